@@ -19,10 +19,10 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-// Reads the text the way the number editor's value is read: blanks around, an
-// optional sign, digits, an optional fraction and an optional exponent, nothing
-// else. Kept in extended precision where the platform has it, so that a stray
-// fraction is not rounded away before the comparison at the end.
+// Blanks around, an optional sign, digits, an optional fraction and an optional
+// exponent; anything else means the text is no number. The value is kept in
+// extended precision where the platform has it, so that a stray fraction
+// survives until the final comparison.
 std::optional<long double> toNumber(const QString &text)
 {
     qsizetype i = 0;

@@ -119,7 +119,8 @@ void TestTcKimlikNo::edgeCases_data()
     QTest::newRow("comma as decimal") << "178,0" << false;
     QTest::newRow("thousands separator") << "10,000,000,146" << false;
     // A fraction far below the precision the value is held in is rounded away.
-    QTest::newRow("fraction below precision") << "178.0000000000000000001" << true;
+    QTest::newRow("fraction below precision")
+        << "178.0000000000000000000000000000000000000001" << true;
     // Digits are required on both sides of the separator.
     QTest::newRow("separator without fraction") << "178." << false;
     QTest::newRow("separator without integer part") << ".0" << false;
