@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+// What one notification file is made of. Each row is a guest record of TEMP keyed by its
+// upper-case column names: QDate for date columns, QTime for time columns, QString for text and
+// an invalid QVariant for null. Rows are reported in list order.
+struct EgmGirdi
+{
+    QString tahsisKodu;
+    QDateTime olusturma;  // written into the file's Tarih attribute
+    QDate gonderimTarihi; // names the file
+    QList<QVariantMap> kayitlar;
+};
+
+struct EgmSonuc
+{
+    bool ok = false;
+    QString path;     // empty unless the file was written
+    QStringList body; // the lines after the hash line, without line ends; filled even on failure
+    QString error;    // Turkish description with the system's text, when ok is false
+};
+
+inline constexpr char16_t kEgmBildirimSatiri[] = u"<?xml version=\"1.0\" encoding=\"iso-8859-9\"?>";
+
+// Characters 7-10, 4-5 and 1-2 of a dd.MM.yyyy text joined by hyphens; positions beyond the end
+// contribute nothing, so an empty date gives "--".
+QString egmYilAyGun(const QString &tarihMetni);
+
+// "2018-07-20.xml" for 20.07.2018.
+QString egmDosyaAdi(const QDate &gonderimTarihi);
+
+// The lines from <Konaklama to </Konaklama>, as written (reserved characters replaced).
+QStringList egmGovdeSatirlari(const EgmGirdi &girdi);
+
+// Upper-case digest of the body lines, each followed by CR LF, before code-page conversion.
+QString egmOzet(const QStringList &govde);
+
+// The whole file: declaration, hash line and body, CR LF after each, in ISO-8859-9.
+QByteArray egmDosyaIcerigi(const QStringList &govde);
+
+// Builds the notification and writes it into the folder, replacing a file of the same name only
+// once the new one is complete.
+EgmSonuc EgmDosyasiOlustur(const EgmGirdi &girdi, const QString &klasor);
+
+// The same, with the build time taken from the clock.
+EgmSonuc EgmDosyasiOlustur(const QString &tahsisKodu, const QString &klasor,
+                           const QDate &gonderimTarihi, const QList<QVariantMap> &kayitlar);

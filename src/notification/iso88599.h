@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// ISO-8859-9 (Latin-5), the code page the notification file declares. Done by hand so that the
+// bytes do not depend on which converters the Qt build happens to carry.
+
+// A character the code page lacks (including one outside the Basic Multilingual Plane) becomes
+// a single '?'.
+QByteArray iso88599Kodla(const QString &text);
+
+QString iso88599Coz(const QByteArray &bytes);
