@@ -1,0 +1,549 @@
+#include "dataset.h"
+
+#include "database.h"
+#include "fberror.h"
+#include "transaction.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <algorithm>
+
+namespace fb {
+
+namespace {
+
+const QLocale &turkish()
+{
+    static const QLocale l(QLocale::Turkish, QLocale::Turkey);
+    return l;
+}
+
+QString fold(const QString &s)
+{
+    return turkish().toLower(s);
+}
+
+bool isNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+DataSet::DataSet(Database *db, Transaction *tr, QObject *parent)
+    : QObject(parent), m_db(db), m_tr(tr), m_select(db, tr),
+      m_collator(QLocale(QLocale::Turkish, QLocale::Turkey))
+{
+    m_collator.setNumericMode(false);
+    m_collator.setCaseSensitivity(Qt::CaseSensitive);
+}
+
+DataSet::~DataSet() = default;
+
+void DataSet::setSelectSql(const QString &sql)
+{
+    m_select.setSql(sql);
+}
+
+void DataSet::addSelectSql(const QString &line)
+{
+    const QString cur = m_select.sql();
+    m_select.setSql(cur.isEmpty() ? line : cur + u'\n' + line);
+}
+
+void DataSet::setModifyTable(const QString &table, const QStringList &columns, const QString &key)
+{
+    QStringList params, sets;
+    for (const QString &c : columns) {
+        params << u':' + c;
+        if (c.compare(key, Qt::CaseInsensitive) != 0)
+            sets << QStringLiteral("%1 = :%1").arg(c);
+    }
+    m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table, columns.join(u','), params.join(u','));
+    m_updateSql =
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :OLD_%3").arg(table, sets.join(u','), key);
+    m_deleteSql = QStringLiteral("DELETE FROM %1 WHERE %2 = :OLD_%2").arg(table, key);
+    m_refreshSql = QStringLiteral("SELECT * FROM %1 WHERE %1.%2 = :OLD_%2").arg(table, key);
+    setKeyField(key);
+}
+
+void DataSet::setDisplayFormat(const QString &column, const QString &format)
+{
+    m_formats.insert(column.toUpper(), format);
+}
+
+QString DataSet::formatValue(const QVariant &v, const QString &format)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(format.isEmpty() ? QStringLiteral("dd.MM.yyyy") : format);
+    case QMetaType::QTime:
+        return v.toTime().toString(format.isEmpty() ? QStringLiteral("HH:mm") : format);
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(format.isEmpty() ? QStringLiteral("dd.MM.yyyy HH:mm ")
+                                                        : format);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(v.toDouble(), 'g', 15);
+    default:
+        return v.toString();
+    }
+}
+
+QString DataSet::displayText(int row, int column) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return QString();
+    return formatValue(value(row, column), m_formats.value(m_columns[column]));
+}
+
+void DataSet::open()
+{
+    if (isOpen())
+        return;
+    load();
+}
+
+void DataSet::load()
+{
+    emit aboutToReset();
+    try {
+        m_columns = m_select.columnNames();
+        m_rows = m_select.fetchAll();
+    } catch (...) {
+        m_columns.clear();
+        m_rows.clear();
+        m_view.clear();
+        m_current = -1;
+        m_state = State::Inactive;
+        emit resetDone();
+        throw;
+    }
+    m_state = State::Browse;
+    m_insertedSource = -1;
+    m_eof = false;
+    m_view = computeView();
+    m_current = m_view.isEmpty() ? -1 : 0;
+    emit resetDone();
+    emit stateChanged();
+    emit currentChanged(m_current);
+}
+
+void DataSet::close()
+{
+    if (!isOpen())
+        return;
+    emit aboutToReset();
+    m_rows.clear();
+    m_view.clear();
+    m_columns.clear();
+    m_current = -1;
+    m_insertedSource = -1;
+    m_state = State::Inactive;
+    emit resetDone();
+    emit stateChanged();
+}
+
+int DataSet::fieldIndex(const QString &column) const
+{
+    return int(m_columns.indexOf(column.toUpper()));
+}
+
+int DataSet::columnOrThrow(const QString &column) const
+{
+    const int i = fieldIndex(column);
+    if (i < 0)
+        throw Error(QStringLiteral("Alan bulunamadı: %1").arg(column));
+    return i;
+}
+
+int DataSet::sourceIndex(int row) const
+{
+    return row >= 0 && row < m_view.size() ? m_view[row] : -1;
+}
+
+QVariant DataSet::value(int row, int column) const
+{
+    if (row == m_current && m_state != State::Browse && m_state != State::Inactive)
+        return m_buffer.value(column);
+    const int src = sourceIndex(row);
+    if (src < 0 || column < 0 || column >= m_columns.size())
+        return QVariant();
+    return m_rows[src][column];
+}
+
+QVariant DataSet::value(int row, const QString &column) const
+{
+    return value(row, fieldIndex(column));
+}
+
+Row DataSet::record(int row) const
+{
+    if (row == m_current && m_state != State::Browse && m_state != State::Inactive)
+        return m_buffer;
+    const int src = sourceIndex(row);
+    return src < 0 ? Row() : m_rows[src];
+}
+
+QVariant DataSet::value(const QString &column) const
+{
+    return value(m_current, columnOrThrow(column));
+}
+
+QString DataSet::text(const QString &column) const
+{
+    const QVariant v = value(column);
+    return formatValue(v, QString());
+}
+
+bool DataSet::setCurrentRow(int row)
+{
+    if (row < 0 || row >= m_view.size())
+        return false;
+    m_eof = false;
+    if (row == m_current)
+        return true;
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+    m_current = row;
+    emit currentChanged(m_current);
+    return true;
+}
+
+bool DataSet::next()
+{
+    if (m_current + 1 < m_view.size()) {
+        setCurrentRow(m_current + 1);
+        return true;
+    }
+    m_eof = true;
+    return false;
+}
+
+bool DataSet::locate(const QString &column, const QVariant &value)
+{
+    const int col = columnOrThrow(column);
+    for (int r = 0; r < m_view.size(); ++r) {
+        const QVariant &v = m_rows[m_view[r]][col];
+        if (v == value || (v.isValid() && value.isValid() && v.toString() == value.toString() &&
+                           !isNumber(v) == !isNumber(value))) {
+            setCurrentRow(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+void DataSet::setState(State s)
+{
+    if (m_state == s)
+        return;
+    m_state = s;
+    emit stateChanged();
+}
+
+void DataSet::setValue(const QString &column, const QVariant &value)
+{
+    const int col = columnOrThrow(column);
+    if (m_state == State::Browse)
+        edit();
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw Error(QStringLiteral("Veri kümesi düzenleme durumunda değil."));
+    m_buffer[col] = value;
+    emit rowChanged(m_current);
+}
+
+void DataSet::edit()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    if (m_state == State::Inactive)
+        throw Error(QStringLiteral("Veri kümesi açık değil."));
+    if (m_current < 0)
+        throw Error(QStringLiteral("Düzenlenecek kayıt yok."));
+    if (m_updateSql.isEmpty())
+        throw Error(QStringLiteral("Veri kümesi salt okunur."));
+    m_buffer = m_rows[m_view[m_current]];
+    setState(State::Edit);
+}
+
+void DataSet::append()
+{
+    if (m_state == State::Inactive)
+        throw Error(QStringLiteral("Veri kümesi açık değil."));
+    if (m_insertSql.isEmpty())
+        throw Error(QStringLiteral("Veri kümesi salt okunur."));
+    if (m_state != State::Browse)
+        post();
+    Row row(m_columns.size());
+    // The key is drawn when the row is begun, so an abandoned row leaves a gap.
+    if (!m_generator.isEmpty() && !m_keyField.isEmpty()) {
+        const int keyCol = fieldIndex(m_keyField);
+        if (keyCol >= 0)
+            row[keyCol] = nextGeneratorValue(m_db, m_tr, m_generator);
+    }
+    const int pos = int(m_view.size());
+    emit rowAboutToBeInserted(pos);
+    m_rows.append(row);
+    m_insertedSource = int(m_rows.size()) - 1;
+    m_view.append(m_insertedSource);
+    emit rowInserted(pos);
+    m_buffer = row;
+    m_current = pos;
+    m_eof = false;
+    setState(State::Insert);
+    emit currentChanged(m_current);
+    if (onNewRecord)
+        onNewRecord(*this);
+}
+
+void DataSet::bindModifyParams(Statement &s, const Row &newValues, const Row &oldValues) const
+{
+    const QStringList names = s.paramNames();
+    for (int i = 0; i < names.size(); ++i) {
+        const QString &n = names[i];
+        int col = fieldIndex(n);
+        if (col >= 0) {
+            s.setParam(i, newValues.value(col));
+        } else if (n.startsWith(QLatin1String("OLD_")) && (col = fieldIndex(n.mid(4))) >= 0) {
+            s.setParam(i, oldValues.value(col));
+        } else {
+            s.setParam(i, QVariant());
+        }
+    }
+}
+
+void DataSet::post()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    const int src = m_view[m_current];
+    Statement s(m_db, m_tr);
+    s.setSql(m_state == State::Insert ? m_insertSql : m_updateSql);
+    bindModifyParams(s, m_buffer, m_rows[src]);
+    s.execute(); // on failure the row stays in edit
+    m_rows[src] = m_buffer;
+    m_insertedSource = -1;
+    setState(State::Browse);
+    emit rowChanged(m_current);
+}
+
+void DataSet::removeSourceRow(int src)
+{
+    const int pos = int(m_view.indexOf(src));
+    if (pos >= 0)
+        emit rowAboutToBeRemoved(pos);
+    m_rows.remove(src);
+    if (pos >= 0)
+        m_view.remove(pos);
+    for (int &v : m_view) {
+        if (v > src)
+            --v;
+    }
+    if (pos >= 0) {
+        if (m_current >= m_view.size())
+            m_current = int(m_view.size()) - 1;
+        emit rowRemoved(pos);
+        emit currentChanged(m_current);
+    }
+}
+
+void DataSet::cancel()
+{
+    if (m_state == State::Insert) {
+        const int src = m_insertedSource;
+        m_insertedSource = -1;
+        setState(State::Browse);
+        if (src >= 0)
+            removeSourceRow(src);
+    } else if (m_state == State::Edit) {
+        setState(State::Browse);
+        emit rowChanged(m_current);
+    }
+}
+
+void DataSet::remove()
+{
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == State::Edit)
+        cancel();
+    if (m_current < 0)
+        throw Error(QStringLiteral("Silinecek kayıt yok."));
+    if (m_deleteSql.isEmpty())
+        throw Error(QStringLiteral("Veri kümesi salt okunur."));
+    const int src = m_view[m_current];
+    Statement s(m_db, m_tr);
+    s.setSql(m_deleteSql);
+    bindModifyParams(s, m_rows[src], m_rows[src]);
+    s.execute();
+    removeSourceRow(src);
+}
+
+void DataSet::fullRefresh()
+{
+    if (!isOpen()) {
+        open();
+        return;
+    }
+    if (m_state != State::Browse)
+        post();
+    QVariant key;
+    const int keyCol = m_keyField.isEmpty() ? -1 : fieldIndex(m_keyField);
+    if (keyCol >= 0 && m_current >= 0)
+        key = m_rows[m_view[m_current]][keyCol];
+    const int oldPos = m_current;
+    load();
+    if (key.isValid() && !locate(m_keyField, key) && oldPos >= 0 && !m_view.isEmpty())
+        setCurrentRow(std::min(oldPos, int(m_view.size()) - 1));
+}
+
+void DataSet::refreshCurrent()
+{
+    if (m_current < 0 || m_refreshSql.isEmpty())
+        return;
+    if (m_state != State::Browse)
+        post();
+    const int src = m_view[m_current];
+    Statement s(m_db, m_tr);
+    s.setSql(m_refreshSql);
+    bindModifyParams(s, m_rows[src], m_rows[src]);
+    const QStringList cols = s.columnNames();
+    const QVector<Row> rows = s.fetchAll();
+    if (rows.isEmpty()) {
+        removeSourceRow(src);
+        return;
+    }
+    for (int i = 0; i < cols.size(); ++i) {
+        const int c = fieldIndex(cols[i]);
+        if (c >= 0)
+            m_rows[src][c] = rows.first()[i];
+    }
+    emit rowChanged(m_current);
+}
+
+bool DataSet::matchesPattern(const QString &text, const QString &pattern)
+{
+    // Wildcard match with one backtrack point: "%" any run, "_" any one character.
+    qsizetype t = 0, p = 0, starP = -1, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && (pattern[p] == u'_' || pattern[p] == text[t])) {
+            ++t;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == u'%') {
+            starP = p++;
+            starT = t;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'%')
+        ++p;
+    return p == pattern.size();
+}
+
+bool DataSet::passesFilter(const Row &r) const
+{
+    for (const FilterCondition &c : m_filter) {
+        if (c.text.isEmpty())
+            continue;
+        const int col = fieldIndex(c.column);
+        if (col < 0)
+            continue;
+        const QString value = fold(formatValue(r[col], m_formats.value(m_columns[col])));
+        const QString wanted = fold(c.text);
+        if (c.pattern ? !matchesPattern(value, wanted) : value != wanted)
+            return false;
+    }
+    return true;
+}
+
+QVector<int> DataSet::computeView() const
+{
+    QVector<int> view;
+    view.reserve(m_rows.size());
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (passesFilter(m_rows[i]))
+            view.append(i);
+    }
+    if (!m_order.isEmpty())
+        std::stable_sort(view.begin(), view.end(), [this](int a, int b) { return lessThan(a, b); });
+    return view;
+}
+
+bool DataSet::lessThan(int a, int b) const
+{
+    for (const SortKey &k : m_order) {
+        const int col = fieldIndex(k.column);
+        if (col < 0)
+            continue;
+        const QVariant &va = m_rows[a][col];
+        const QVariant &vb = m_rows[b][col];
+        int cmp = 0;
+        const bool na = !va.isValid() || va.isNull();
+        const bool nb = !vb.isValid() || vb.isNull();
+        if (na || nb) {
+            cmp = na == nb ? 0 : (na ? -1 : 1);
+        } else if (isNumber(va) && isNumber(vb)) {
+            const double x = va.toDouble(), y = vb.toDouble();
+            cmp = x < y ? -1 : (x > y ? 1 : 0);
+        } else if (va.typeId() == QMetaType::QString || vb.typeId() == QMetaType::QString) {
+            cmp = m_collator.compare(va.toString(), vb.toString());
+        } else {
+            const QPartialOrdering o = QVariant::compare(va, vb);
+            cmp = o == QPartialOrdering::Less ? -1 : (o == QPartialOrdering::Greater ? 1 : 0);
+        }
+        if (cmp != 0)
+            return k.ascending ? cmp < 0 : cmp > 0;
+    }
+    return false;
+}
+
+void DataSet::rebuildView(bool keepCurrent)
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+    const int curSrc = keepCurrent ? sourceIndex(m_current) : -1;
+    emit aboutToReset();
+    m_view = computeView();
+    const int pos = curSrc >= 0 ? int(m_view.indexOf(curSrc)) : -1;
+    m_current = pos >= 0 ? pos : (m_view.isEmpty() ? -1 : 0);
+    emit resetDone();
+    emit currentChanged(m_current);
+}
+
+void DataSet::setFilter(const QList<FilterCondition> &conditions)
+{
+    m_filter = conditions;
+    if (isOpen())
+        rebuildView();
+}
+
+void DataSet::setOrder(const QList<SortKey> &keys)
+{
+    m_order = keys;
+    if (isOpen())
+        rebuildView();
+}
+
+} // namespace fb

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "statement.h"
+
+#include <QCollator>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+namespace fb {
+
+class Database;
+class Transaction;
+
+// Rows of a select, held in memory, with the modify statements that write one row back.
+// The data set offers its rows through a filter (per column: an exact text or a pattern with
+// "%" and "_") and an order, so every view of it — grid, export, report — sees the same rows
+// in the same order. Values of the current row are read and written by column name.
+class DataSet : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    struct FilterCondition
+    {
+        QString column;
+        QString text;
+        bool pattern = false; // "%" any run, "_" any one character
+    };
+    struct SortKey
+    {
+        QString column;
+        bool ascending = true;
+    };
+
+    DataSet(Database *db, Transaction *tr, QObject *parent = nullptr);
+    ~DataSet() override;
+
+    Database *database() const { return m_db; }
+    Transaction *transaction() const { return m_tr; }
+
+    // The select text; replacing it keeps the modify statements.
+    void setSelectSql(const QString &sql);
+    QString selectSql() const { return m_select.sql(); }
+    void clearSelectSql() { setSelectSql(QString()); }
+    void addSelectSql(const QString &line);
+    QStringList paramNames() const { return m_select.paramNames(); }
+    void setParam(int position, const QVariant &value) { m_select.setParam(position, value); }
+    void setParam(const QString &name, const QVariant &value) { m_select.setParam(name, value); }
+
+    // Modify statements: a parameter named after a column carries the row's value, one named
+    // OLD_<column> the value the row had when it was read.
+    void setInsertSql(const QString &sql) { m_insertSql = sql; }
+    void setUpdateSql(const QString &sql) { m_updateSql = sql; }
+    void setDeleteSql(const QString &sql) { m_deleteSql = sql; }
+    void setRefreshSql(const QString &sql) { m_refreshSql = sql; }
+    // Fills the four statements for a table from its column list (key first).
+    void setModifyTable(const QString &table, const QStringList &columns, const QString &key);
+    void setKeyField(const QString &column) { m_keyField = column.toUpper(); }
+    QString keyField() const { return m_keyField; }
+    void setGenerator(const QString &generator) { m_generator = generator; }
+
+    // Called right after a new row is begun and its key drawn.
+    std::function<void(DataSet &)> onNewRecord;
+    // Text of a value as lists show it; default: dates dd.MM.yyyy, times HH:mm.
+    void setDisplayFormat(const QString &column, const QString &format);
+    QString displayText(int row, int column) const;
+    static QString formatValue(const QVariant &v, const QString &format = QString());
+
+    void open();
+    void close();
+    bool isOpen() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+
+    QStringList fieldNames() const { return m_columns; }
+    int fieldCount() const { return int(m_columns.size()); }
+    int fieldIndex(const QString &column) const;
+
+    // Rows as offered (filtered and ordered).
+    int recordCount() const { return int(m_view.size()); }
+    bool isEmpty() const { return m_view.isEmpty(); }
+    QVariant value(int row, int column) const;
+    QVariant value(int row, const QString &column) const;
+    Row record(int row) const;
+    // Rows as read, before filter and order.
+    int totalCount() const { return int(m_rows.size()); }
+
+    int currentRow() const { return m_current; }
+    bool setCurrentRow(int row);
+    void first() { setCurrentRow(0); }
+    void last() { setCurrentRow(recordCount() - 1); }
+    bool next();
+    bool eof() const { return m_current < 0 || m_eof; }
+    bool locate(const QString &column, const QVariant &value);
+
+    // The current row's value, from the edit buffer while editing.
+    QVariant value(const QString &column) const;
+    QString text(const QString &column) const;
+    void setValue(const QString &column, const QVariant &value);
+
+    void edit();
+    void append();
+    void post();
+    void cancel();
+    void remove();
+    // Reruns the select with its parameters; the current row stays on the same key if it is
+    // still there.
+    void fullRefresh();
+    // Rereads the current row; it leaves the set when the database no longer has it.
+    void refreshCurrent();
+
+    void setFilter(const QList<FilterCondition> &conditions);
+    QList<FilterCondition> filter() const { return m_filter; }
+    void setOrder(const QList<SortKey> &keys);
+    QList<SortKey> order() const { return m_order; }
+    static bool matchesPattern(const QString &text, const QString &pattern);
+
+signals:
+    void aboutToReset();
+    void resetDone();
+    void rowAboutToBeInserted(int row);
+    void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
+    void rowRemoved(int row);
+    void rowChanged(int row);
+    void currentChanged(int row);
+    void stateChanged();
+
+private:
+    void load();
+    void rebuildView(bool keepCurrent = true);
+    bool passesFilter(const Row &r) const;
+    QVector<int> computeView() const;
+    bool lessThan(int a, int b) const;
+    int sourceIndex(int row) const;
+    void bindModifyParams(Statement &s, const Row &newValues, const Row &oldValues) const;
+    void setState(State s);
+    int columnOrThrow(const QString &column) const;
+    void removeSourceRow(int src);
+
+    Database *m_db;
+    Transaction *m_tr;
+    Statement m_select;
+    QString m_insertSql, m_updateSql, m_deleteSql, m_refreshSql;
+    QString m_keyField;
+    QString m_generator;
+    QHash<QString, QString> m_formats;
+
+    QStringList m_columns;
+    QVector<Row> m_rows;
+    QVector<int> m_view; // offered row -> index into m_rows
+    int m_current = -1;
+    bool m_eof = false;
+    State m_state = State::Inactive;
+    Row m_buffer;
+    int m_insertedSource = -1;
+
+    QList<FilterCondition> m_filter;
+    QList<SortKey> m_order;
+    QCollator m_collator;
+};
+
+} // namespace fb

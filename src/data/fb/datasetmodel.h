@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+
+namespace fb {
+
+class DataSet;
+
+// Offers a data set's rows, as filtered and ordered by the data set, to Qt's item views.
+// Holds no data of its own. Columns are the data set's, or the chosen subset.
+class DataSetModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit DataSetModel(DataSet *dataSet, QObject *parent = nullptr);
+
+    DataSet *dataSet() const { return m_ds; }
+    // Columns to show, by name, in this order; empty means every column of the data set.
+    void setColumns(const QStringList &columns);
+    QStringList columns() const;
+    void setCaption(const QString &column, const QString &caption);
+    QString columnName(int column) const;
+    int columnOf(const QString &name) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+
+private:
+    int sourceColumn(int column) const;
+
+    QPointer<DataSet> m_ds;
+    QStringList m_columns;
+    QHash<QString, QString> m_captions;
+};
+
+} // namespace fb

@@ -1,0 +1,462 @@
+#include "statement.h"
+
+#include "database.h"
+#include "fbapi.h"
+#include "transaction.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QRegularExpression>
+#include <cmath>
+#include <cstring>
+
+using namespace Firebird;
+
+namespace fb {
+
+using detail::Ref;
+using detail::Status;
+
+namespace {
+
+constexpr unsigned kCharsetNone = 0;
+constexpr unsigned kCharsetOctets = 1;
+constexpr unsigned kCharsetUtf8 = 4;
+
+unsigned bytesPerChar(unsigned charset)
+{
+    switch (charset) {
+    case kCharsetUtf8:
+        return 4;
+    case 3: // UNICODE_FSS
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+QString decodeText(const char *data, unsigned len, unsigned charset)
+{
+    if (charset == kCharsetNone || charset == kCharsetOctets)
+        return QString::fromLatin1(data, int(len));
+    return QString::fromUtf8(data, int(len));
+}
+
+qint64 pow10(int n)
+{
+    qint64 r = 1;
+    while (n-- > 0)
+        r *= 10;
+    return r;
+}
+
+QByteArray readBlob(IAttachment *att, ITransaction *tra, ISC_QUAD *id)
+{
+    Status st;
+    QByteArray out;
+    IBlob *blob = att->openBlob(&st, tra, id, 0, nullptr);
+    try {
+        char buf[16384];
+        for (;;) {
+            unsigned got = 0;
+            const int rc = blob->getSegment(&st, sizeof buf, buf, &got);
+            if (rc == IStatus::RESULT_NO_DATA)
+                break;
+            out.append(buf, int(got));
+        }
+        blob->close(&st);
+    } catch (...) {
+        blob->release();
+        throw;
+    }
+    return out;
+}
+
+QVariant readValue(IMessageMetadata *meta, unsigned i, const unsigned char *buf, IAttachment *att,
+                   ITransaction *tra)
+{
+    Status st;
+    const unsigned nullOff = meta->getNullOffset(&st, i);
+    if (*reinterpret_cast<const short *>(buf + nullOff))
+        return QVariant();
+    const unsigned off = meta->getOffset(&st, i);
+    const unsigned type = meta->getType(&st, i);
+    const int scale = meta->getScale(&st, i);
+    const unsigned char *p = buf + off;
+    auto scaled = [scale](qint64 v) -> QVariant {
+        if (scale < 0)
+            return double(v) / double(pow10(-scale));
+        return v;
+    };
+    switch (type) {
+    case SQL_TEXT: {
+        const unsigned len = meta->getLength(&st, i);
+        const unsigned cs = meta->getCharSet(&st, i);
+        if (cs == kCharsetOctets)
+            return QByteArray(reinterpret_cast<const char *>(p), int(len));
+        // CHAR(n) comes padded to n characters and then to its byte width; keep n.
+        QString s = decodeText(reinterpret_cast<const char *>(p), len, cs);
+        const int chars = int(len / bytesPerChar(cs));
+        if (s.size() > chars)
+            s.truncate(chars);
+        return s;
+    }
+    case SQL_VARYING: {
+        const unsigned short len = *reinterpret_cast<const unsigned short *>(p);
+        const unsigned cs = meta->getCharSet(&st, i);
+        if (cs == kCharsetOctets)
+            return QByteArray(reinterpret_cast<const char *>(p + 2), len);
+        return decodeText(reinterpret_cast<const char *>(p + 2), len, cs);
+    }
+    case SQL_SHORT:
+        return scale < 0 ? scaled(*reinterpret_cast<const short *>(p))
+                         : QVariant(int(*reinterpret_cast<const short *>(p)));
+    case SQL_LONG:
+        return scale < 0 ? scaled(*reinterpret_cast<const ISC_LONG *>(p))
+                         : QVariant(int(*reinterpret_cast<const ISC_LONG *>(p)));
+    case SQL_INT64:
+        return scaled(*reinterpret_cast<const ISC_INT64 *>(p));
+    case SQL_FLOAT:
+        return double(*reinterpret_cast<const float *>(p));
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return *reinterpret_cast<const double *>(p);
+    case SQL_BOOLEAN:
+        return bool(*p);
+    case SQL_TYPE_DATE: {
+        unsigned y, m, d;
+        detail::util()->decodeDate(*reinterpret_cast<const ISC_DATE *>(p), &y, &m, &d);
+        return QDate(int(y), int(m), int(d));
+    }
+    case SQL_TYPE_TIME: {
+        unsigned h, mi, s, frac;
+        detail::util()->decodeTime(*reinterpret_cast<const ISC_TIME *>(p), &h, &mi, &s, &frac);
+        return QTime(int(h), int(mi), int(s), int(frac / 10));
+    }
+    case SQL_TIMESTAMP: {
+        const auto *ts = reinterpret_cast<const ISC_TIMESTAMP *>(p);
+        unsigned y, m, d, h, mi, s, frac;
+        detail::util()->decodeDate(ts->timestamp_date, &y, &m, &d);
+        detail::util()->decodeTime(ts->timestamp_time, &h, &mi, &s, &frac);
+        return QDateTime(QDate(int(y), int(m), int(d)),
+                         QTime(int(h), int(mi), int(s), int(frac / 10)));
+    }
+    case SQL_BLOB: {
+        ISC_QUAD id;
+        std::memcpy(&id, p, sizeof id);
+        const QByteArray data = readBlob(att, tra, &id);
+        if (meta->getSubType(&st, i) == 1)
+            return decodeText(data.constData(), unsigned(data.size()), meta->getCharSet(&st, i));
+        return data;
+    }
+    default:
+        throw Error(QStringLiteral("Desteklenmeyen veri türü: %1").arg(type));
+    }
+}
+
+// How one parameter value travels to the engine; the engine converts it to the column's type
+// and reports an over-long or malformed value itself.
+struct InputSlot
+{
+    unsigned type = SQL_VARYING;
+    unsigned length = 0;
+    unsigned charset = kCharsetUtf8;
+    QByteArray text;
+    qint64 integer = 0;
+    double real = 0;
+    bool isNull = false;
+};
+
+InputSlot describeInput(const QVariant &v)
+{
+    InputSlot s;
+    if (!v.isValid() || v.isNull()) {
+        s.isNull = true;
+        return s;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        s.type = SQL_INT64;
+        s.length = sizeof(ISC_INT64);
+        s.integer = v.toLongLong();
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        s.type = SQL_DOUBLE;
+        s.length = sizeof(double);
+        s.real = v.toDouble();
+        break;
+    case QMetaType::QDate:
+        s.type = SQL_TYPE_DATE;
+        s.length = sizeof(ISC_DATE);
+        break;
+    case QMetaType::QTime:
+        s.type = SQL_TYPE_TIME;
+        s.length = sizeof(ISC_TIME);
+        break;
+    case QMetaType::QDateTime:
+        s.type = SQL_TIMESTAMP;
+        s.length = sizeof(ISC_TIMESTAMP);
+        break;
+    case QMetaType::QByteArray:
+        s.type = SQL_VARYING;
+        s.charset = kCharsetOctets;
+        s.text = v.toByteArray();
+        s.length = unsigned(std::max<qsizetype>(1, s.text.size()));
+        break;
+    default:
+        s.type = SQL_VARYING;
+        s.text = v.toString().toUtf8();
+        s.length = unsigned(std::max<qsizetype>(1, s.text.size()));
+        break;
+    }
+    return s;
+}
+
+void writeInput(const InputSlot &s, const QVariant &v, unsigned char *p)
+{
+    switch (s.type) {
+    case SQL_INT64:
+        *reinterpret_cast<ISC_INT64 *>(p) = s.integer;
+        break;
+    case SQL_DOUBLE:
+        *reinterpret_cast<double *>(p) = s.real;
+        break;
+    case SQL_TYPE_DATE: {
+        const QDate d = v.toDate();
+        *reinterpret_cast<ISC_DATE *>(p) =
+            detail::util()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
+        break;
+    }
+    case SQL_TYPE_TIME: {
+        const QTime t = v.toTime();
+        *reinterpret_cast<ISC_TIME *>(p) =
+            detail::util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()),
+                                       unsigned(t.second()), unsigned(t.msec() * 10));
+        break;
+    }
+    case SQL_TIMESTAMP: {
+        const QDateTime dt = v.toDateTime();
+        auto *ts = reinterpret_cast<ISC_TIMESTAMP *>(p);
+        const QDate d = dt.date();
+        const QTime t = dt.time();
+        ts->timestamp_date =
+            detail::util()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
+        ts->timestamp_time =
+            detail::util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()),
+                                       unsigned(t.second()), unsigned(t.msec() * 10));
+        break;
+    }
+    default: {
+        const unsigned short len = static_cast<unsigned short>(s.text.size());
+        *reinterpret_cast<unsigned short *>(p) = len;
+        std::memcpy(p + 2, s.text.constData(), len);
+        break;
+    }
+    }
+}
+
+} // namespace
+
+struct Statement::Prepared
+{
+    IStatement *stmt = nullptr;
+    IMessageMetadata *inMeta = nullptr;
+    IMessageMetadata *outMeta = nullptr;
+    QStringList columns;
+    bool isSelect = false;
+    QMetaObject::Connection onClose;
+
+    ~Prepared()
+    {
+        QObject::disconnect(onClose);
+        if (outMeta)
+            outMeta->release();
+        if (inMeta)
+            inMeta->release();
+        if (stmt)
+            stmt->release();
+    }
+};
+
+Statement::Statement(Database *db, Transaction *tr) : m_db(db), m_tr(tr) {}
+
+Statement::~Statement() = default;
+
+void Statement::setSql(const QString &sql)
+{
+    if (sql == m_text && m_prepared)
+        return;
+    unprepare();
+    m_text = sql;
+    m_parsed = parseNamedParameters(sql);
+    m_params = QVector<QVariant>(m_parsed.names.size());
+}
+
+void Statement::setParam(int position, const QVariant &value)
+{
+    if (position < 0 || position >= m_params.size())
+        throw Error(QStringLiteral("Parametre sırası geçersiz: %1").arg(position));
+    m_params[position] = value;
+}
+
+void Statement::setParam(const QString &name, const QVariant &value)
+{
+    const qsizetype i = m_parsed.names.indexOf(name.toUpper());
+    if (i < 0)
+        throw Error(QStringLiteral("Parametre bulunamadı: %1").arg(name));
+    m_params[i] = value;
+}
+
+bool Statement::hasParam(const QString &name) const
+{
+    return m_parsed.names.contains(name.toUpper());
+}
+
+void Statement::clearParams()
+{
+    m_params.fill(QVariant());
+}
+
+void Statement::unprepare()
+{
+    m_prepared.reset();
+}
+
+void Statement::prepare()
+{
+    if (m_prepared)
+        return;
+    auto p = std::make_unique<Prepared>();
+    try {
+        Status st;
+        const QByteArray text = m_parsed.sql.toUtf8();
+        p->stmt = m_db->attachment()->prepare(&st, m_tr->handle(), text.size(), text.constData(), 3,
+                                              IStatement::PREPARE_PREFETCH_METADATA);
+        p->inMeta = p->stmt->getInputMetadata(&st);
+        p->outMeta = p->stmt->getOutputMetadata(&st);
+        const unsigned type = p->stmt->getType(&st);
+        p->isSelect = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+        const unsigned n = p->outMeta->getCount(&st);
+        for (unsigned i = 0; i < n; ++i)
+            p->columns.append(QString::fromUtf8(p->outMeta->getAlias(&st, i)));
+        if (p->inMeta->getCount(&st) != unsigned(m_parsed.placeholders.size()))
+            throw Error(QStringLiteral("Parametre sayısı uyuşmuyor: %1").arg(m_text));
+    } catch (const FbException &e) {
+        detail::rethrow(e);
+    }
+    p->onClose = QObject::connect(m_db, &Database::aboutToClose, m_db, [this] { unprepare(); });
+    m_prepared = std::move(p);
+}
+
+QStringList Statement::columnNames()
+{
+    prepare();
+    return m_prepared->columns;
+}
+
+void Statement::execute(const std::function<void(const Row &)> &onRow)
+{
+    prepare();
+    Prepared &p = *m_prepared;
+    try {
+        Status st;
+        ITransaction *tra = m_tr->handle();
+        IAttachment *att = m_db->attachment();
+
+        // Build a message of our own shape for the inputs, so each value is sent in its
+        // natural type and the engine does the conversion and the checks.
+        const int nIn = int(m_parsed.placeholders.size());
+        QVector<InputSlot> inputs(nIn);
+        Ref<IMessageMetadata> inMeta;
+        std::vector<unsigned char> inBuf;
+        if (nIn > 0) {
+            Ref<IMetadataBuilder> b(p.inMeta->getBuilder(&st));
+            for (int i = 0; i < nIn; ++i) {
+                const QVariant &v = m_params[m_parsed.placeholders[i]];
+                inputs[i] = describeInput(v);
+                if (inputs[i].isNull)
+                    continue;
+                b->setType(&st, unsigned(i), inputs[i].type);
+                b->setSubType(&st, unsigned(i), 0);
+                b->setScale(&st, unsigned(i), 0);
+                if (inputs[i].type == SQL_VARYING) {
+                    b->setCharSet(&st, unsigned(i), inputs[i].charset);
+                }
+                b->setLength(&st, unsigned(i), inputs[i].length);
+            }
+            inMeta.reset(b->getMetadata(&st));
+            inBuf.assign(inMeta->getMessageLength(&st), 0);
+            for (int i = 0; i < nIn; ++i) {
+                auto *nullInd =
+                    reinterpret_cast<short *>(&inBuf[inMeta->getNullOffset(&st, unsigned(i))]);
+                *nullInd = inputs[i].isNull ? -1 : 0;
+                if (!inputs[i].isNull)
+                    writeInput(inputs[i], m_params[m_parsed.placeholders[i]],
+                               &inBuf[inMeta->getOffset(&st, unsigned(i))]);
+            }
+        }
+
+        if (p.isSelect) {
+            std::vector<unsigned char> outBuf(p.outMeta->getMessageLength(&st));
+            Ref<IResultSet> rs(p.stmt->openCursor(
+                &st, tra, inMeta.get(), inBuf.empty() ? nullptr : inBuf.data(), p.outMeta, 0));
+            const unsigned nOut = p.outMeta->getCount(&st);
+            Row row(static_cast<qsizetype>(nOut), QVariant());
+            while (rs->fetchNext(&st, outBuf.data()) == IStatus::RESULT_OK) {
+                for (unsigned i = 0; i < nOut; ++i)
+                    row[int(i)] = readValue(p.outMeta, i, outBuf.data(), att, tra);
+                if (onRow)
+                    onRow(row);
+            }
+            rs->close(&st);
+            rs.release();
+        } else {
+            std::vector<unsigned char> outBuf;
+            const unsigned nOut = p.outMeta->getCount(&st);
+            if (nOut > 0)
+                outBuf.assign(p.outMeta->getMessageLength(&st), 0);
+            p.stmt->execute(&st, tra, inMeta.get(), inBuf.empty() ? nullptr : inBuf.data(),
+                            nOut > 0 ? p.outMeta : nullptr, nOut > 0 ? outBuf.data() : nullptr);
+            if (nOut > 0 && onRow) {
+                Row row(static_cast<qsizetype>(nOut), QVariant());
+                for (unsigned i = 0; i < nOut; ++i)
+                    row[int(i)] = readValue(p.outMeta, i, outBuf.data(), att, tra);
+                onRow(row);
+            }
+        }
+    } catch (const FbException &e) {
+        detail::rethrow(e);
+    }
+}
+
+QVector<Row> Statement::fetchAll()
+{
+    QVector<Row> rows;
+    execute([&rows](const Row &r) { rows.append(r); });
+    return rows;
+}
+
+qint64 nextGeneratorValue(Database *db, Transaction *tr, const QString &generator, int step)
+{
+    // The generator name cannot be a parameter; accept only a plain identifier.
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    if (!ident.match(generator).hasMatch())
+        throw Error(QStringLiteral("Geçersiz üreteç adı: %1").arg(generator));
+    Statement s(db, tr);
+    s.setSql(QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE").arg(generator).arg(step));
+    const QVector<Row> rows = s.fetchAll();
+    if (rows.isEmpty())
+        throw Error(QStringLiteral("Üreteç değeri alınamadı: %1").arg(generator));
+    return rows.first().value(0).toLongLong();
+}
+
+} // namespace fb

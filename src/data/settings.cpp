@@ -1,0 +1,84 @@
+#include "settings.h"
+
+#include "inifile.h"
+#include "rememberedpassword.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#ifdef Q_OS_WIN
+#include <QSettings>
+#endif
+
+namespace Settings {
+
+QString programFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+QString dbAyarPath(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(QStringLiteral("Ayarlar/Db_Ayar.ini"));
+}
+
+QString acilisPath(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(QStringLiteral("Ayarlar/Acilis.ini"));
+}
+
+DbSettings readDbSettings(const QString &path)
+{
+    const IniFile ini(path);
+    DbSettings s;
+    s.folder = ini.value(kDbSection, kDbFolderKey);
+    s.user = ini.value(kDbSection, kDbUserKey, kDefaultDbUser);
+    s.password = ini.value(kDbSection, kDbPasswordKey, kDefaultDbPassword);
+    return s;
+}
+
+bool writeDbFolder(const QString &path, const QString &folder, QString *errorText)
+{
+    IniFile ini(path);
+    ini.setValue(kDbSection, kDbFolderKey, folder);
+    return ini.save(errorText);
+}
+
+RememberedLogin readRememberedLogin(const QString &path)
+{
+    const IniFile ini(path);
+    RememberedLogin r;
+    r.animsa = ini.value(kLoginSection, QStringLiteral("ANIMSA"));
+    r.firma = ini.value(kLoginSection, QStringLiteral("FIRMA"));
+    r.kullanici = ini.value(kLoginSection, QStringLiteral("KULLANICI"));
+    r.sifre = RememberedPassword::decode(ini.value(kLoginSection, QStringLiteral("SIFRE")));
+    return r;
+}
+
+bool writeRememberedLogin(const QString &path, bool remember, const QString &firma,
+                          const QString &kullanici, const QString &plainPassword,
+                          QString *errorText)
+{
+    IniFile ini(path);
+    QString encoded;
+    if (remember && !RememberedPassword::encode(plainPassword, &encoded))
+        encoded.clear(); // a password outside eight bits is simply not remembered
+    ini.setValue(kLoginSection, QStringLiteral("ANIMSA"),
+                 remember ? QStringLiteral("True") : QStringLiteral("False"));
+    ini.setValue(kLoginSection, QStringLiteral("FIRMA"), remember ? firma : QString());
+    ini.setValue(kLoginSection, QStringLiteral("KULLANICI"), remember ? kullanici : QString());
+    ini.setValue(kLoginSection, QStringLiteral("SIFRE"), encoded);
+    return ini.save(errorText);
+}
+
+void removeAlias(const QString &aliasName)
+{
+#ifdef Q_OS_WIN
+    QSettings aliases(QStringLiteral("HKEY_CURRENT_USER\\Software\\FIBC_Software\\Aliases"),
+                      QSettings::NativeFormat);
+    aliases.remove(aliasName);
+#else
+    Q_UNUSED(aliasName);
+#endif
+}
+
+} // namespace Settings

@@ -1,0 +1,137 @@
+-- Empty guest database (Bos_Data/DATA.FDB): every facility's guest database is a copy.
+-- KIMLIK and TEMP have the same columns in the same order: the notification work table is
+-- filled by copying guest rows column by column.
+-- DURUMU is one character; the number 0 written into it is stored as '0', and comparing it
+-- with a number converts the stored text, so "0"/0 and "1"/1 are the same value.
+
+CREATE SEQUENCE GEN_KIMLIK_ID;
+CREATE SEQUENCE GEN_TEMP_ID;
+CREATE SEQUENCE GEN_IL_TANIM_ID;
+CREATE SEQUENCE GEN_ILCE_TANIM_ID;
+
+CREATE TABLE KIMLIK (
+  ID                INTEGER NOT NULL,
+  ISLEMNO           INTEGER,
+  ODANO             VARCHAR(10),
+  ADI               VARCHAR(50),
+  SOYADI            VARCHAR(50),
+  BABAADI           VARCHAR(50),
+  EVTELEFONU        VARCHAR(20),
+  ISTELEFONU        VARCHAR(20),
+  CEPTELEFONU       VARCHAR(20),
+  MESLEGI           VARCHAR(50),
+  OZELNOT           VARCHAR(500),
+  ILEV              VARCHAR(50),
+  ILCEEV            VARCHAR(50),
+  EMAILADRESI       VARCHAR(100),
+  ANAADI            VARCHAR(50),
+  DOGUMYERI         VARCHAR(50),
+  DOGUMTARIHI       DATE,
+  DINI              VARCHAR(20),
+  MAHALLEKOY        VARCHAR(50),
+  CILTNO            VARCHAR(20),
+  AILENO            VARCHAR(20),
+  SIRANO            VARCHAR(20),
+  VERILDIGIYER      VARCHAR(50),
+  VERILISTARIHI     DATE,
+  KAYDIALANKISI     VARCHAR(50),
+  VELIDAHILI        VARCHAR(50),
+  REFERANSI         VARCHAR(100),
+  ARABAPLAKASI      VARCHAR(20),
+  SOKAK             VARCHAR(100),
+  EVNO              VARCHAR(20),
+  GELISTARIHI       DATE,
+  GELISSAATI        TIME,
+  NUFKAYIL          VARCHAR(50),
+  NUFKAYILCE        VARCHAR(50),
+  NUFKAYKOY         VARCHAR(100),
+  SERINO            VARCHAR(30),
+  UYRUK             VARCHAR(10),
+  KACINCISIRA       VARCHAR(20),
+  TCKIMLIKNO        VARCHAR(20),
+  CINSIYET          CHAR(1),
+  MEDENIHALI        CHAR(1),
+  AYRILISTARIHI     DATE,
+  AYRILISSAATI      TIME,
+  IKAMETADRESI      VARCHAR(250),
+  KIMLIKBELGESITURU CHAR(1),
+  DURUMU            CHAR(1),
+  CONSTRAINT PK_KIMLIK PRIMARY KEY (ID)
+);
+
+CREATE TABLE TEMP (
+  ID                INTEGER NOT NULL,
+  ISLEMNO           INTEGER,
+  ODANO             VARCHAR(10),
+  ADI               VARCHAR(50),
+  SOYADI            VARCHAR(50),
+  BABAADI           VARCHAR(50),
+  EVTELEFONU        VARCHAR(20),
+  ISTELEFONU        VARCHAR(20),
+  CEPTELEFONU       VARCHAR(20),
+  MESLEGI           VARCHAR(50),
+  OZELNOT           VARCHAR(500),
+  ILEV              VARCHAR(50),
+  ILCEEV            VARCHAR(50),
+  EMAILADRESI       VARCHAR(100),
+  ANAADI            VARCHAR(50),
+  DOGUMYERI         VARCHAR(50),
+  DOGUMTARIHI       DATE,
+  DINI              VARCHAR(20),
+  MAHALLEKOY        VARCHAR(50),
+  CILTNO            VARCHAR(20),
+  AILENO            VARCHAR(20),
+  SIRANO            VARCHAR(20),
+  VERILDIGIYER      VARCHAR(50),
+  VERILISTARIHI     DATE,
+  KAYDIALANKISI     VARCHAR(50),
+  VELIDAHILI        VARCHAR(50),
+  REFERANSI         VARCHAR(100),
+  ARABAPLAKASI      VARCHAR(20),
+  SOKAK             VARCHAR(100),
+  EVNO              VARCHAR(20),
+  GELISTARIHI       DATE,
+  GELISSAATI        TIME,
+  NUFKAYIL          VARCHAR(50),
+  NUFKAYILCE        VARCHAR(50),
+  NUFKAYKOY         VARCHAR(100),
+  SERINO            VARCHAR(30),
+  UYRUK             VARCHAR(10),
+  KACINCISIRA       VARCHAR(20),
+  TCKIMLIKNO        VARCHAR(20),
+  CINSIYET          CHAR(1),
+  MEDENIHALI        CHAR(1),
+  AYRILISTARIHI     DATE,
+  AYRILISSAATI      TIME,
+  IKAMETADRESI      VARCHAR(250),
+  KIMLIKBELGESITURU CHAR(1),
+  DURUMU            CHAR(1),
+  CONSTRAINT PK_TEMP PRIMARY KEY (ID)
+);
+
+CREATE INDEX IX_KIMLIK_DURUMU ON KIMLIK (DURUMU);
+CREATE INDEX IX_KIMLIK_ODANO ON KIMLIK (ODANO);
+CREATE INDEX IX_KIMLIK_AYRILISTARIHI ON KIMLIK (AYRILISTARIHI);
+
+CREATE TABLE ULKE (
+  KODU VARCHAR(10) NOT NULL,
+  ULKE VARCHAR(100),
+  CONSTRAINT PK_ULKE PRIMARY KEY (KODU)
+);
+
+CREATE TABLE IL_TANIM (
+  ID   INTEGER NOT NULL,
+  KODU INTEGER,
+  IL   VARCHAR(50),
+  CONSTRAINT PK_IL_TANIM PRIMARY KEY (ID)
+);
+
+-- IL_ID holds the province's KODU (its plate number), not its ID.
+CREATE TABLE ILCE_TANIM (
+  ID    INTEGER NOT NULL,
+  IL_ID INTEGER,
+  ILCE  VARCHAR(50),
+  CONSTRAINT PK_ILCE_TANIM PRIMARY KEY (ID)
+);
+
+CREATE INDEX IX_ILCE_TANIM_IL_ID ON ILCE_TANIM (IL_ID);

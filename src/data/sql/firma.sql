@@ -1,0 +1,45 @@
+-- Facility registry database (FIRMA.FDB): facilities and users.
+-- Users share the facilities' sequence, so user and facility keys never collide.
+
+CREATE SEQUENCE GEN_FIRMA_TANIM_ID;
+
+CREATE TABLE FIRMA_TANIM (
+  ID            INTEGER NOT NULL,
+  FIRMA_KODU    VARCHAR(50),
+  UNVANI        VARCHAR(200),
+  ADRES_1       VARCHAR(200),
+  ADRES_2       VARCHAR(200),
+  POSTA_KODU    VARCHAR(10),
+  ILCE          VARCHAR(50),
+  IL            VARCHAR(50),
+  TELEFON_1     VARCHAR(30),
+  TELEFON_2     VARCHAR(30),
+  FAKS          VARCHAR(30),
+  GSM           VARCHAR(30),
+  VERGI_DAIRESI VARCHAR(100),
+  VERGI_NO      VARCHAR(20),
+  WEB_ADRESI    VARCHAR(200),
+  EMAIL_ADRESI  VARCHAR(200),
+  OZEL_ALAN_1   VARCHAR(200),
+  OZEL_ALAN_2   VARCHAR(200),
+  OZEL_ALAN_3   VARCHAR(200),
+  OZEL_ALAN_4   VARCHAR(200),
+  DATA_YOL      VARCHAR(100),
+  NOTLAR        VARCHAR(2000),
+  TAHSISKODU    VARCHAR(20),
+  EGMKLASORU    VARCHAR(500),
+  CONSTRAINT PK_FIRMA_TANIM PRIMARY KEY (ID)
+);
+
+-- SIFRE holds an Argon2id hash string; right flags are 0 or 1.
+CREATE TABLE KULLANICI (
+  ID            INTEGER NOT NULL,
+  KULLANICI_ADI VARCHAR(50),
+  SIFRE         VARCHAR(255),
+  EKLE          SMALLINT,
+  SIL           SMALLINT,
+  DEGISTIR      SMALLINT,
+  INCELE        SMALLINT,
+  YONETICI      SMALLINT,
+  CONSTRAINT PK_KULLANICI PRIMARY KEY (ID)
+);

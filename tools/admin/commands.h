@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+int initCommand(const QStringList &args, QTextStream &out, QTextStream &err);
+int seedCommand(const QStringList &args, QTextStream &out, QTextStream &err);

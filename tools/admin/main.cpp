@@ -1,0 +1,86 @@
+// ardemo-admin: set-up, automation and checks from the command line.
+
+#include "commands.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+
+#ifdef HAVE_ARDEMO_REGISTER_CORE
+#include "tckimlikno.h"
+#endif
+#ifdef HAVE_ARDEMO_NOTIFICATION
+#include "notificationcommands.h"
+#endif
+
+namespace {
+
+void usage(QTextStream &out)
+{
+    out << "Kullanım: ardemo-admin KOMUT [SEÇENEKLER]\n\n"
+           "Komutlar:\n"
+           "  init KLASÖR --facility KOD --user AD --password ŞİFRE [--write-settings]\n"
+           "      İlk açılış için veri tabanı klasörünü oluşturur (FIRMA.FDB, Bos_Data/DATA.FDB,\n"
+           "      tesisin veri tabanı). --write-settings, programın yanındaki\n"
+           "      Ayarlar/Db_Ayar.ini dosyasını bu klasörü gösterecek biçimde yazar.\n"
+           "  seed KLASÖR --facility KOD --guests N [--departed M]\n"
+           "      Tesisin veri tabanına N örnek konuk ekler; M tanesi ayrılmış olur.\n"
+#ifdef HAVE_ARDEMO_REGISTER_CORE
+           "  tckn METİN\n"
+           "      T.C. Kimlik No denetimi: \"geçerli\" (çıkış 0) ya da \"geçersiz\" (çıkış 1).\n"
+#endif
+#ifdef HAVE_ARDEMO_NOTIFICATION
+           "  md5ozet\n"
+           "      Standart girdideki UTF-8 metnin bildirim özetini yazar.\n"
+           "  verify DOSYA\n"
+           "      Bildirim dosyasının düzenini ve özetini denetler.\n"
+#endif
+           "  --help\n"
+           "      Bu yardımı gösterir.\n";
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.first() == QLatin1String("--help") ||
+        args.first() == QLatin1String("-h") || args.first() == QLatin1String("help")) {
+        usage(out);
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("init"))
+        return initCommand(args, out, err);
+    if (command == QLatin1String("seed"))
+        return seedCommand(args, out, err);
+#ifdef HAVE_ARDEMO_REGISTER_CORE
+    if (command == QLatin1String("tckn")) {
+        if (args.size() != 1) {
+            err << "Kullanım: ardemo-admin tckn METİN\n";
+            return 2;
+        }
+        return tcknCommand(args.first(), out);
+    }
+#endif
+#ifdef HAVE_ARDEMO_NOTIFICATION
+    if (command == QLatin1String("md5ozet")) {
+        QTextStream in(stdin);
+        in.setEncoding(QStringConverter::Utf8);
+        return md5OzetCommand(in, out);
+    }
+    if (command == QLatin1String("verify")) {
+        if (args.size() != 1) {
+            err << "Kullanım: ardemo-admin verify DOSYA\n";
+            return 2;
+        }
+        return verifyCommand(args.first(), out, err);
+    }
+#endif
+    err << "Bilinmeyen komut: " << command << "\n\n";
+    usage(err);
+    return 2;
+}
