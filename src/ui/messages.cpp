@@ -1,0 +1,76 @@
+#include "messages.h"
+
+namespace Messages {
+
+namespace {
+Answerer &answerer()
+{
+    static Answerer a;
+    return a;
+}
+} // namespace
+
+void setAnswerer(Answerer a)
+{
+    answerer() = std::move(a);
+}
+
+QMessageBox::StandardButton show(QWidget *parent, const QString &text, const QString &caption,
+                                 QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+                                 QMessageBox::StandardButton defaultButton)
+{
+    if (answerer())
+        return answerer()(Shown{text, caption, icon, buttons});
+    QMessageBox box(icon, caption, text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+void warning(QWidget *parent, const QString &text, const QString &caption)
+{
+    show(parent, text, caption, QMessageBox::Warning);
+}
+
+void information(QWidget *parent, const QString &text, const QString &caption)
+{
+    show(parent, text, caption, QMessageBox::Information);
+}
+
+void notice(QWidget *parent, const QString &text)
+{
+    show(parent, text, kProgramTitle, QMessageBox::NoIcon);
+}
+
+bool ask(QWidget *parent, const QString &text, const QString &caption)
+{
+    return show(parent, text, caption, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                QMessageBox::No) == QMessageBox::Yes;
+}
+
+void error(QWidget *parent, const QString &sentence, const QString &detail)
+{
+    const QString text = detail.isEmpty() ? sentence : sentence + QStringLiteral("\n\n") + detail;
+    show(parent, text, kProgramTitle, QMessageBox::Critical);
+}
+
+ScriptedAnswers::ScriptedAnswers()
+{
+    setAnswerer([this](const Shown &s) {
+        m_shown.append(s);
+        if (!m_answers.isEmpty())
+            return m_answers.takeFirst();
+        for (auto b : {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}) {
+            if (s.buttons.testFlag(b))
+                return b;
+        }
+        return QMessageBox::NoButton;
+    });
+}
+
+ScriptedAnswers::~ScriptedAnswers()
+{
+    setAnswerer({});
+}
+
+} // namespace Messages
