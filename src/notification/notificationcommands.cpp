@@ -1,4 +1,4 @@
-#include "egmkomutlari.h"
+#include "notificationcommands.h"
 
 #include "egmdogrulayici.h"
 #include "md5.h"

@@ -1,5 +1,5 @@
-#include "egmkomutlari.h"
 #include "egmornek.h"
+#include "notificationcommands.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TestEgmKomutlari : public QObject
+class TestNotificationCommands : public QObject
 {
     Q_OBJECT
 
@@ -17,7 +17,7 @@ private slots:
     void verify();
 };
 
-void TestEgmKomutlari::md5Ozet_data()
+void TestNotificationCommands::md5Ozet_data()
 {
     QTest::addColumn<QByteArray>("girdi");
     QTest::addColumn<QString>("cikti");
@@ -29,7 +29,7 @@ void TestEgmKomutlari::md5Ozet_data()
     QTest::newRow("lf kept") << QByteArray("a\nb") << u"8cdeb44417f3c26826595d5820cf5700\n"_s;
 }
 
-void TestEgmKomutlari::md5Ozet()
+void TestNotificationCommands::md5Ozet()
 {
     QFETCH(QByteArray, girdi);
     QFETCH(QString, cikti);
@@ -40,7 +40,7 @@ void TestEgmKomutlari::md5Ozet()
     QCOMPARE(yazilan, cikti);
 }
 
-void TestEgmKomutlari::verify()
+void TestNotificationCommands::verify()
 {
     QTemporaryDir klasor;
     const QString dogru = klasor.filePath(u"2018-07-20.xml"_s);
@@ -73,5 +73,5 @@ void TestEgmKomutlari::verify()
     QVERIFY(err.contains(u"yok.xml"_s));
 }
 
-QTEST_GUILESS_MAIN(TestEgmKomutlari)
-#include "tst_egmkomutlari.moc"
+QTEST_GUILESS_MAIN(TestNotificationCommands)
+#include "tst_notificationcommands.moc"
