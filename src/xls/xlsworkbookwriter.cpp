@@ -348,7 +348,9 @@ void XlsWorkbookWriterPrivate::appendCell(int row, int column, const QVariant &v
         return;
     default: {
         const QString text = value.toString();
-        if (!text.isEmpty())
+        if (text.size() > XlsWorkbookWriter::maxTextLength)
+            fail(tr("Bir Excel hücresine en fazla 32767 karakter yazılabilir."));
+        else if (!text.isEmpty())
             appendText(row, column, text, xfGeneral);
         return;
     }
@@ -583,10 +585,6 @@ bool XlsWorkbookWriter::addRow(const QVariantList &cells)
         return d->fail(tr("Excel dosyası yazmak için açılmadı."));
     if (cells.size() > maxColumns)
         return d->fail(tr("Bir Excel sayfası en fazla 256 sütun alabilir."));
-    for (const QVariant &cell : cells) {
-        if (cell.typeId() == QMetaType::QString && cell.toString().size() > maxTextLength)
-            return d->fail(tr("Bir Excel hücresine en fazla 32767 karakter yazılabilir."));
-    }
 
     if (d->sheets.last().rows >= maxRowsPerSheet)
         d->startSheet();
@@ -594,6 +592,8 @@ bool XlsWorkbookWriter::addRow(const QVariantList &cells)
     const int row = sheet.rows;
     for (int column = 0; column < cells.size(); ++column)
         d->appendCell(row, column, cells.at(column));
+    if (d->failed)
+        return false;
     ++sheet.rows;
     ++d->rows;
     if (d->pending.size() >= spoolChunk)

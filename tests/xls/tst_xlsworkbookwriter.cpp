@@ -7,6 +7,8 @@
 #include <QtTest>
 
 #include <freexl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -52,7 +54,9 @@ private slots:
     void targetIsFolderFails();
     void readOnlyFolderFails();
     void failedExportKeepsExistingFile();
+    void writeErrorMidwayFails();
     void tooManyColumnsFails();
+    void tooLongTextFails_data();
     void tooLongTextFails();
     void cancelLeavesNothing();
     void writeInOneCall();
@@ -481,6 +485,34 @@ void TestXlsWorkbookWriter::failedExportKeepsExistingFile()
     QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("eski.xls")});
 }
 
+void TestXlsWorkbookWriter::writeErrorMidwayFails()
+{
+    // A file-size limit makes writes fail part-way, as a full disk would. The cells stay
+    // small so that only the final workbook, swollen by its long texts, hits the limit.
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("dolu.xls"));
+    XlsWorkbookWriter writer;
+    QVERIFY(writer.open(fileName, {QStringLiteral("Not")}));
+    for (int i = 0; i < 100; ++i)
+        QVERIFY(writer.addRow({QString::number(i) + QString(4000, QChar(u'ş'))}));
+
+    rlimit saved;
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 64 * 1024;
+    const sighandler_t previous = ::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool ok = writer.commit();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previous);
+
+    QVERIFY(!ok);
+    QVERIFY2(writer.errorString().contains(qt_error_string(EFBIG)),
+             qPrintable(writer.errorString()));
+    QVERIFY(writer.errorString().contains(QDir::toNativeSeparators(fileName)));
+    QVERIFY(filesIn(dir.path()).isEmpty());
+}
+
 void TestXlsWorkbookWriter::tooManyColumnsFails()
 {
     QTemporaryDir dir;
@@ -506,14 +538,27 @@ void TestXlsWorkbookWriter::tooManyColumnsFails()
     QCOMPARE(reader.cell(1, XlsWorkbookWriter::maxColumns - 1).value.toDouble(), 5.0);
 }
 
+void TestXlsWorkbookWriter::tooLongTextFails_data()
+{
+    QTest::addColumn<QVariant>("cell");
+
+    QTest::newRow("text") << QVariant(QString(XlsWorkbookWriter::maxTextLength + 1, u'x'));
+    QTest::newRow("bytes shown as text")
+        << QVariant(QByteArray(XlsWorkbookWriter::maxTextLength + 1, 'x'));
+}
+
 void TestXlsWorkbookWriter::tooLongTextFails()
 {
+    QFETCH(QVariant, cell);
+
     QTemporaryDir dir;
     const QString fileName = dir.filePath(QStringLiteral("uzun.xls"));
     XlsWorkbookWriter writer;
-    QVERIFY(writer.open(fileName, {QStringLiteral("Not")}));
-    QVERIFY(!writer.addRow({QString(XlsWorkbookWriter::maxTextLength + 1, u'x')}));
+    QVERIFY(writer.open(fileName, {QStringLiteral("Sıra"), QStringLiteral("Not")}));
+    QVERIFY(writer.addRow({1, QStringLiteral("kısa")}));
+    QVERIFY(!writer.addRow({2, cell}));
     QVERIFY(!writer.errorString().isEmpty());
+    QCOMPARE(writer.rowCount(), 1);
     QVERIFY(!writer.commit());
     QVERIFY(filesIn(dir.path()).isEmpty());
 }
