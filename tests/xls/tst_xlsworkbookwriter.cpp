@@ -99,6 +99,8 @@ void TestXlsWorkbookWriter::cellTypes_data()
     QTest::newRow("date before 1900 as text")
         << QVariant(QDate(1899, 12, 31)) << int(FREEXL_CELL_SST_TEXT)
         << QVariant(QStringLiteral("31.12.1899"));
+    QTest::newRow("true") << QVariant(true) << number << QVariant(1.0);
+    QTest::newRow("false") << QVariant(false) << number << QVariant(0.0);
     QTest::newRow("invalid variant") << QVariant() << int(FREEXL_CELL_NULL) << QVariant();
     QTest::newRow("database null text")
         << QVariant(QMetaType::fromType<QString>()) << int(FREEXL_CELL_NULL) << QVariant();
