@@ -609,7 +609,9 @@ bool XlsWorkbookWriter::commit()
     }
     if (!d->target)
         return d->fail(tr("Excel dosyası yazmak için açılmadı."));
-    if (!d->flushPending()) {
+    if (d->flushPending() && !d->spool->flush())
+        d->fail(d->spool->errorString());
+    if (d->failed) {
         d->releaseFiles();
         return false;
     }
