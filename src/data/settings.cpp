@@ -36,13 +36,6 @@ DbSettings readDbSettings(const QString &path)
     return s;
 }
 
-bool writeDbFolder(const QString &path, const QString &folder, QString *errorText)
-{
-    IniFile ini(path);
-    ini.setValue(kDbSection, kDbFolderKey, folder);
-    return ini.save(errorText);
-}
-
 RememberedLogin readRememberedLogin(const QString &path)
 {
     const IniFile ini(path);

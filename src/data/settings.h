@@ -26,8 +26,6 @@ struct DbSettings
     QString password;
 };
 DbSettings readDbSettings(const QString &dbAyarPath);
-// Writes the database folder (and keeps any user/password lines already there).
-bool writeDbFolder(const QString &dbAyarPath, const QString &folder, QString *errorText);
 
 struct RememberedLogin
 {

@@ -4,4 +4,5 @@
 #include <QTextStream>
 
 int initCommand(const QStringList &args, QTextStream &out, QTextStream &err);
+int settingsCommand(const QStringList &args, QTextStream &out, QTextStream &err);
 int seedCommand(const QStringList &args, QTextStream &out, QTextStream &err);

@@ -5,6 +5,7 @@
 #include "dbpaths.h"
 #include "dbsetup.h"
 #include "fberror.h"
+#include "inifile.h"
 #include "settings.h"
 
 #include <QDir>
@@ -26,7 +27,41 @@ bool existsAnyCase(const QString &path)
     return QFileInfo::exists(DbPaths::resolve(path));
 }
 
+int writeSettings(const QString &folder, const Args &a, QTextStream &out, QTextStream &err)
+{
+    const QString iniPath = Settings::dbAyarPath(Settings::programFolder());
+    QDir().mkpath(QFileInfo(iniPath).absolutePath());
+    IniFile ini(iniPath);
+    ini.setValue(Settings::kDbSection, Settings::kDbFolderKey, folder);
+    if (a.options.contains("user"))
+        ini.setValue(Settings::kDbSection, Settings::kDbUserKey, a.options.value("user"));
+    if (a.options.contains("password"))
+        ini.setValue(Settings::kDbSection, Settings::kDbPasswordKey, a.options.value("password"));
+    QString error;
+    if (!ini.save(&error)) {
+        err << "Ayar dosyası yazılamadı: " << QDir::toNativeSeparators(iniPath) << ": " << error
+            << "\n";
+        return 1;
+    }
+    out << "Ayar dosyası: " << QDir::toNativeSeparators(iniPath) << " -> " << folder << "\n";
+    return 0;
+}
+
 } // namespace
+
+int settingsCommand(const QStringList &words, QTextStream &out, QTextStream &err)
+{
+    const Args a = Args::parse(words, {"user", "password"});
+    if (a.positional.size() != 1) {
+        err << "Kullanım: ardemo-admin settings KLASÖR [--user AD] [--password ŞİFRE]\n";
+        return 2;
+    }
+    QString folder = a.positional.first();
+    // A local folder is written absolute; a server path (host:/path) as given.
+    if (!fb::Database::isRemoteName(folder))
+        folder = QDir::toNativeSeparators(QDir::cleanPath(QDir(folder).absolutePath()));
+    return writeSettings(folder, a, out, err);
+}
 
 int initCommand(const QStringList &words, QTextStream &out, QTextStream &err)
 {
@@ -98,16 +133,7 @@ int initCommand(const QStringList &words, QTextStream &out, QTextStream &err)
         << "  Tesis: " << code << " (" << dataYol << ".FDB)\n"
         << "  Kullanıcı: " << user << "\n";
 
-    if (a.flags.contains("write-settings")) {
-        const QString iniPath = Settings::dbAyarPath(programFolder);
-        QDir().mkpath(QFileInfo(iniPath).absolutePath());
-        QString error;
-        if (!Settings::writeDbFolder(iniPath, QDir::toNativeSeparators(folder), &error)) {
-            err << "Ayar dosyası yazılamadı: " << QDir::toNativeSeparators(iniPath) << ": " << error
-                << "\n";
-            return 1;
-        }
-        out << "  Ayar dosyası: " << QDir::toNativeSeparators(iniPath) << "\n";
-    }
+    if (a.flags.contains("write-settings"))
+        return writeSettings(QDir::toNativeSeparators(folder), {}, out, err);
     return 0;
 }

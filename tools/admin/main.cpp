@@ -23,6 +23,9 @@ void usage(QTextStream &out)
            "      İlk açılış için veri tabanı klasörünü oluşturur (FIRMA.FDB, Bos_Data/DATA.FDB,\n"
            "      tesisin veri tabanı). --write-settings, programın yanındaki\n"
            "      Ayarlar/Db_Ayar.ini dosyasını bu klasörü gösterecek biçimde yazar.\n"
+           "  settings KLASÖR [--user AD] [--password ŞİFRE]\n"
+           "      Programın yanındaki Ayarlar/Db_Ayar.ini dosyasını KLASÖR'ü (ya da\n"
+           "      sunucu:/yol biçiminde bir sunucudaki klasörü) gösterecek biçimde yazar.\n"
            "  seed KLASÖR --facility KOD --guests N [--departed M]\n"
            "      Tesisin veri tabanına N örnek konuk ekler; M tanesi ayrılmış olur.\n"
 #ifdef HAVE_ARDEMO_REGISTER_CORE
@@ -55,6 +58,8 @@ int main(int argc, char **argv)
     const QString command = args.takeFirst();
     if (command == QLatin1String("init"))
         return initCommand(args, out, err);
+    if (command == QLatin1String("settings"))
+        return settingsCommand(args, out, err);
     if (command == QLatin1String("seed"))
         return seedCommand(args, out, err);
 #ifdef HAVE_ARDEMO_REGISTER_CORE
