@@ -1,0 +1,40 @@
+#pragma once
+
+#include "BandInstance.h"
+#include "ReportBand.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+class MemoTextExpander;
+
+// Lays out one band for the current data: expands memo texts, grows stretching memos and
+// the band with them, shifts objects below, and turns objects into primitives.
+class BandLayouter
+{
+public:
+    explicit BandLayouter(MemoTextExpander &expander) : m_expander(expander) {}
+
+    BandInstance layout(const ReportBand &band);
+    QList<PagePrimitive> layoutObjects(const QList<ReportObject> &objects);
+    QStringList takeWarnings();
+
+    static double measureTextHeight(const ReportObject &memo, const QString &text);
+
+private:
+    void addObject(const ReportObject &object, const QRectF &rect, const QString &text,
+                   QList<PagePrimitive> &items);
+    void addMemo(const ReportObject &object, const QRectF &rect, const QString &text,
+                 QList<PagePrimitive> &items);
+    void addFrame(const ReportFrame &frame, const QRectF &rect, QList<PagePrimitive> &items);
+    void addShape(const ReportObject &object, const QRectF &rect, QList<PagePrimitive> &items);
+    void addPicture(const ReportObject &object, const QRectF &rect, QList<PagePrimitive> &items);
+    void addWarning(const QRectF &rect, const QString &text, QList<PagePrimitive> &items);
+    void warnOnce(const ReportObject &object, const QString &text);
+
+    MemoTextExpander &m_expander;
+    QHash<const ReportObject *, QImage> m_pictures;
+    QSet<const ReportObject *> m_warned;
+    QStringList m_warnings;
+};

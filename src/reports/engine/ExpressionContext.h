@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+struct ExpressionNode;
+class ExpressionEvaluator;
+
+// What an expression can see while a report prepares: data fields, system variables and
+// aggregates over the rows of a band.
+class ExpressionContext
+{
+public:
+    virtual ~ExpressionContext() = default;
+
+    virtual QVariant fieldValue(const QString &dataSet, const QString &field) = 0;
+    // `known` is false for a name that is neither a system variable nor a report variable
+    virtual QVariant variableValue(const QString &name, bool *known) = 0;
+    // function: SUM, COUNT, MIN, MAX or AVG; argument may be null (COUNT); bandName may be empty
+    virtual QVariant aggregate(const QString &function, const ExpressionNode *argument,
+                               const QString &bandName, ExpressionEvaluator &evaluator) = 0;
+};

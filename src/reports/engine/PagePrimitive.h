@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ReportFont.h"
+#include "ReportFrame.h"
+
+#include <QImage>
+#include <QLineF>
+#include <QPolygonF>
+#include <QRectF>
+
+// One drawable item of a prepared page, in layout units from the paper's top-left corner.
+// Renderers and exporters read only these.
+struct PagePrimitive
+{
+    enum class Kind { Text, Line, Rect, Ellipse, Polygon, Picture, Warning };
+
+    Kind kind = Kind::Text;
+    QRectF rect;
+    QLineF line;
+    QPolygonF polygon;
+
+    // Text: `rect` is the area inside the object's gaps; alignment is Qt::Alignment
+    QString text;
+    ReportFont font;
+    int alignment = 0;
+    bool wordWrap = false;
+
+    // Lines and outlines; an invalid pen colour draws no outline
+    QColor penColor;
+    double penWidth = 1.0;
+    ReportFrame::Style penStyle = ReportFrame::Style::Solid;
+    QColor fillColor;
+    double cornerRadius = 0;
+
+    QImage image;
+    bool keepAspectRatio = true;
+    bool stretched = true;
+    bool center = false;
+};

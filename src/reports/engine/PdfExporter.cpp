@@ -1,0 +1,72 @@
+#include "PdfExporter.h"
+
+#include "ReportPainter.h"
+#include "ReportUnits.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace {
+
+QPageSize pageSizeOf(const PreparedPage &page)
+{
+    return QPageSize(QSizeF(ReportUnits::toMm(page.width), ReportUnits::toMm(page.height)),
+                     QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+}
+
+} // namespace
+
+bool PdfExporter::exportToDevice(const PreparedReport &report, QIODevice *device, QString *error,
+                                 const QString &title)
+{
+    QPdfWriter writer(device);
+    writer.setCreator(QStringLiteral("Ardemo"));
+    writer.setTitle(title);
+    writer.setResolution(600);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    if (!report.pages.isEmpty())
+        writer.setPageSize(pageSizeOf(report.pages.first()));
+
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        if (error)
+            *error = QStringLiteral("PDF dosyası oluşturulamadı.");
+        return false;
+    }
+    const ReportPainter::Options options;
+    for (int i = 0; i < report.pages.size(); ++i) {
+        const PreparedPage &page = report.pages[i];
+        if (i > 0) {
+            writer.setPageSize(pageSizeOf(page));
+            writer.newPage();
+        }
+        const double scale = writer.resolution() / 96.0;
+        ReportPainter::paintPage(painter, page,
+                                 QRectF(0, 0, page.width * scale, page.height * scale), options);
+    }
+    painter.end();
+    return true;
+}
+
+bool PdfExporter::exportToFile(const PreparedReport &report, const QString &path, QString *error,
+                               const QString &title)
+{
+    // Written without asking when the file exists, as every export of the program does
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("PDF dosyası yazılamadı: %1\n%2").arg(path, file.errorString());
+        return false;
+    }
+    if (!exportToDevice(report, &file, error, title))
+        return false;
+    if (!file.commit()) {
+        if (error)
+            *error = QStringLiteral("PDF dosyası yazılamadı: %1\n%2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "PreparedReport.h"
+
+#include <QRectF>
+
+class QPainter;
+
+// Draws prepared pages with QPainter: the one drawing path for screen, printer and PDF.
+class ReportPainter
+{
+public:
+    struct Options
+    {
+        // Markers for skipped objects belong on screen, not on paper
+        bool showWarnings = false;
+    };
+
+    // Maps the page (in layout units) onto `target` (in the painter's coordinates)
+    static void paintPage(QPainter &painter, const PreparedPage &page, const QRectF &target,
+                          const Options &options);
+
+private:
+    static void paintItem(QPainter &painter, const PagePrimitive &item, const Options &options);
+    static void paintPicture(QPainter &painter, const PagePrimitive &item);
+};

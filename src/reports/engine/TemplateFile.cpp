@@ -1,0 +1,65 @@
+#include "TemplateFile.h"
+
+#include "GzipCodec.h"
+#include "TemplateReader.h"
+#include "TemplateWriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+TemplateFile::LoadResult TemplateFile::load(const QString &path, ReportTemplate &report)
+{
+    report = ReportTemplate();
+    LoadResult result;
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || !info.isFile()) {
+        result.status = LoadStatus::Missing;
+        return result;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.status = LoadStatus::Damaged;
+        result.error =
+            QStringLiteral("Şablon dosyası açılamadı: %1\n%2").arg(path, file.errorString());
+        return result;
+    }
+    return loadFromData(file.readAll(), report);
+}
+
+TemplateFile::LoadResult TemplateFile::loadFromData(const QByteArray &data, ReportTemplate &report)
+{
+    report = ReportTemplate();
+    LoadResult result;
+    QByteArray xml = data;
+    if (GzipCodec::isGzip(data) && !GzipCodec::decompress(data, xml)) {
+        result.status = LoadStatus::Damaged;
+        result.error = QStringLiteral("Sıkıştırılmış şablon dosyası bozuk.");
+        return result;
+    }
+    TemplateReader reader;
+    if (!reader.read(xml, report, &result.error)) {
+        report = ReportTemplate();
+        result.status = LoadStatus::Damaged;
+        return result;
+    }
+    result.status = LoadStatus::Loaded;
+    result.warnings = reader.warnings();
+    return result;
+}
+
+bool TemplateFile::save(const ReportTemplate &report, const QString &path, QString *error,
+                        bool compressed)
+{
+    QByteArray data = TemplateWriter().write(report);
+    if (compressed)
+        data = GzipCodec::compress(data);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        if (error)
+            *error =
+                QStringLiteral("Şablon dosyası yazılamadı: %1\n%2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,19 @@
+#include "XmlNode.h"
+
+QString XmlNode::attribute(const QString &attributeName, const QString &fallback) const
+{
+    for (const XmlAttribute &a : attributes) {
+        if (a.name.compare(attributeName, Qt::CaseInsensitive) == 0)
+            return a.value;
+    }
+    return fallback;
+}
+
+bool XmlNode::hasAttribute(const QString &attributeName) const
+{
+    for (const XmlAttribute &a : attributes) {
+        if (a.name.compare(attributeName, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}

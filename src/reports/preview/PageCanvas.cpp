@@ -1,0 +1,60 @@
+#include "PageCanvas.h"
+
+#include "ReportPainter.h"
+
+#include <QPainter>
+
+namespace {
+constexpr int paperMargin = 12;
+}
+
+PageCanvas::PageCanvas(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PageCanvas::setPage(const PreparedPage *page)
+{
+    m_page = page;
+    updateGeometry();
+    resize(sizeHint());
+    update();
+}
+
+void PageCanvas::setZoom(double zoom)
+{
+    m_zoom = qBound(0.1, zoom, 8.0);
+    updateGeometry();
+    resize(sizeHint());
+    update();
+}
+
+double PageCanvas::pixelsPerUnit() const
+{
+    // 100 % shows the paper at its real size on this screen
+    return m_zoom * logicalDpiX() / 96.0;
+}
+
+QSize PageCanvas::sizeHint() const
+{
+    if (!m_page)
+        return {200, 200};
+    const double s = pixelsPerUnit();
+    return QSize(int(m_page->width * s) + 2 * paperMargin,
+                 int(m_page->height * s) + 2 * paperMargin);
+}
+
+void PageCanvas::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Dark));
+    if (!m_page)
+        return;
+    const double s = pixelsPerUnit();
+    const QRectF paper(paperMargin, paperMargin, m_page->width * s, m_page->height * s);
+    painter.fillRect(paper.translated(3, 3), QColor(0, 0, 0, 60));
+    painter.fillRect(paper, Qt::white);
+    ReportPainter::Options options;
+    options.showWarnings = true;
+    ReportPainter::paintPage(painter, *m_page, paper, options);
+}

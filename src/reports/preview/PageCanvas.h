@@ -1,0 +1,27 @@
+#pragma once
+
+#include "PreparedReport.h"
+
+#include <QWidget>
+
+// Draws one prepared page as paper on the screen at a zoom factor (1.0 = 100 %).
+class PageCanvas : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PageCanvas(QWidget *parent = nullptr);
+
+    void setPage(const PreparedPage *page);
+    void setZoom(double zoom);
+    double zoom() const { return m_zoom; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    double pixelsPerUnit() const;
+
+    const PreparedPage *m_page = nullptr;
+    double m_zoom = 1.0;
+};

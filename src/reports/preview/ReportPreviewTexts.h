@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+
+// The preview's own texts, in one place.
+namespace ReportPreviewTexts {
+inline QString print()
+{
+    return QStringLiteral("Yazdır");
+}
+inline QString exportPdf()
+{
+    return QStringLiteral("PDF Olarak Kaydet");
+}
+inline QString zoomIn()
+{
+    return QStringLiteral("Yakınlaştır");
+}
+inline QString zoomOut()
+{
+    return QStringLiteral("Uzaklaştır");
+}
+inline QString firstPage()
+{
+    return QStringLiteral("İlk Sayfa");
+}
+inline QString previousPage()
+{
+    return QStringLiteral("Önceki Sayfa");
+}
+inline QString nextPage()
+{
+    return QStringLiteral("Sonraki Sayfa");
+}
+inline QString lastPage()
+{
+    return QStringLiteral("Son Sayfa");
+}
+inline QString pageOf()
+{
+    return QStringLiteral("/ %1");
+}
+inline QString pageLabel()
+{
+    return QStringLiteral("Sayfa:");
+}
+inline QString zoomLabel()
+{
+    return QStringLiteral("Yakınlık:");
+}
+inline QString emptyReport()
+{
+    return QStringLiteral("Raporda sayfa yok.");
+}
+inline QString warningsTitle()
+{
+    return QStringLiteral("Uyarılar");
+}
+inline QString warningsSummary()
+{
+    return QStringLiteral("Bu raporda %1 uyarı var: %2");
+}
+inline QString pdfFilter()
+{
+    return QStringLiteral("PDF dosyaları (*.pdf)");
+}
+inline QString pdfSaveTitle()
+{
+    return QStringLiteral("PDF Olarak Kaydet");
+}
+inline QString errorTitle()
+{
+    return QStringLiteral("Hata");
+}
+inline QString windowTitle()
+{
+    return QStringLiteral("Önizleme");
+}
+inline QString printing()
+{
+    return QStringLiteral("Yazdırılıyor...");
+}
+} // namespace ReportPreviewTexts
