@@ -6,3 +6,4 @@
 int initCommand(const QStringList &args, QTextStream &out, QTextStream &err);
 int settingsCommand(const QStringList &args, QTextStream &out, QTextStream &err);
 int seedCommand(const QStringList &args, QTextStream &out, QTextStream &err);
+int notifyCommand(const QStringList &args, QTextStream &out, QTextStream &err);

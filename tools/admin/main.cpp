@@ -35,6 +35,13 @@ void usage(QTextStream &out)
 #ifdef HAVE_ARDEMO_NOTIFICATION
            "  md5ozet\n"
            "      Standart girdideki UTF-8 metnin bildirim özetini yazar.\n"
+#ifdef HAVE_ARDEMO_NOTIFICATION_DATA
+           "  notify --facility KOD --date YYYY-MM-DD [--folder KLASÖR] [--now \"YYYY-MM-DD "
+           "HH:MM:SS\"]\n"
+           "         [--db VERİ_TABANI_KLASÖRÜ]\n"
+           "      Sihirbazın yaptığı gibi kişileri seçer, bildirim dosyasını yazar ve yolunu "
+           "verir.\n"
+#endif
            "  verify DOSYA\n"
            "      Bildirim dosyasının düzenini ve özetini denetler.\n"
 #endif
@@ -77,6 +84,10 @@ int main(int argc, char **argv)
         in.setEncoding(QStringConverter::Utf8);
         return md5OzetCommand(in, out);
     }
+#ifdef HAVE_ARDEMO_NOTIFICATION_DATA
+    if (command == QLatin1String("notify"))
+        return notifyCommand(args, out, err);
+#endif
     if (command == QLatin1String("verify")) {
         if (args.size() != 1) {
             err << "Kullanım: ardemo-admin verify DOSYA\n";

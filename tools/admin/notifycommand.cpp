@@ -1,0 +1,70 @@
+#include "args.h"
+#include "commands.h"
+
+#include "database.h"
+#include "dataset.h"
+#include "dbpaths.h"
+#include "fberror.h"
+#include "gonderimverisi.h"
+#include "settings.h"
+#include "tfrm_datamodule.h"
+#include "tfrm_datamodule_firma.h"
+
+#include <QDir>
+
+int notifyCommand(const QStringList &words, QTextStream &out, QTextStream &err)
+{
+    const Args a = Args::parse(words, {"facility", "date", "folder", "now", "db"});
+    const QString code = a.options.value("facility");
+    const QDate date = QDate::fromString(a.options.value("date"), Qt::ISODate);
+    QDateTime now;
+    if (a.options.contains("now")) {
+        now = QDateTime::fromString(a.options.value("now"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!now.isValid()) {
+            err << "--now \"YYYY-MM-DD HH:MM:SS\" biçiminde olmalı.\n";
+            return 2;
+        }
+    }
+    if (!a.positional.isEmpty() || code.isEmpty() || !date.isValid()) {
+        err << "Kullanım: ardemo-admin notify --facility KOD --date YYYY-MM-DD [--folder KLASÖR] "
+               "[--now \"YYYY-MM-DD HH:MM:SS\"] [--db VERİ_TABANI_KLASÖRÜ]\n";
+        return 2;
+    }
+    const Settings::DbSettings s =
+        Settings::readDbSettings(Settings::dbAyarPath(Settings::programFolder()));
+    const QString dbFolder = a.options.value("db", s.folder);
+
+    try {
+        TFrm_DataModule_Firma firma;
+        firma.setCredentials(s.user, s.password);
+        firma.openRegistry(dbFolder);
+        fb::DataSet *f = firma.Tbl_Firmalar;
+        f->open();
+        if (!f->locate(QStringLiteral("FIRMA_KODU"), code)) {
+            err << "Firma bulunamadı: " << code << "\n";
+            return 1;
+        }
+        const QString tahsisKodu = f->text(QStringLiteral("TAHSISKODU"));
+        if (tahsisKodu.isEmpty()) {
+            err << "Emniyetten Alınan Tesis Kodunuzu Giriniz.\n";
+            return 1;
+        }
+        const QString folder = a.options.value("folder", f->text(QStringLiteral("EGMKLASORU")));
+
+        TFrm_DataModule dm;
+        dm.setCredentials(s.user, s.password);
+        dm.openGuestDatabase(DbPaths::guestDatabase(dbFolder, f->text(QStringLiteral("DATA_YOL"))));
+        GonderimVerisi::kisileriAktar(dm, date);
+        const EgmSonuc r = GonderimVerisi::dosyaOlustur(dm, tahsisKodu, folder, date, now);
+        dm.Database->close(); // the work table stays filled, as after the wizard
+        if (!r.ok) {
+            err << r.error << "\n";
+            return 1;
+        }
+        out << r.path << "\n";
+        return 0;
+    } catch (const fb::Error &e) {
+        err << "Veri tabanı hatası.\n" << e.message() << "\n";
+        return 1;
+    }
+}
