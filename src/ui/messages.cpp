@@ -21,7 +21,10 @@ QMessageBox::StandardButton show(QWidget *parent, const QString &text, const QSt
 {
     if (answerer())
         return answerer()(Shown{text, caption, icon, buttons});
-    QMessageBox box(icon, caption, text, buttons, parent);
+    // Texts may break lines with a bare carriage return, as the program's messages do.
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    QMessageBox box(icon, caption, shown, buttons, parent);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     return QMessageBox::StandardButton(box.exec());
