@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QApplication>
+
+// The program's application object: its title, look and Turkish Qt texts, and the one place
+// where errors nobody foresaw end up — shown in a box, after which the program goes on.
+class ArdemoApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    static inline const QString kDatabaseErrorSentence =
+        QStringLiteral("Veri tabanı işlemi yapılamadı.");
+    static inline const QString kErrorSentence = QStringLiteral("İşlem tamamlanamadı.");
+
+    ArdemoApplication(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // Qt's own texts (message box buttons, file and print dialogs) in Turkish; false when
+    // the translations are not installed.
+    bool installTurkishTranslations();
+    // Fusion with a calm palette, the same on every desktop.
+    static void applyLook();
+
+private:
+    static void showError(const QString &sentence, const QString &detail);
+};
