@@ -1,7 +1,167 @@
+#include "PageCanvas.h"
+#include "ReportPreviewWidget.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
-class Placeholder : public QObject
+
+// The preview on the offscreen platform: navigation, zoom, warnings and export.
+class TestReportPreviewWidget : public QObject
 {
     Q_OBJECT
+private slots:
+    void captionsAreTurkish();
+    void navigatesPages();
+    void zoomChangesPaperSize();
+    void emptyReportDisablesCommands();
+    void warningsShownAndDrawn();
+    void exportsPdf();
+
+private:
+    static PreparedReport threePages(bool withWarning = false);
 };
-QTEST_GUILESS_MAIN(Placeholder)
+
+PreparedReport TestReportPreviewWidget::threePages(bool withWarning)
+{
+    PreparedReport report;
+    for (int i = 0; i < 3; ++i) {
+        PreparedPage page{793.7, 1122.5, {}};
+        PagePrimitive text;
+        text.kind = PagePrimitive::Kind::Text;
+        text.rect = QRectF(40, 40, 300, 20);
+        text.text = QStringLiteral("Sayfa %1 — Şükrü Çağlayan").arg(i + 1);
+        page.items.append(text);
+        if (withWarning) {
+            PagePrimitive warning;
+            warning.kind = PagePrimitive::Kind::Warning;
+            warning.rect = QRectF(40, 80, 200, 60);
+            warning.text = "Desteklenmeyen nesne: TfrxChartView";
+            page.items.append(warning);
+        }
+        report.pages.append(page);
+    }
+    if (withWarning)
+        report.warnings.append("Desteklenmeyen nesne: TfrxChartView (Chart1)");
+    return report;
+}
+
+void TestReportPreviewWidget::captionsAreTurkish()
+{
+    ReportPreviewWidget preview;
+    QStringList texts;
+    for (QAction *a : preview.findChildren<QAction *>())
+        texts.append(a->text());
+    for (const char *expected : {"Yazdır", "PDF Olarak Kaydet", "Yakınlaştır", "Uzaklaştır",
+                                 "İlk Sayfa", "Önceki Sayfa", "Sonraki Sayfa", "Son Sayfa"})
+        QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
+}
+
+void TestReportPreviewWidget::navigatesPages()
+{
+    ReportPreviewWidget preview;
+    preview.resize(900, 700);
+    preview.setReport(threePages());
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QCOMPARE(preview.pageCount(), 3);
+    QCOMPARE(preview.currentPage(), 0);
+
+    auto action = [&](const char *text) {
+        for (QAction *a : preview.findChildren<QAction *>()) {
+            if (a->text() == QString::fromUtf8(text))
+                return a;
+        }
+        return static_cast<QAction *>(nullptr);
+    };
+    QVERIFY(!action("Önceki Sayfa")->isEnabled());
+    action("Sonraki Sayfa")->trigger();
+    QCOMPARE(preview.currentPage(), 1);
+    action("Son Sayfa")->trigger();
+    QCOMPARE(preview.currentPage(), 2);
+    QVERIFY(!action("Sonraki Sayfa")->isEnabled());
+    action("Sonraki Sayfa")->trigger();
+    QCOMPARE(preview.currentPage(), 2);
+    action("İlk Sayfa")->trigger();
+    QCOMPARE(preview.currentPage(), 0);
+
+    QSpinBox *spin = preview.findChild<QSpinBox *>();
+    QVERIFY(spin);
+    QCOMPARE(spin->maximum(), 3);
+    spin->setValue(2);
+    QCOMPARE(preview.currentPage(), 1);
+    preview.setCurrentPage(99);
+    QCOMPARE(preview.currentPage(), 2);
+    QCOMPARE(spin->value(), 3);
+}
+
+void TestReportPreviewWidget::zoomChangesPaperSize()
+{
+    ReportPreviewWidget preview;
+    preview.setReport(threePages());
+    PageCanvas *canvas = preview.findChild<PageCanvas *>();
+    QVERIFY(canvas);
+    QCOMPARE(preview.zoom(), 1.0);
+    const QSize at100 = canvas->size();
+    preview.zoomIn();
+    QCOMPARE(preview.zoom(), 1.25);
+    QVERIFY(canvas->width() > at100.width());
+    preview.setZoom(0.5);
+    preview.zoomOut();
+    QCOMPARE(preview.zoom(), 0.25);
+    QVERIFY(canvas->width() < at100.width() / 2);
+}
+
+void TestReportPreviewWidget::emptyReportDisablesCommands()
+{
+    ReportPreviewWidget preview;
+    preview.setReport(PreparedReport());
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QVERIFY(!preview.printAction()->isEnabled());
+    QVERIFY(!preview.exportPdfAction()->isEnabled());
+    preview.setCurrentPage(1);
+    QCOMPARE(preview.currentPage(), 0);
+    QVERIFY(!preview.grab().isNull());
+}
+
+void TestReportPreviewWidget::warningsShownAndDrawn()
+{
+    ReportPreviewWidget preview;
+    preview.resize(900, 700);
+    preview.setReport(threePages(true));
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    bool found = false;
+    for (QLabel *label : preview.findChildren<QLabel *>()) {
+        if (label->isVisible() && label->text().contains("TfrxChartView"))
+            found = true;
+    }
+    QVERIFY(found);
+
+    // The marker box is painted in its warning colour on screen
+    PageCanvas *canvas = preview.findChild<PageCanvas *>();
+    const QImage image = canvas->grab().toImage();
+    const double s = canvas->logicalDpiX() / 96.0;
+    const QColor inside = image.pixelColor(int(12 + 140 * s), int(12 + 130 * s));
+    QCOMPARE(inside, QColor(0xFF, 0xF4, 0xC0));
+}
+
+void TestReportPreviewWidget::exportsPdf()
+{
+    ReportPreviewWidget preview;
+    preview.setReport(threePages(true), "Liste");
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY2(preview.exportPdf(dir.filePath("liste.pdf"), &error), qPrintable(error));
+    QFile pdf(dir.filePath("liste.pdf"));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    QVERIFY(bytes.startsWith("%PDF"));
+    QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page "), qsizetype(3));
+}
+
+QTEST_MAIN(TestReportPreviewWidget)
 #include "tst_reportpreviewwidget.moc"

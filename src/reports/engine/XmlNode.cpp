@@ -17,3 +17,9 @@ bool XmlNode::hasAttribute(const QString &attributeName) const
     }
     return false;
 }
+
+bool XmlNode::operator==(const XmlNode &other) const
+{
+    return name == other.name && attributes == other.attributes && text == other.text &&
+           children == other.children;
+}

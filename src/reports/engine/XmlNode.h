@@ -23,5 +23,5 @@ struct XmlNode
 
     QString attribute(const QString &attributeName, const QString &fallback = {}) const;
     bool hasAttribute(const QString &attributeName) const;
-    bool operator==(const XmlNode &) const = default;
+    bool operator==(const XmlNode &other) const;
 };
