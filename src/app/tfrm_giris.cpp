@@ -66,9 +66,10 @@ const Texts &texts()
     return t;
 }
 
+// Light enough to read on the navy contact panel.
 QString link(const QString &text)
 {
-    return QStringLiteral("<a href=\"#\">%1</a>").arg(text.toHtmlEscaped());
+    return QStringLiteral("<a href=\"#\" style=\"color:#c8dcf5\">%1</a>").arg(text.toHtmlEscaped());
 }
 
 } // namespace
@@ -135,7 +136,6 @@ void TFrm_Giris::buildWindow()
     QPalette navy = contact->palette();
     navy.setColor(QPalette::Window, QColor(0x1f, 0x3a, 0x5f));
     navy.setColor(QPalette::WindowText, Qt::white);
-    navy.setColor(QPalette::Link, QColor(0xc8, 0xdc, 0xf5));
     contact->setPalette(navy);
     auto *maker = new QLabel(Contact::kMakerName, contact);
     QFont bold = maker->font();
