@@ -1,0 +1,108 @@
+#include "ardemoapplication.h"
+#include "inifile.h"
+#include "messages.h"
+#include "settings.h"
+#include "startup.h"
+#include "testdatabase.h"
+#include "tfrm_giris.h"
+#include "tfrmanaform.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+template <typename T> QList<T *> windows()
+{
+    QList<T *> found;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *t = qobject_cast<T *>(w))
+            found.append(t);
+    }
+    return found;
+}
+
+} // namespace
+
+class TestStartUp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cancelEndsAtOnce();
+    void goodLoginRunsUntilMainWindowCloses();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<QTemporaryDir> m_program;
+};
+
+void TestStartUp::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_program = std::make_unique<QTemporaryDir>();
+    QDir(m_program->path()).mkpath(QStringLiteral("Ayarlar"));
+    IniFile ini(Settings::dbAyarPath(m_program->path()));
+    ini.setValue(Settings::kDbSection, Settings::kDbFolderKey, m_db->folder());
+    QVERIFY(ini.save());
+}
+
+void TestStartUp::cancelEndsAtOnce()
+{
+    bool cancelled = false;
+    // Runs inside the login's modal display.
+    QTimer::singleShot(0, this, [&] {
+        auto *login = qobject_cast<TFrm_Giris *>(QApplication::activeModalWidget());
+        QVERIFY(login);
+        QTest::mouseClick(login->cxButton2(), Qt::LeftButton);
+        cancelled = true;
+    });
+    QCOMPARE(StartUp::run(m_program->path(), nullptr), 0);
+    QVERIFY(cancelled);
+    QVERIFY(windows<TFrm_Giris>().isEmpty());
+    QVERIFY(windows<TFRMANAFORM>().isEmpty());
+    QVERIFY(!QFile::exists(Settings::acilisPath(m_program->path())));
+}
+
+void TestStartUp::goodLoginRunsUntilMainWindowCloses()
+{
+    Messages::ScriptedAnswers answers;
+    bool mainWindowSeen = false;
+    bool loginGoneWhileRunning = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *login = qobject_cast<TFrm_Giris *>(QApplication::activeModalWidget());
+        QVERIFY(login);
+        login->firmaKodu()->setEditText(TestDatabase::kFacility);
+        login->kullaniciAdi()->setText(TestDatabase::kUser);
+        login->sifre()->setText(TestDatabase::kPassword);
+        QTest::mouseClick(login->cxButton1(), Qt::LeftButton);
+        // The next turn comes from the program's own loop, after the login is destroyed.
+        QTimer::singleShot(0, this, [&] {
+            loginGoneWhileRunning = windows<TFrm_Giris>().isEmpty();
+            const QList<TFRMANAFORM *> mains = windows<TFRMANAFORM>();
+            mainWindowSeen = mains.size() == 1 && mains.first()->isVisible();
+            if (!mains.isEmpty())
+                mains.first()->close();
+        });
+    });
+    QCOMPARE(StartUp::run(m_program->path(), nullptr), 0);
+    QVERIFY(answers.shown().isEmpty());
+    QVERIFY(mainWindowSeen);
+    QVERIFY(loginGoneWhileRunning);
+    QVERIFY(windows<TFRMANAFORM>().isEmpty());
+}
+
+int main(int argc, char *argv[])
+{
+    ArdemoApplication app(argc, argv);
+    TestStartUp test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_startup.moc"
