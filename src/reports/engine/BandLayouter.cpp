@@ -3,8 +3,6 @@
 #include "MemoTextExpander.h"
 #include "PictureDecoder.h"
 
-#include <QFontMetricsF>
-
 namespace {
 
 bool isText(const ReportObject &o)
@@ -51,8 +49,15 @@ double BandLayouter::measureTextHeight(const ReportObject &memo, const QString &
 {
     if (text.isEmpty())
         return 0;
-    const QFontMetricsF metrics(memo.font.toQFont());
+    auto it = m_metrics.find(&memo);
+    if (it == m_metrics.end())
+        it = m_metrics.insert(&memo, std::make_shared<QFontMetricsF>(memo.font.toQFont()));
+    const QFontMetricsF &metrics = **it;
     const double width = qMax(1.0, memo.width - 2 * memo.gapX);
+    // Most cells hold one short line: measuring its advance is much cheaper than wrapping
+    if (!text.contains(QLatin1Char('\n')) &&
+        (!memo.wordWrap || metrics.horizontalAdvance(text) <= width))
+        return metrics.height() + 2 * memo.gapY;
     int flags = alignmentOf(memo);
     if (memo.wordWrap)
         flags |= Qt::TextWordWrap;
@@ -161,12 +166,20 @@ void BandLayouter::addObject(const ReportObject &object, const QRectF &rect, con
 void BandLayouter::addMemo(const ReportObject &object, const QRectF &rect, const QString &text,
                            QList<PagePrimitive> &items)
 {
-    if (object.fillColor.isValid()) {
-        PagePrimitive fill;
-        fill.kind = PagePrimitive::Kind::Rect;
-        fill.rect = rect;
-        fill.fillColor = object.fillColor;
-        items.append(fill);
+    // A full solid frame and the fill make one rectangle: far fewer items on long lists
+    const ReportFrame &frame = object.frame;
+    const bool boxed = frame.sides == ReportFrame::All && frame.width > 0 &&
+                       frame.style == ReportFrame::Style::Solid;
+    if (object.fillColor.isValid() || boxed) {
+        PagePrimitive box;
+        box.kind = PagePrimitive::Kind::Rect;
+        box.rect = rect;
+        box.fillColor = object.fillColor;
+        if (boxed) {
+            box.penColor = frame.color;
+            box.penWidth = frame.width;
+        }
+        items.append(box);
     }
     if (!text.isEmpty()) {
         PagePrimitive p;
@@ -178,7 +191,8 @@ void BandLayouter::addMemo(const ReportObject &object, const QRectF &rect, const
         p.wordWrap = object.wordWrap;
         items.append(p);
     }
-    addFrame(object.frame, rect, items);
+    if (!boxed)
+        addFrame(frame, rect, items);
 }
 
 void BandLayouter::addFrame(const ReportFrame &frame, const QRectF &r, QList<PagePrimitive> &items)

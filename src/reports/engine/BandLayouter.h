@@ -3,9 +3,11 @@
 #include "BandInstance.h"
 #include "ReportBand.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <memory>
 
 class MemoTextExpander;
 
@@ -20,7 +22,7 @@ public:
     QList<PagePrimitive> layoutObjects(const QList<ReportObject> &objects);
     QStringList takeWarnings();
 
-    static double measureTextHeight(const ReportObject &memo, const QString &text);
+    double measureTextHeight(const ReportObject &memo, const QString &text);
 
 private:
     void addObject(const ReportObject &object, const QRectF &rect, const QString &text,
@@ -35,6 +37,7 @@ private:
 
     MemoTextExpander &m_expander;
     QHash<const ReportObject *, QImage> m_pictures;
+    QHash<const ReportObject *, std::shared_ptr<QFontMetricsF>> m_metrics;
     QSet<const ReportObject *> m_warned;
     QStringList m_warnings;
 };

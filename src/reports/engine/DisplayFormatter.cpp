@@ -14,11 +14,12 @@ const QString defaultThousands = QStringLiteral(",");
 QDateTime toDateTime(const QVariant &v, bool *ok)
 {
     *ok = true;
+    // UTC: formatting needs no time zone, and local time costs a zone lookup per value
     switch (v.typeId()) {
     case QMetaType::QDate:
-        return QDateTime(v.toDate(), QTime(0, 0));
+        return QDateTime(v.toDate(), QTime(0, 0), Qt::UTC);
     case QMetaType::QTime:
-        return QDateTime(QDate(1899, 12, 30), v.toTime());
+        return QDateTime(QDate(1899, 12, 30), v.toTime(), Qt::UTC);
     case QMetaType::QDateTime:
         return v.toDateTime();
     default:

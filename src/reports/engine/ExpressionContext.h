@@ -13,7 +13,8 @@ class ExpressionContext
 public:
     virtual ~ExpressionContext() = default;
 
-    virtual QVariant fieldValue(const QString &dataSet, const QString &field) = 0;
+    // `field` is a Field node: its name is the data set, its field the column
+    virtual QVariant fieldValue(const ExpressionNode &field) = 0;
     // `known` is false for a name that is neither a system variable nor a report variable
     virtual QVariant variableValue(const QString &name, bool *known) = 0;
     // function: SUM, COUNT, MIN, MAX or AVG; argument may be null (COUNT); bandName may be empty

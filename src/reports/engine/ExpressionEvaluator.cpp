@@ -82,7 +82,7 @@ QVariant ExpressionEvaluator::evaluate(const ExpressionNode &node)
         result = node.value;
         break;
     case ExpressionNode::Kind::Field:
-        result = m_context.fieldValue(node.name, node.field);
+        result = m_context.fieldValue(node);
         break;
     case ExpressionNode::Kind::Variable: {
         bool known = false;

@@ -46,7 +46,6 @@ void PageComposer::placeItems(const QList<PagePrimitive> &items, double dx, doub
     if (m_report.pages.isEmpty())
         beginPage();
     QList<PagePrimitive> &target = m_report.pages.last().items;
-    target.reserve(target.size() + items.size());
     for (const PagePrimitive &p : items)
         target.append(moved(p, dx, dy));
 }

@@ -37,3 +37,6 @@ struct PagePrimitive
     bool stretched = true;
     bool center = false;
 };
+
+// Every member moves by memcpy, so long pages grow without element-wise moves
+Q_DECLARE_TYPEINFO(PagePrimitive, Q_RELOCATABLE_TYPE);

@@ -31,11 +31,13 @@ void ReportExpressionContext::setAggregateRanges(const QHash<QString, AggregateR
     m_defaultBand = defaultBand.toLower();
 }
 
-QVariant ReportExpressionContext::fieldValue(const QString &dataSet, const QString &field)
+QVariant ReportExpressionContext::fieldValue(const ExpressionNode &node)
 {
-    const QString key = dataSet.toLower() + QLatin1Char('\x1f') + field.toLower();
-    auto it = m_columns.find(key);
+    // Parsed expressions live as long as the preparation, so the node identifies the column
+    auto it = m_columns.find(&node);
     if (it == m_columns.end()) {
+        const QString &dataSet = node.name;
+        const QString &field = node.field;
         Column c;
         c.source = m_sources.find(dataSet);
         if (!c.source) {
@@ -46,7 +48,7 @@ QVariant ReportExpressionContext::fieldValue(const QString &dataSet, const QStri
             if (c.index < 0)
                 warnOnce(QStringLiteral("Bilinmeyen alan: %1.\"%2\"").arg(dataSet, field));
         }
-        it = m_columns.insert(key, c);
+        it = m_columns.insert(&node, c);
     }
     if (!it->source || it->index < 0)
         return {};

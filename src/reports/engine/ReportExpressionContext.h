@@ -31,7 +31,7 @@ public:
     void setAggregateRanges(const QHash<QString, AggregateRange> &ranges,
                             const QString &defaultBand);
 
-    QVariant fieldValue(const QString &dataSet, const QString &field) override;
+    QVariant fieldValue(const ExpressionNode &field) override;
     QVariant variableValue(const QString &name, bool *known) override;
     QVariant aggregate(const QString &function, const ExpressionNode *argument,
                        const QString &bandName, ExpressionEvaluator &evaluator) override;
@@ -48,7 +48,7 @@ private:
 
     const ReportDataSources &m_sources;
     QHash<ReportDataSource *, int> m_rows;
-    QHash<QString, Column> m_columns;
+    QHash<const ExpressionNode *, Column> m_columns;
     QHash<QString, ExpressionPtr> m_variables;
     QSet<QString> m_evaluatingVariables;
     QHash<QString, AggregateRange> m_ranges;
