@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include "dataset.h"
+
+class QLabel;
+class QTableView;
+class FilterHeader;
+
+namespace fb {
+class DataSetModel;
+} // namespace fb
+
+// A read-only list over a data set: bands of columns fixed at the left and right while the
+// middle scrolls, a filter row, a footer with the row count, header-click sorting and
+// incremental search. Filter and order are set on the data set itself, so whatever else reads
+// the data set (export, reports, the commands on the selected row) sees the rows listed here.
+class BandedGrid : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Band { Left, Middle, Right };
+    struct Column
+    {
+        QString field;
+        QString caption;
+        Band band = Band::Middle;
+        int width = 100;
+        // A narrow column that shows the grid's icon on every row: no filter, no sorting,
+        // no focus, no export.
+        bool icon = false;
+    };
+
+    explicit BandedGrid(QWidget *parent = nullptr);
+    ~BandedGrid() override;
+
+    // Columns in order; the bands must come left, middle, right.
+    void setDataSet(fb::DataSet *dataSet, const QList<Column> &columns);
+    fb::DataSet *dataSet() const;
+    fb::DataSetModel *model() const { return m_model; }
+    QList<Column> columns() const { return m_columns; }
+    // Columns with data, in display order: what an export writes.
+    QList<Column> dataColumns() const;
+
+    void setRowIcon(const QIcon &icon);
+    QIcon rowIcon() const { return m_icon; }
+    void setFilterPrompt(const QString &prompt);
+    QString filterPrompt() const;
+    bool isFilterPromptShown() const;
+
+    // A cell of the filter row: an exact value, or a pattern when it holds "%" or "_".
+    void setFilterText(const QString &field, const QString &text);
+    QString filterText(const QString &field) const;
+    void clearFilters();
+    // Puts the cursor into the column's filter cell.
+    void focusFilter(const QString &field);
+
+    void sortBy(const QString &field, Qt::SortOrder order);
+    QString sortField() const { return m_sortField; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
+    // The row count is shown under this column, after the prefix.
+    void setFooterColumn(const QString &field, const QString &prefix = QString());
+    QString footerText() const;
+
+    int rowCount() const;
+    // The scrolling part; the fixed bands are views laid over it.
+    QTableView *view() const;
+    QTableView *bandView(Band band) const;
+    FilterHeader *filterHeader(Band band) const;
+    // Moves to the first row whose value in the focused column begins with the text.
+    bool searchInFocusedColumn(const QString &text);
+    QString focusedField() const;
+
+signals:
+    void rowDoubleClicked();
+    void enterPressed();
+    void contextMenuRequested(const QPoint &globalPos);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    class MainView;
+    friend class MainView;
+
+    int columnIndex(const QString &field) const;
+    void applyFilter();
+    void onFilterEdited(int section, const QString &text);
+    void onHeaderClicked(int section);
+    void updateBands();
+    void updateFooter();
+    void updatePrompt();
+    void syncSelectionFromDataSet();
+    void onViewCurrentChanged(const QModelIndex &current);
+    QTableView *makeBandView(Band band);
+    void configureView(QTableView *view, Band band);
+
+    QList<Column> m_columns;
+    QPointer<fb::DataSet> m_ds;
+    fb::DataSetModel *m_model = nullptr;
+    MainView *m_main = nullptr;
+    QTableView *m_left = nullptr;
+    QTableView *m_right = nullptr;
+    QWidget *m_footer = nullptr;
+    QLabel *m_footerLabel = nullptr;
+    QLabel *m_prompt = nullptr;
+    QIcon m_icon;
+    QStringList m_filterTexts; // per column
+    QString m_sortField;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QString m_footerField;
+    QString m_footerPrefix;
+    bool m_syncing = false;
+    bool m_closing = false;
+};

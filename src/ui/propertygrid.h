@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QTreeWidget>
+#include <functional>
+
+#include "dataset.h"
+
+// Rows of caption and value under category headings, bound to the current row of a data set.
+// Read-only by default; an editable grid reports what the user typed.
+class PropertyGrid : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    // Turns a stored value into the text shown; the default shows it as lists do.
+    using Display = std::function<QString(const QVariant &)>;
+
+    explicit PropertyGrid(QWidget *parent = nullptr);
+
+    void addCategory(const QString &title);
+    // key names the row; field is the data set column it shows (the key when empty).
+    void addRow(const QString &key, const QString &caption, const QString &field = QString(),
+                Display display = {});
+
+    void setDataSet(fb::DataSet *dataSet);
+    fb::DataSet *dataSet() const { return m_ds; }
+    // Reads the bound rows again from the current row.
+    void refresh();
+
+    QStringList keys() const { return m_order; }
+    QStringList categories() const;
+    QString caption(const QString &key) const;
+    QString value(const QString &key) const;
+    void setValue(const QString &key, const QString &text);
+
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
+    void setTextColor(const QColor &color);
+
+signals:
+    void valueEdited(const QString &key, const QString &text);
+
+private:
+    struct Binding
+    {
+        QTreeWidgetItem *item = nullptr;
+        QString field;
+        Display display;
+    };
+
+    QPointer<fb::DataSet> m_ds;
+    QHash<QString, Binding> m_rows;
+    QStringList m_order;
+    QList<QTreeWidgetItem *> m_categories;
+    bool m_readOnly = true;
+    bool m_filling = false;
+};

@@ -1,0 +1,193 @@
+#include "bandedgrid.h"
+#include "dataset.h"
+#include "filterheader.h"
+#include "guestrows.h"
+#include "testdatabase.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+const QStringList kRooms = {"1", "2", "9", "10", "12", "101", "112", "21", "120"};
+
+QList<BandedGrid::Column> guestColumns()
+{
+    using B = BandedGrid::Band;
+    return {{"ID", QString(), B::Left, 24, true},         {"ODANO", "Oda No", B::Left, 70},
+            {"GELISTARIHI", "Geliş Tarihi", B::Left, 90}, {"ADI", "Adı", B::Middle, 140},
+            {"SOYADI", "Soyadı", B::Middle, 140},         {"UYRUK", "Uyruğu", B::Right, 60}};
+}
+
+QStringList listed(const fb::DataSet *ds, const QString &field = "ODANO")
+{
+    QStringList out;
+    for (int i = 0; i < ds->recordCount(); ++i)
+        out << ds->value(i, field).toString();
+    return out;
+}
+} // namespace
+
+class TestBandedGrid : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_db.isValid());
+        m_dm.openGuestDatabase(m_db.guestPath());
+        insertGuests(m_dm, guestsInRooms(kRooms));
+        m_dm.Tbl_Kimlik->setSelectSql("select * from kimlik where durumu='0'");
+        m_dm.Tbl_Kimlik->open();
+    }
+
+    void init()
+    {
+        m_dm.Tbl_Kimlik->setFilter({});
+        m_dm.Tbl_Kimlik->setOrder({});
+        m_grid = std::make_unique<BandedGrid>();
+        m_grid->setDataSet(m_dm.Tbl_Kimlik, guestColumns());
+        m_grid->setFilterPrompt("Arama ve filtre tanımlamak için buraya tıklayın.");
+        m_grid->setFooterColumn("ODANO");
+        m_grid->sortBy("ODANO", Qt::DescendingOrder);
+        m_grid->resize(500, 300);
+        m_grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    }
+
+    void cleanup() { m_grid.reset(); }
+
+    void filterNarrowsTheDataSet_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("rooms");
+        QTest::newRow("exact") << "12" << QStringList{"12"};
+        QTest::newRow("exact, no prefix match") << "1" << QStringList{"1"};
+        QTest::newRow("begins with") << "1%" << QStringList{"120", "12", "112", "101", "10", "1"};
+        QTest::newRow("one character") << "1_" << QStringList{"12", "10"};
+        QTest::newRow("contains") << "%2%" << QStringList{"21", "2", "120", "12", "112"};
+        QTest::newRow("nothing") << "7" << QStringList{};
+    }
+    void filterNarrowsTheDataSet()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, rooms);
+        // Typed into the real cell, as the clerk does.
+        QLineEdit *cell = m_grid->filterHeader(BandedGrid::Band::Left)->editor(1);
+        QVERIFY(cell);
+        QVERIFY(cell->isVisible());
+        cell->setFocus();
+        QTest::keyClicks(cell, typed);
+        QCOMPARE(listed(m_dm.Tbl_Kimlik), rooms);
+        QCOMPARE(m_grid->view()->model()->rowCount(), rooms.size());
+        QCOMPARE(m_grid->footerText(), QString::number(rooms.size()));
+        // The selected row is always one the list shows.
+        QCOMPARE(m_dm.Tbl_Kimlik->currentRow() >= 0, !rooms.isEmpty());
+        QCOMPARE(m_grid->view()->currentIndex().row(), m_dm.Tbl_Kimlik->currentRow());
+    }
+
+    void cellsMustAllHold()
+    {
+        m_grid->setFilterText("ODANO", "1%");
+        m_grid->setFilterText("ADI", "%12");
+        QCOMPARE(listed(m_dm.Tbl_Kimlik), QStringList({"12", "112"}));
+        QCOMPARE(m_dm.Tbl_Kimlik->filter().size(), 2);
+        QVERIFY(!m_grid->isFilterPromptShown());
+        m_grid->clearFilters();
+        QCOMPARE(m_dm.Tbl_Kimlik->recordCount(), kRooms.size());
+        QCOMPARE(m_grid->filterHeader(BandedGrid::Band::Left)->editor(1)->text(), QString());
+        QVERIFY(m_grid->isFilterPromptShown());
+    }
+
+    void iconColumnHasNoFilterCell()
+    {
+        QVERIFY(!m_grid->filterHeader(BandedGrid::Band::Left)->editor(0));
+        QVERIFY(m_grid->filterHeader(BandedGrid::Band::Middle)->editor(3));
+        QVERIFY(m_grid->filterHeader(BandedGrid::Band::Right)->editor(5));
+        // Band cells live only in their band, not hidden under it in the scrolling part.
+        QVERIFY(!m_grid->filterHeader(BandedGrid::Band::Middle)->editor(1));
+        QCOMPARE(m_grid->dataColumns().size(), guestColumns().size() - 1);
+    }
+
+    void sortsByTextDescending()
+    {
+        QCOMPARE(listed(m_dm.Tbl_Kimlik),
+                 QStringList({"9", "21", "2", "120", "12", "112", "101", "10", "1"}));
+    }
+
+    void headerClickSortsByThatColumn()
+    {
+        QHeaderView *header = m_grid->view()->horizontalHeader();
+        const int x = header->sectionViewportPosition(4) + 5;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+        QCOMPARE(m_grid->sortField(), QStringLiteral("SOYADI"));
+        QCOMPARE(m_dm.Tbl_Kimlik->order().size(), 1);
+        QCOMPARE(m_dm.Tbl_Kimlik->order().first().column, QStringLiteral("SOYADI"));
+        QVERIFY(m_dm.Tbl_Kimlik->order().first().ascending);
+
+        // A click on a fixed band's header sorts too; a second click turns the order round.
+        QHeaderView *left = m_grid->bandView(BandedGrid::Band::Left)->horizontalHeader();
+        const int lx = left->sectionViewportPosition(1) + 5;
+        QTest::mouseClick(left->viewport(), Qt::LeftButton, {}, QPoint(lx, 5));
+        QCOMPARE(listed(m_dm.Tbl_Kimlik).first(), QStringLiteral("1"));
+        QTest::mouseClick(left->viewport(), Qt::LeftButton, {}, QPoint(lx, 5));
+        QCOMPARE(listed(m_dm.Tbl_Kimlik).first(), QStringLiteral("9"));
+        QCOMPARE(left->sortIndicatorOrder(), Qt::DescendingOrder);
+    }
+
+    void typingMovesToFirstMatchInFocusedColumn_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("room");
+        QTest::newRow("room 1") << "ODANO"
+                                << "1"
+                                << "120";
+        QTest::newRow("room 10") << "ODANO"
+                                 << "10"
+                                 << "101";
+        QTest::newRow("room 9") << "ODANO"
+                                << "9"
+                                << "9";
+        QTest::newRow("room 11") << "ODANO"
+                                 << "11"
+                                 << "112";
+        QTest::newRow("name, any case") << "ADI"
+                                        << "misafir 2"
+                                        << "21";
+    }
+    void typingMovesToFirstMatchInFocusedColumn()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, room);
+        QTableView *view = m_grid->view();
+        const int column = field == "ODANO" ? 1 : 3;
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, column));
+        QCOMPARE(m_grid->focusedField(), field);
+        QTest::keyClicks(view, typed);
+        QCOMPARE(m_dm.Tbl_Kimlik->value("ODANO").toString(), room);
+        QCOMPARE(view->currentIndex().row(), m_dm.Tbl_Kimlik->currentRow());
+    }
+
+    void selectionFollowsTheDataSet()
+    {
+        QVERIFY(m_dm.Tbl_Kimlik->locate("ODANO", "12"));
+        QCOMPARE(m_grid->view()->currentIndex().row(), m_dm.Tbl_Kimlik->currentRow());
+        m_grid->view()->setCurrentIndex(m_grid->view()->model()->index(2, 3));
+        QCOMPARE(m_dm.Tbl_Kimlik->currentRow(), 2);
+        QCOMPARE(m_dm.Tbl_Kimlik->value("ODANO").toString(), QStringLiteral("2"));
+    }
+
+private:
+    TestDatabase m_db;
+    TFrm_DataModule m_dm;
+    std::unique_ptr<BandedGrid> m_grid;
+};
+
+QTEST_MAIN(TestBandedGrid)
+#include "tst_bandedgrid.moc"
