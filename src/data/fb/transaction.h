@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -8,8 +10,6 @@ class ITransaction;
 }
 
 namespace fb {
-
-class Database;
 
 // The single read-write transaction of a connection: no waiting on locks, read committed
 // with record versions. It starts on first use and, when the connection closes, commits.
