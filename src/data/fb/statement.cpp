@@ -72,17 +72,45 @@ QByteArray readBlob(IAttachment *att, ITransaction *tra, ISC_QUAD *id)
     return out;
 }
 
-QVariant readValue(IMessageMetadata *meta, unsigned i, const unsigned char *buf, IAttachment *att,
-                   ITransaction *tra)
+// Where and how one output column sits in the fetch buffer; read once per prepare, since
+// asking the metadata for every value of a large list costs more than the fetch itself.
+struct OutColumn
+{
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+    unsigned type = 0;
+    int scale = 0;
+    unsigned length = 0;
+    unsigned charset = 0;
+    int subType = 0;
+};
+
+QVector<OutColumn> describeOutput(IMessageMetadata *meta)
 {
     Status st;
-    const unsigned nullOff = meta->getNullOffset(&st, i);
-    if (*reinterpret_cast<const short *>(buf + nullOff))
+    const unsigned n = meta->getCount(&st);
+    QVector<OutColumn> cols(n);
+    for (unsigned i = 0; i < n; ++i) {
+        OutColumn &c = cols[int(i)];
+        c.offset = meta->getOffset(&st, i);
+        c.nullOffset = meta->getNullOffset(&st, i);
+        c.type = meta->getType(&st, i);
+        c.scale = meta->getScale(&st, i);
+        c.length = meta->getLength(&st, i);
+        c.charset = meta->getCharSet(&st, i);
+        c.subType = meta->getSubType(&st, i);
+    }
+    return cols;
+}
+
+QVariant readValue(const OutColumn &col, const unsigned char *buf, IAttachment *att,
+                   ITransaction *tra)
+{
+    if (*reinterpret_cast<const short *>(buf + col.nullOffset))
         return QVariant();
-    const unsigned off = meta->getOffset(&st, i);
-    const unsigned type = meta->getType(&st, i);
-    const int scale = meta->getScale(&st, i);
-    const unsigned char *p = buf + off;
+    const unsigned type = col.type;
+    const int scale = col.scale;
+    const unsigned char *p = buf + col.offset;
     auto scaled = [scale](qint64 v) -> QVariant {
         if (scale < 0)
             return double(v) / double(pow10(-scale));
@@ -90,8 +118,8 @@ QVariant readValue(IMessageMetadata *meta, unsigned i, const unsigned char *buf,
     };
     switch (type) {
     case SQL_TEXT: {
-        const unsigned len = meta->getLength(&st, i);
-        const unsigned cs = meta->getCharSet(&st, i);
+        const unsigned len = col.length;
+        const unsigned cs = col.charset;
         if (cs == kCharsetOctets)
             return QByteArray(reinterpret_cast<const char *>(p), int(len));
         // CHAR(n) comes padded to n characters and then to its byte width; keep n.
@@ -103,7 +131,7 @@ QVariant readValue(IMessageMetadata *meta, unsigned i, const unsigned char *buf,
     }
     case SQL_VARYING: {
         const unsigned short len = *reinterpret_cast<const unsigned short *>(p);
-        const unsigned cs = meta->getCharSet(&st, i);
+        const unsigned cs = col.charset;
         if (cs == kCharsetOctets)
             return QByteArray(reinterpret_cast<const char *>(p + 2), len);
         return decodeText(reinterpret_cast<const char *>(p + 2), len, cs);
@@ -145,8 +173,8 @@ QVariant readValue(IMessageMetadata *meta, unsigned i, const unsigned char *buf,
         ISC_QUAD id;
         std::memcpy(&id, p, sizeof id);
         const QByteArray data = readBlob(att, tra, &id);
-        if (meta->getSubType(&st, i) == 1)
-            return decodeText(data.constData(), unsigned(data.size()), meta->getCharSet(&st, i));
+        if (col.subType == 1)
+            return decodeText(data.constData(), unsigned(data.size()), col.charset);
         return data;
     }
     default:
@@ -272,6 +300,7 @@ struct Statement::Prepared
     IMessageMetadata *inMeta = nullptr;
     IMessageMetadata *outMeta = nullptr;
     QStringList columns;
+    QVector<OutColumn> out;
     bool isSelect = false;
     QMetaObject::Connection onClose;
 
@@ -348,6 +377,7 @@ void Statement::prepare()
         const unsigned n = p->outMeta->getCount(&st);
         for (unsigned i = 0; i < n; ++i)
             p->columns.append(QString::fromUtf8(p->outMeta->getAlias(&st, i)));
+        p->out = describeOutput(p->outMeta);
         if (p->inMeta->getCount(&st) != unsigned(m_parsed.placeholders.size()))
             throw Error(QStringLiteral("Parametre sayısı uyuşmuyor: %1").arg(m_text));
     } catch (const FbException &e) {
@@ -413,7 +443,7 @@ void Statement::execute(const std::function<void(const Row &)> &onRow)
             Row row(static_cast<qsizetype>(nOut), QVariant());
             while (rs->fetchNext(&st, outBuf.data()) == IStatus::RESULT_OK) {
                 for (unsigned i = 0; i < nOut; ++i)
-                    row[int(i)] = readValue(p.outMeta, i, outBuf.data(), att, tra);
+                    row[int(i)] = readValue(p.out[int(i)], outBuf.data(), att, tra);
                 if (onRow)
                     onRow(row);
             }
@@ -429,7 +459,7 @@ void Statement::execute(const std::function<void(const Row &)> &onRow)
             if (nOut > 0 && onRow) {
                 Row row(static_cast<qsizetype>(nOut), QVariant());
                 for (unsigned i = 0; i < nOut; ++i)
-                    row[int(i)] = readValue(p.outMeta, i, outBuf.data(), att, tra);
+                    row[int(i)] = readValue(p.out[int(i)], outBuf.data(), att, tra);
                 onRow(row);
             }
         }
