@@ -1,0 +1,195 @@
+#include "dataset.h"
+#include "egmdogrulayici.h"
+#include "messages.h"
+#include "statement.h"
+#include "testdatabase.h"
+#include "tfrm_datamodule.h"
+#include "tfrm_datamodule_firma.h"
+#include "tfrm_gonderim.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// The notification wizard on a real database folder, on the offscreen platform.
+class TestGonderim : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TFrm_DataModule_Firma> m_firma;
+    std::unique_ptr<TFrm_DataModule> m_dm;
+    const QDate m_day{2018, 7, 20};
+
+    void addGuest(const QString &adi, const QString &durumu, const QVariant &ayrilis = {})
+    {
+        fb::DataSet *ds = m_dm->Tbl_Kimlik;
+        ds->append();
+        ds->setValue(u"ADI"_s, adi);
+        ds->setValue(u"DURUMU"_s, durumu);
+        ds->setValue(u"AYRILISTARIHI"_s, ayrilis);
+        ds->post();
+    }
+
+    // With ARDEMO_SCREENSHOT_DIR set, the pages are saved as pictures to look at.
+    static void snapshot(QWidget *w, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("ARDEMO_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            w->grab().save(dir + u'/' + name + u".png"_s);
+    }
+
+    std::unique_ptr<TFrm_Gonderim> openWizard()
+    {
+        auto w = std::make_unique<TFrm_Gonderim>(m_firma.get(), m_dm.get());
+        w->show();
+        w->setGonderimTarihi(m_day);
+        return w;
+    }
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<TestDatabase>();
+        QVERIFY(m_db->isValid());
+        m_firma = std::make_unique<TFrm_DataModule_Firma>();
+        m_firma->openRegistry(m_db->folder());
+        m_firma->Tbl_Firmalar->open();
+        QVERIFY(m_firma->Tbl_Firmalar->locate(u"FIRMA_KODU"_s, TestDatabase::kFacility));
+        m_dm = std::make_unique<TFrm_DataModule>();
+        m_dm->openGuestDatabase(m_db->guestPath());
+        m_dm->Tbl_Kimlik->open();
+        addGuest(u"KALAN"_s, u"0"_s);
+        addGuest(u"GUNUNDE AYRILAN"_s, u"1"_s, m_day);
+        addGuest(u"ONCE AYRILAN"_s, u"1"_s, m_day.addDays(-3));
+    }
+    void cleanup()
+    {
+        m_dm.reset();
+        m_firma.reset();
+        m_db.reset();
+    }
+
+    void emptyFacilityCodeStaysOnFirstPage()
+    {
+        Messages::ScriptedAnswers answers;
+        auto w = openWizard();
+        w->tesisKoduEditor()->selectAll();
+        QTest::keyClick(w->tesisKoduEditor(), Qt::Key_Delete);
+        QVERIFY(m_firma->Tbl_Firmalar->text(u"TAHSISKODU"_s).isEmpty());
+        w->cxButton3Click();
+        QCOMPARE(w->currentPage(), 1);
+        QCOMPARE(answers.shown().size(), 1);
+        QCOMPARE(answers.shown()[0].text, u"Emniyetten Alınan Tesis Kodunuzu Giriniz."_s);
+        QCOMPARE(answers.shown()[0].caption, u"Uyarı"_s);
+        QVERIFY(!w->yazdirButton()->isEnabled());
+    }
+
+    void wholeRunWritesTheFile()
+    {
+        Messages::ScriptedAnswers answers;
+        auto w = openWizard();
+        snapshot(w.get(), u"gonderim1"_s);
+        QVERIFY(!w->geriButton()->isEnabled());
+        w->cxButton3Click();
+        QCOMPARE(w->currentPage(), 2);
+        snapshot(w.get(), u"gonderim2"_s);
+        QVERIFY(w->geriButton()->isEnabled());
+        QVERIFY(w->yazdirButton()->isEnabled());
+        QCOMPARE(m_dm->Tbl_Temp->recordCount(), 2);
+
+        // Taking a guest out, then going back and forward again, brings the guest back.
+        QVERIFY(m_dm->Tbl_Temp->locate(u"ADI"_s, u"KALAN"_s));
+        answers.push(QMessageBox::No);
+        w->cxButton1Click();
+        QCOMPARE(m_dm->Tbl_Temp->recordCount(), 2);
+        answers.push(QMessageBox::Yes);
+        w->cxButton1Click();
+        QCOMPARE(answers.shown().last().text, u"Seçili Kişiyi silmek istiyor musunuz?"_s);
+        QCOMPARE(answers.shown().last().caption, u"Dikkat"_s);
+        QCOMPARE(m_dm->Tbl_Temp->recordCount(), 1);
+        w->cxButton2Click();
+        QCOMPARE(w->currentPage(), 1);
+        QVERIFY(!w->geriButton()->isEnabled());
+        w->cxButton3Click();
+        QCOMPARE(m_dm->Tbl_Temp->recordCount(), 2);
+        answers.push(QMessageBox::Yes);
+        w->cxButton1Click(); // the first row: KALAN
+
+        w->cxButton3Click();
+        QCOMPARE(w->currentPage(), 3);
+        snapshot(w.get(), u"gonderim3"_s);
+        QCOMPARE(w->ileriButton()->text(), u"&İleri >>"_s);
+        w->klasorEditor()->clear();
+        QTest::keyClicks(w->klasorEditor(), m_db->scratch());
+        answers.clear();
+        w->cxButton3Click();
+        QCOMPARE(w->currentPage(), 4);
+        QCOMPARE(w->ileriButton()->text(), u"&Son"_s);
+        snapshot(w.get(), u"gonderim4"_s);
+        const QString path = m_db->scratch() + u"/2018-07-20.xml"_s;
+        QCOMPARE(w->shownPath(), path);
+        QCOMPARE(answers.shown().size(), 1);
+        QCOMPARE(answers.shown()[0].text,
+                 path +
+                     u" dosyası Oluşturuldu.\r\rYazdırmak İçin \"Yazdır\" butonuna tıklayınız"_s);
+        QCOMPARE(answers.shown()[0].caption, u"Bilgi"_s);
+        QVERIFY(w->shownBody().contains(u"Adi=\"GUNUNDE AYRILAN\""_s));
+        QVERIFY(!w->shownBody().contains(u"KALAN\""_s));
+        QVERIFY(!w->shownBody().contains(u"ONCE AYRILAN"_s));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(EgmDogrulayici::verify(f.readAll()).ok);
+
+        // "&Son" writes again.
+        w->cxButton3Click();
+        QCOMPARE(answers.shown().size(), 2);
+
+        // The folder typed in the wizard was stored for the facility.
+        TFrm_DataModule_Firma other;
+        other.openRegistry(m_db->folder());
+        other.Tbl_Firmalar->open();
+        QVERIFY(other.Tbl_Firmalar->locate(u"FIRMA_KODU"_s, TestDatabase::kFacility));
+        QCOMPARE(other.Tbl_Firmalar->text(u"EGMKLASORU"_s), m_db->scratch());
+
+        // The register itself was not touched.
+        m_dm->Tbl_Kimlik->fullRefresh();
+        QCOMPARE(m_dm->Tbl_Kimlik->recordCount(), 3);
+    }
+
+    void failedWriteShowsBodyButNoPath()
+    {
+        Messages::ScriptedAnswers answers;
+        auto w = openWizard();
+        w->cxButton3Click();
+        w->cxButton3Click();
+        w->klasorEditor()->clear();
+        QTest::keyClicks(w->klasorEditor(), m_db->scratch() + u"/yok/olmayan"_s);
+        answers.clear();
+        w->cxButton3Click();
+        QCOMPARE(w->currentPage(), 4);
+        QCOMPARE(answers.shown().size(), 1);
+        QCOMPARE(answers.shown()[0].icon, QMessageBox::Critical);
+        QCOMPARE(w->shownPath(), u"..."_s);
+        QVERIFY(w->shownBody().contains(u"<Konaklama"_s));
+    }
+
+    void removingFromAnEmptyList()
+    {
+        Messages::ScriptedAnswers answers;
+        m_dm->sql->setSql(u"delete from kimlik"_s);
+        m_dm->sql->execute();
+        auto w = openWizard();
+        w->cxButton3Click();
+        QCOMPARE(m_dm->Tbl_Temp->recordCount(), 0);
+        w->cxButton1Click();
+        QCOMPARE(answers.shown().last().text, u"Silinecek kayıt bulunamadı !"_s);
+    }
+};
+
+QTEST_MAIN(TestGonderim)
+#include "tst_gonderim.moc"
