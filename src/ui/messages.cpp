@@ -57,6 +57,14 @@ void error(QWidget *parent, const QString &sentence, const QString &detail)
     show(parent, text, kProgramTitle, QMessageBox::Critical);
 }
 
+bool yetkili(QWidget *parent, Yetki yetki)
+{
+    if (Oturum::izinVar(yetki))
+        return true;
+    warning(parent, QStringLiteral("Bu işlem için yetkiniz bulunmamaktadır."));
+    return false;
+}
+
 ScriptedAnswers::ScriptedAnswers()
 {
     setAnswerer([this](const Shown &s) {

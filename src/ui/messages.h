@@ -1,5 +1,7 @@
 #pragma once
 
+#include "oturum.h"
+
 #include <QMessageBox>
 #include <QString>
 #include <functional>
@@ -39,6 +41,10 @@ bool ask(QWidget *parent, const QString &text, const QString &caption = QStringL
 // The global error box: a short Turkish sentence, the engine's or system's text under it,
 // captioned with the program's title.
 void error(QWidget *parent, const QString &sentence, const QString &detail = QString());
+
+// For commands that need a right: true when the signed-in user has it, otherwise shows
+// "Bu işlem için yetkiniz bulunmamaktadır." and returns false.
+bool yetkili(QWidget *parent, Yetki yetki);
 
 // Records what was shown and answers from a script, for tests.
 class ScriptedAnswers

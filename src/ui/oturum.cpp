@@ -1,0 +1,66 @@
+#include "oturum.h"
+
+namespace Oturum {
+
+namespace {
+struct Durum
+{
+    QString kullanici;
+    bool haklar[5] = {true, true, true, true, true};
+};
+Durum &durum()
+{
+    static Durum d;
+    return d;
+}
+bool granted(const QVariant &flag)
+{
+    return !flag.isValid() || flag.isNull() || flag.toInt() != 0;
+}
+} // namespace
+
+void setKullanici(const QString &kullaniciAdi, const QVariant &ekle, const QVariant &degistir,
+                  const QVariant &sil, const QVariant &incele, const QVariant &yonetici)
+{
+    Durum &d = durum();
+    d.kullanici = kullaniciAdi;
+    d.haklar[int(Yetki::Ekle)] = granted(ekle);
+    d.haklar[int(Yetki::Degistir)] = granted(degistir);
+    d.haklar[int(Yetki::Sil)] = granted(sil);
+    d.haklar[int(Yetki::Incele)] = granted(incele);
+    d.haklar[int(Yetki::Yonetici)] = granted(yonetici);
+}
+
+void clear()
+{
+    durum() = Durum();
+}
+
+QString kullaniciAdi()
+{
+    return durum().kullanici;
+}
+
+bool izinVar(Yetki yetki)
+{
+    return durum().haklar[int(yetki)];
+}
+
+QString kolon(Yetki yetki)
+{
+    switch (yetki) {
+    case Yetki::Ekle:
+        return QStringLiteral("EKLE");
+    case Yetki::Degistir:
+        return QStringLiteral("DEGISTIR");
+    case Yetki::Sil:
+        return QStringLiteral("SIL");
+    case Yetki::Incele:
+        return QStringLiteral("INCELE");
+    case Yetki::Yonetici:
+        return QStringLiteral("YONETICI");
+    }
+    return QString();
+}
+
+} // namespace Oturum
