@@ -1,9 +1,678 @@
 #include "tfrmanaform.h"
 
+#include "bandedgrid.h"
+#include "database.h"
+#include "dataset.h"
+#include "fberror.h"
+#include "formats.h"
+#include "kimlikformmodu.h"
+#include "messages.h"
+#include "platformservices.h"
+#include "propertygrid.h"
+#include "tfrm_datamodule.h"
+#include "tfrm_datamodule_firma.h"
+#include "tfrmanaformtexts.h"
+#include "transaction.h"
+
+#ifdef ARDEMO_HAVE_XLS
+#include "xlsworkbookwriter.h"
+#endif
+#ifdef ARDEMO_HAVE_HELP
+#include "contact.h"
+#include "tfrm_kullanim.h"
+#include "tfrmhakkinda.h"
+#endif
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace AnaFormText;
+
+namespace {
+
+QIcon themeIcon(const char *name, QStyle::StandardPixmap fallback)
+{
+    return QIcon::fromTheme(QLatin1String(name), QApplication::style()->standardIcon(fallback));
+}
+
+QList<BandedGrid::Column> listColumns(bool departed)
+{
+    using B = BandedGrid::Band;
+    QList<BandedGrid::Column> c;
+    // The icon column needs a column of the row behind it; the key is always there.
+    c.append({QStringLiteral("ID"), QString(), B::Left, 24, true});
+    c.append({QStringLiteral("ODANO"), QStringLiteral("Oda No"), B::Left, 70});
+    if (departed) {
+        c.append({QStringLiteral("AYRILISTARIHI"), QStringLiteral("Ayrılış Tarihi"), B::Left, 90});
+        c.append({QStringLiteral("AYRILISSAATI"), QStringLiteral("Ayrılış Saati"), B::Left, 80});
+    } else {
+        c.append({QStringLiteral("GELISTARIHI"), QStringLiteral("Geliş Tarihi"), B::Left, 90});
+        c.append({QStringLiteral("GELISSAATI"), QStringLiteral("Geliş Saati"), B::Left, 80});
+    }
+    const QList<QPair<const char *, const char *>> middle = {
+        {"TCKIMLIKNO", "T.C. Kimlik No"},
+        {"ADI", "Adı"},
+        {"SOYADI", "Soyadı"},
+        {"BABAADI", "Baba Adı"},
+        {"ANAADI", "Ana Adı"},
+        {"DOGUMYERI", "Doğum Yeri"},
+        {"DOGUMTARIHI", "Doğum Tarihi"},
+        {"KIMLIKBELGESITURU", "Kimlik Belgesi Türü"},
+        {"SERINO", "Kimlik Seri No"},
+        {"CINSIYET", "Cinsiyeti"},
+        {"MEDENIHALI", "Medeni Hali"},
+        {"MESLEGI", "Mesleği"},
+        {"ARABAPLAKASI", "Araç Plaka No"},
+        {"IKAMETADRESI", "İkametgah Adresi"},
+        {"NUFKAYIL", "Kayıtlı Olduğu İl"},
+        {"NUFKAYILCE", "Kayıtlı Olduğu İlçe"},
+        {"NUFKAYKOY", "Kayıtlı Olduğu Mahalle"},
+        {"CILTNO", "Cilt No"},
+        {"AILENO", "Aile Sıra No"},
+        {"SIRANO", "Sıra No"},
+        {"EVTELEFONU", "Ev Telefonu"},
+        {"ISTELEFONU", "İş Telefonu"},
+        {"CEPTELEFONU", "Cep Telefonu"},
+        {"EMAILADRESI", "E- Posta Adresi"},
+        {"REFERANSI", "Referansı"},
+        {"OZELNOT", "Özel Notlar"},
+    };
+    for (const auto &[field, caption] : middle) {
+        const QString f = QString::fromLatin1(field);
+        const int width = f == QLatin1String("IKAMETADRESI") || f == QLatin1String("OZELNOT")
+                              ? 200
+                              : (f.size() <= 8 ? 110 : 130);
+        c.append({f, QString::fromUtf8(caption), B::Middle, width});
+    }
+    if (departed) {
+        c.append({QStringLiteral("GELISTARIHI"), QStringLiteral("Geliş Tarihi"), B::Right, 90});
+        c.append({QStringLiteral("GELISSAATI"), QStringLiteral("Geliş Saati"), B::Right, 80});
+    }
+    c.append({QStringLiteral("UYRUK"), QStringLiteral("Uyruğu"), B::Right, 60});
+    return c;
+}
+
+QString cinsiyetText(const QVariant &v)
+{
+    const QString s = v.toString();
+    if (s == QLatin1String("E"))
+        return QStringLiteral("ERKEK");
+    if (s == QLatin1String("K"))
+        return QStringLiteral("BAYAN");
+    return s;
+}
+
+QString belgeText(const QVariant &v)
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("P"), QStringLiteral("Pasaport")},
+        {QStringLiteral("A"), QStringLiteral("Avrupa Birliği Kimliği")},
+        {QStringLiteral("N"), QStringLiteral("Nüfus Hüviyet Cüzdanı")},
+        {QStringLiteral("E"), QStringLiteral("Ehliyet")},
+        {QStringLiteral("D"), QStringLiteral("Diğer")},
+    };
+    const QString s = v.toString();
+    return names.value(s, s);
+}
+
+QString medeniHalText(const QVariant &v)
+{
+    const QString s = v.toString();
+    if (s == QLatin1String("E"))
+        return QStringLiteral("EVLİ");
+    if (s == QLatin1String("B"))
+        return QStringLiteral("BEKAR");
+    return s;
+}
+
+QString productWebCaption()
+{
+#ifdef ARDEMO_HAVE_HELP
+    return Contact::kProductWeb + kWebPageSuffix;
+#else
+    return QStringLiteral("Ardemo") + kWebPageSuffix;
+#endif
+}
+
+} // namespace
+
 TFRMANAFORM::TFRMANAFORM(TFrm_DataModule_Firma *firma, TFrm_DataModule *data, QWidget *parent)
     : QMainWindow(parent), m_firma(firma), m_data(data)
 {
-    setWindowTitle(QStringLiteral("Kavro Yazılım  - Ardemo Programı 4.0.2"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(kTitle);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    buildToolBar();
+    m_pages = new QStackedWidget(this);
+    m_pages->addWidget(buildCurrentPage());
+    m_pages->addWidget(buildDepartedPage());
+    setCentralWidget(m_pages);
+    connect(m_pages, &QStackedWidget::currentChanged, this, &TFRMANAFORM::onPageChanged);
+    FormCreate();
 }
 
 TFRMANAFORM::~TFRMANAFORM() = default;
+
+void TFRMANAFORM::FormCreate()
+{
+    Formats::applyProgramWide();
+    PlatformServices::switchCapsLockOn();
+    PlatformServices::placeOnWorkArea(this);
+}
+
+void TFRMANAFORM::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // The frame is known only now; the border stays fixed at the work area's size.
+    PlatformServices::placeOnWorkArea(this);
+    setFixedSize(size());
+    FormShow();
+}
+
+void TFRMANAFORM::FormShow()
+{
+    if (m_pages->currentIndex() == 0)
+        cxTabSheet1Show();
+    else
+        m_pages->setCurrentIndex(0);
+    try {
+        if (!m_data->Tbl_Ulkeler->isOpen())
+            m_data->Tbl_Ulkeler->open();
+    } catch (const fb::Error &e) {
+        showDatabaseError(kListeYuklenemedi, e);
+    }
+}
+
+void TFRMANAFORM::closeEvent(QCloseEvent *event)
+{
+    // The close box asks nothing; closing the main window ends the program.
+    event->accept();
+}
+
+void TFRMANAFORM::onPageChanged(int index)
+{
+    if (index == 0)
+        cxTabSheet1Show();
+    else if (index == 1)
+        cxTabSheet2Show();
+}
+
+bool TFRMANAFORM::reload(const QString &sql, bool departed)
+{
+    fb::DataSet *ds = m_data->Tbl_Kimlik;
+    BandedGrid *grid = departed ? m_departedGrid : m_currentGrid;
+    try {
+        ds->close();
+        ds->clearSelectSql();
+        ds->addSelectSql(sql);
+        if (departed)
+            ds->setParam(0, 1);
+        // Filter and order belong to the list now shown.
+        grid->applyToDataSet();
+        ds->open();
+        return true;
+    } catch (const fb::Error &e) {
+        showDatabaseError(kListeYuklenemedi, e);
+        return false;
+    }
+}
+
+void TFRMANAFORM::cxTabSheet1Show()
+{
+    reload(kKonaklayanlarSql, false);
+}
+
+void TFRMANAFORM::cxTabSheet2Show()
+{
+    reload(kAyrilanlarSql, true);
+}
+
+void TFRMANAFORM::buildToolBar()
+{
+    m_toolBar = addToolBar(QString());
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->toggleViewAction()->setVisible(false);
+    m_toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar->setIconSize(QSize(32, 32));
+
+    auto addAction = [this](const QString &text, const QIcon &icon, auto slot) {
+        QAction *a = m_toolBar->addAction(icon, text);
+        a->setToolTip(text);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    addAction(kKonaklayanlar, themeIcon("system-users", QStyle::SP_FileDialogDetailedView),
+              &TFRMANAFORM::konaklayanlarClick);
+    addAction(kAyrilanlar, themeIcon("go-previous", QStyle::SP_ArrowBack),
+              &TFRMANAFORM::ayrilanlarClick);
+    m_toolBar->addSeparator();
+    addAction(kEmniyetDosyasi, themeIcon("document-new", QStyle::SP_FileIcon),
+              &TFRMANAFORM::emniyetDosyasiClick);
+    m_toolBar->addSeparator();
+
+    // Clicking the button itself, not only its arrow, drops the menu down at the mouse.
+    auto addMenuButton = [this](const QString &text, const QIcon &icon, QMenu *menu) {
+        auto *b = new QToolButton(m_toolBar);
+        b->setText(text);
+        b->setToolTip(text);
+        b->setIcon(icon);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setMenu(menu);
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+        connect(b, &QToolButton::clicked, menu, [menu] { menu->popup(QCursor::pos()); });
+        m_toolBar->addWidget(b);
+    };
+
+    m_tanimlarMenu = new QMenu(this);
+    auto menuItem = [this](QMenu *menu, const QString &text, AnaFormWindow window) {
+        connect(menu->addAction(text), &QAction::triggered, this,
+                [this, window] { openWindow(window); });
+    };
+    menuItem(m_tanimlarMenu, kTesisTanimlari, AnaFormWindow::Facilities);
+    menuItem(m_tanimlarMenu, kKullaniciTanimlari, AnaFormWindow::Users);
+    m_tanimlarMenu->addSeparator();
+    menuItem(m_tanimlarMenu, kIlTanimlari, AnaFormWindow::Provinces);
+    menuItem(m_tanimlarMenu, kIlceTanimlari, AnaFormWindow::Districts);
+    menuItem(m_tanimlarMenu, kUlkeTanimlari, AnaFormWindow::Countries);
+    m_tanimlarMenu->addSeparator();
+    menuItem(m_tanimlarMenu, kCiktiTasarla, AnaFormWindow::ReportTemplates);
+    addMenuButton(kTanimlar, themeIcon("preferences-system", QStyle::SP_FileDialogListView),
+                  m_tanimlarMenu);
+    m_toolBar->addSeparator();
+
+    QAction *help =
+        addAction(kKullanimBilgisi, themeIcon("help-contents", QStyle::SP_DialogHelpButton),
+                  &TFRMANAFORM::konaklayanlarClick);
+    disconnect(help, &QAction::triggered, this, nullptr);
+    connect(help, &QAction::triggered, this, [this] { openWindow(AnaFormWindow::UsageHelp); });
+
+    m_yardimMenu = new QMenu(this);
+    menuItem(m_yardimMenu, kHakkinda, AnaFormWindow::About);
+    m_yardimMenu->addSeparator();
+#ifdef ARDEMO_HAVE_HELP
+    connect(m_yardimMenu->addAction(kMakerWebPage), &QAction::triggered, this,
+            [] { PlatformServices::openUrl(Contact::makerWebUrl()); });
+    connect(m_yardimMenu->addAction(productWebCaption()), &QAction::triggered, this,
+            [] { PlatformServices::openUrl(Contact::productWebUrl()); });
+    m_yardimMenu->addSeparator();
+    connect(m_yardimMenu->addAction(kMailGonder), &QAction::triggered, this,
+            [] { PlatformServices::openMail(Contact::kEmail, kMailSubject); });
+#else
+    m_yardimMenu->addAction(kMakerWebPage);
+    m_yardimMenu->addAction(productWebCaption());
+    m_yardimMenu->addSeparator();
+    m_yardimMenu->addAction(kMailGonder);
+#endif
+    m_yardimMenu->addSeparator();
+    connect(m_yardimMenu->addAction(kCalistigiKlasor), &QAction::triggered, this,
+            &TFRMANAFORM::calistigiKlasorClick);
+    addMenuButton(kYardim, themeIcon("help-browser", QStyle::SP_MessageBoxQuestion), m_yardimMenu);
+    m_toolBar->addSeparator();
+
+    auto *spacer = new QWidget(m_toolBar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolBar->addWidget(spacer);
+    addAction(kProgramdanCikis, themeIcon("application-exit", QStyle::SP_DialogCloseButton),
+              &TFRMANAFORM::programdanCikisClick);
+}
+
+BandedGrid *TFRMANAFORM::makeGrid(bool departed)
+{
+    auto *grid = new BandedGrid(this);
+    grid->setDataSet(m_data->Tbl_Kimlik, listColumns(departed));
+    grid->setRowIcon(departed ? themeIcon("go-previous", QStyle::SP_ArrowLeft)
+                              : themeIcon("user-available", QStyle::SP_ArrowRight));
+    grid->setFilterPrompt(kFilterPrompt);
+    grid->setFooterColumn(QStringLiteral("ODANO"), departed ? QStringLiteral(" ") : QString());
+    grid->sortBy(QStringLiteral("ODANO"), Qt::DescendingOrder);
+    return grid;
+}
+
+QWidget *TFRMANAFORM::buildDetailPanels(PropertyGrid *&upper, PropertyGrid *&lower)
+{
+    auto *box = new QWidget(this);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    upper = new PropertyGrid(box);
+    upper->addCategory(kKonaklayanBilgileri);
+    upper->addRow(QStringLiteral("GELISTARIHI"), QStringLiteral("Geliş Tarihi"));
+    upper->addRow(QStringLiteral("GELISSAATI"), QStringLiteral("Geliş Saati"));
+    upper->addRow(QStringLiteral("ODANO"), QStringLiteral("Oda No"));
+    upper->addCategory(kKimlikBilgileri);
+    upper->addRow(QStringLiteral("UYRUK"), QStringLiteral("Uyruğu"));
+    upper->addRow(QStringLiteral("CINSIYET"), QStringLiteral("Cinsiyeti"), QString(), cinsiyetText);
+    upper->addRow(QStringLiteral("KIMLIKBELGESITURU"), QStringLiteral("Kimlik Belgesi Türü"),
+                  QString(), belgeText);
+    upper->addRow(QStringLiteral("SERINO"), QStringLiteral("Kimlik Seri No"));
+    upper->addRow(QStringLiteral("TCKIMLIKNO"), QStringLiteral("TC.Kimlik No"));
+    upper->addRow(QStringLiteral("ADI"), QStringLiteral("Adı"));
+    upper->addRow(QStringLiteral("SOYADI"), QStringLiteral("Soyadı"));
+    upper->addRow(QStringLiteral("BABAADI"), QStringLiteral("Baba Adı"));
+    upper->addRow(QStringLiteral("ANAADI"), QStringLiteral("Ana Adı"));
+    upper->addRow(QStringLiteral("DOGUMTARIHI"), QStringLiteral("Doğum Tarihi "));
+    upper->addRow(QStringLiteral("NUFKAYIL"), QStringLiteral("Kayıtlı Olduğu İl"));
+    upper->addRow(QStringLiteral("NUFKAYILCE"), QStringLiteral("Kayıtlı Olduğu İlçe"));
+    upper->addRow(QStringLiteral("IKAMETADRESI"), QStringLiteral("İkametgah Adresi"));
+    upper->setTextColor(QColor(0x00, 0x00, 0x80));
+
+    lower = new PropertyGrid(box);
+    lower->addCategory(kNufusBilgileri);
+    lower->addRow(QStringLiteral("DOGUMYERI"), QStringLiteral("Doğum Yeri"));
+    lower->addRow(QStringLiteral("MEDENIHALI"), QStringLiteral("Medeni Hali"), QString(),
+                  medeniHalText);
+    lower->addRow(QStringLiteral("NUFKAYKOY"), QStringLiteral("K. Olduğu Mahalle/Köy"));
+    lower->addRow(QStringLiteral("CILTNO"), QStringLiteral("Nüfus Cilt No"));
+    lower->addRow(QStringLiteral("AILENO"), QStringLiteral("Nüfus Aile Sıra No"));
+    lower->addRow(QStringLiteral("SIRANO"), QStringLiteral("Nüfus Sıra No"));
+    lower->addCategory(kDigerBilgiler);
+    lower->addRow(QStringLiteral("EVTELEFONU"), QStringLiteral("Ev Telefonu "));
+    lower->addRow(QStringLiteral("ISTELEFONU"), QStringLiteral("İş Telefonu"));
+    lower->addRow(QStringLiteral("CEPTELEFONU"), QStringLiteral("Cep Telefonu"));
+    lower->addRow(QStringLiteral("MESLEGI"), QStringLiteral("Mesleği"));
+    lower->addRow(QStringLiteral("ARABAPLAKASI"), QStringLiteral("Araç Plaka No"));
+    lower->addRow(QStringLiteral("REFERANSI"), QStringLiteral("Referansı"));
+    lower->addRow(QStringLiteral("EMAILADRESI"), QStringLiteral("E-Mail Adresi"));
+    lower->addRow(QStringLiteral("OZELNOT"), QStringLiteral("Özel Notlar"));
+    lower->setTextColor(QColor(0x80, 0x00, 0x00));
+
+    upper->setDataSet(m_data->Tbl_Kimlik);
+    lower->setDataSet(m_data->Tbl_Kimlik);
+    layout->addWidget(upper, 3);
+    layout->addWidget(lower, 2);
+    box->setMinimumWidth(300);
+    box->setMaximumWidth(380);
+    return box;
+}
+
+QWidget *TFRMANAFORM::buildCurrentPage()
+{
+    auto *page = new QWidget(this);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    auto *strip = new QFrame(page);
+    strip->setFrameShape(QFrame::StyledPanel);
+    auto *sl = new QHBoxLayout(strip);
+    sl->setContentsMargins(6, 3, 6, 3);
+    auto *label = new QLabel(kGiris, strip);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    sl->addWidget(label);
+    auto button = [this, strip, sl](const QString &text, auto slot) {
+        auto *b = new QPushButton(text, strip);
+        b->setFocusPolicy(Qt::TabFocus);
+        if constexpr (!std::is_same_v<decltype(slot), std::nullptr_t>)
+            connect(b, &QPushButton::clicked, this, slot);
+        sl->addWidget(b);
+        m_headerButtons << b;
+        return b;
+    };
+    button(kKonaklayanGiris, &TFRMANAFORM::konaklayanGirisClick);
+    button(kGuncelle, &TFRMANAFORM::guncelleClick);
+    button(kKayitSil, &TFRMANAFORM::kayitSilClick);
+    button(kKonaklayanCikis, &TFRMANAFORM::konaklayanCikisClick);
+    QPushButton *sorgula = button(kKimlikSorgula, nullptr);
+    m_kimlikSorgulaMenu = new QMenu(sorgula);
+    auto nvi = [this](const QString &text, const QString &path) {
+        connect(m_kimlikSorgulaMenu->addAction(text), &QAction::triggered, this,
+                [path] { PlatformServices::openUrl(QUrl(kNviHost + path)); });
+    };
+    nvi(kTcSorgulama, kTcSorgulamaPath);
+    nvi(kTcDogrulama, kTcDogrulamaPath);
+    m_kimlikSorgulaMenu->addSeparator();
+    nvi(kYabanciSorgulama, kYabanciSorgulamaPath);
+    sorgula->setMenu(m_kimlikSorgulaMenu);
+    button(kExceleAktar, &TFRMANAFORM::exceleAktarClick);
+    button(kKayitAra, &TFRMANAFORM::kayitAraClick);
+    sl->addStretch(1);
+    layout->addWidget(strip);
+
+    auto *body = new QHBoxLayout;
+    m_currentGrid = makeGrid(false);
+    body->addWidget(m_currentGrid, 1);
+    body->addWidget(buildDetailPanels(m_upperPanel, m_lowerPanel));
+    layout->addLayout(body, 1);
+
+    connect(m_currentGrid, &BandedGrid::rowDoubleClicked, this, &TFRMANAFORM::guncelleClick);
+    connect(m_currentGrid, &BandedGrid::enterPressed, this, &TFRMANAFORM::konaklayanCikisClick);
+
+    m_contextMenu = new QMenu(this);
+    connect(m_contextMenu->addAction(kPopupKonaklayanGiris), &QAction::triggered, this,
+            &TFRMANAFORM::konaklayanGirisClick);
+    m_contextMenu->addSeparator();
+    connect(m_contextMenu->addAction(kGuncelle), &QAction::triggered, this,
+            &TFRMANAFORM::guncelleClick);
+    connect(m_contextMenu->addAction(kKayitSil), &QAction::triggered, this,
+            &TFRMANAFORM::kayitSilClick);
+    m_contextMenu->addSeparator();
+    connect(m_contextMenu->addAction(kPopupKonaklayanCikis), &QAction::triggered, this,
+            &TFRMANAFORM::konaklayanCikisClick);
+    m_contextMenu->addSeparator();
+    connect(m_contextMenu->addAction(kEmniyetDosyasi), &QAction::triggered, this,
+            &TFRMANAFORM::emniyetDosyasiClick);
+    connect(m_currentGrid, &BandedGrid::contextMenuRequested, m_contextMenu,
+            [this](const QPoint &pos) { m_contextMenu->popup(pos); });
+    return page;
+}
+
+QWidget *TFRMANAFORM::buildDepartedPage()
+{
+    // The departed page's own commands come with its header strip; the list and panels are
+    // shared pieces.
+    auto *page = new QWidget(this);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto *strip = new QFrame(page);
+    strip->setFrameShape(QFrame::StyledPanel);
+    auto *sl = new QHBoxLayout(strip);
+    sl->setContentsMargins(6, 3, 6, 3);
+    auto *label = new QLabel(kCikis, strip);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    sl->addWidget(label);
+    sl->addStretch(1);
+    layout->addWidget(strip);
+    auto *body = new QHBoxLayout;
+    m_departedGrid = makeGrid(true);
+    body->addWidget(m_departedGrid, 1);
+    body->addWidget(buildDetailPanels(m_departedUpper, m_departedLower));
+    layout->addLayout(body, 1);
+    return page;
+}
+
+void TFRMANAFORM::openWindow(AnaFormWindow window)
+{
+    WindowFactories::Factory factory = WindowFactories::get(window);
+#ifdef ARDEMO_HAVE_HELP
+    if (!factory && window == AnaFormWindow::UsageHelp)
+        factory = [](QWidget *parent) -> QDialog * { return new TFrm_Kullanim(parent); };
+    if (!factory && window == AnaFormWindow::About)
+        factory = [](QWidget *parent) -> QDialog * { return new TFRMHAKKINDA(parent); };
+#endif
+    if (!factory) {
+        Messages::information(this, kHazirDegil);
+        return;
+    }
+    // Created when opened, gone when closed; it keeps the shared data sets up to date itself.
+    std::unique_ptr<QDialog> dialog(factory(this));
+    if (dialog)
+        dialog->exec();
+}
+
+void TFRMANAFORM::openCheckIn(int mode)
+{
+    KimlikFormModu = mode;
+    openWindow(AnaFormWindow::CheckIn);
+}
+
+void TFRMANAFORM::konaklayanlarClick()
+{
+    m_pages->setCurrentIndex(0);
+    m_currentGrid->clearFilters();
+}
+
+void TFRMANAFORM::ayrilanlarClick()
+{
+    m_pages->setCurrentIndex(1);
+    m_departedGrid->clearFilters();
+}
+
+void TFRMANAFORM::konaklayanGirisClick()
+{
+    openCheckIn(1);
+}
+
+void TFRMANAFORM::guncelleClick()
+{
+    if (m_currentGrid->rowCount() == 0) {
+        Messages::information(this, kDegistirilecekYok, kBilgi);
+        return;
+    }
+    openCheckIn(2);
+}
+
+void TFRMANAFORM::kayitSilClick()
+{
+    deleteSelected(m_currentGrid);
+}
+
+void TFRMANAFORM::deleteSelected(BandedGrid *grid)
+{
+    fb::DataSet *ds = m_data->Tbl_Kimlik;
+    if (grid->rowCount() == 0 || ds->currentRow() < 0) {
+        Messages::information(this, kSilinecekYok, kBilgi);
+        return;
+    }
+    if (Messages::show(this, kSilmeSorusu, kOnay, QMessageBox::Warning,
+                       QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+        return;
+    }
+    try {
+        ds->remove();
+        m_data->Transaction->commitRetaining();
+    } catch (const fb::Error &e) {
+        showDatabaseError(kSilinemedi, e);
+    }
+}
+
+void TFRMANAFORM::konaklayanCikisClick()
+{
+    if (m_currentGrid->rowCount() == 0) {
+        Messages::information(this, kCikisYapilacakYok, kBilgi);
+        return;
+    }
+    openWindow(AnaFormWindow::CheckOut);
+}
+
+void TFRMANAFORM::emniyetDosyasiClick()
+{
+    openWindow(AnaFormWindow::NotificationWizard);
+}
+
+void TFRMANAFORM::exceleAktarClick()
+{
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(kExcelSuffix);
+    dialog.setNameFilter(kExcelFilter);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    exportToExcel(m_currentGrid, dialog.selectedFiles().constFirst());
+}
+
+bool TFRMANAFORM::exportToExcel(BandedGrid *grid, const QString &fileName)
+{
+#ifdef ARDEMO_HAVE_XLS
+    const QList<BandedGrid::Column> columns = grid->dataColumns();
+    QStringList captions;
+    for (const BandedGrid::Column &c : columns)
+        captions << c.caption;
+    fb::DataSet *ds = grid->dataSet();
+    XlsWorkbookWriter writer;
+    bool ok = writer.open(fileName, captions);
+    // The data set offers the rows the list shows, in its order.
+    for (int row = 0; ok && row < ds->recordCount(); ++row) {
+        QVariantList cells;
+        cells.reserve(columns.size());
+        for (const BandedGrid::Column &c : columns)
+            cells << ds->value(row, c.field);
+        ok = writer.addRow(cells);
+    }
+    if (ok)
+        ok = writer.commit();
+    if (!ok) {
+        const QString reason = writer.errorString();
+        writer.cancel();
+        Messages::error(this, kExcelYazilamadi,
+                        QDir::toNativeSeparators(fileName) + u'\n' + reason);
+    }
+    return ok;
+#else
+    Q_UNUSED(grid);
+    Q_UNUSED(fileName);
+    Messages::information(this, kHazirDegil);
+    return false;
+#endif
+}
+
+void TFRMANAFORM::kayitAraClick()
+{
+    m_currentGrid->clearFilters();
+    m_currentGrid->view()->setFocus();
+    m_currentGrid->focusFilter(QStringLiteral("ODANO"));
+}
+
+void TFRMANAFORM::programdanCikisClick()
+{
+    if (Messages::show(this, kCikisSorusu, kUyari, QMessageBox::Information,
+                       QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+        return;
+    }
+    try {
+        m_data->Database->close();
+    } catch (const fb::Error &e) {
+        showDatabaseError(kListeYuklenemedi, e);
+    }
+    close();
+}
+
+void TFRMANAFORM::calistigiKlasorClick()
+{
+    const QString folder =
+        QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    Messages::information(this, kCalistigiKlasorMesaj + u'\n' + folder, kBilgi);
+    PlatformServices::openFolder(folder);
+}
+
+void TFRMANAFORM::showDatabaseError(const QString &sentence, const std::exception &e)
+{
+    if (const auto *fe = dynamic_cast<const fb::Error *>(&e))
+        Messages::error(this, sentence, fe->message());
+    else
+        Messages::error(this, sentence, QString::fromLocal8Bit(e.what()));
+}

@@ -1,7 +1,17 @@
 #pragma once
 
+#include "windowfactories.h"
+
 #include <QMainWindow>
 
+class BandedGrid;
+class PropertyGrid;
+class QAction;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QToolBar;
+class QToolButton;
 class TFrm_DataModule;
 class TFrm_DataModule_Firma;
 
@@ -14,7 +24,71 @@ public:
     TFRMANAFORM(TFrm_DataModule_Firma *firma, TFrm_DataModule *data, QWidget *parent = nullptr);
     ~TFRMANAFORM() override;
 
+    QStackedWidget *pages() const { return m_pages; }
+    BandedGrid *currentGuests() const { return m_currentGrid; }
+    BandedGrid *departedGuests() const { return m_departedGrid; }
+    PropertyGrid *upperPanel() const { return m_upperPanel; }
+    PropertyGrid *lowerPanel() const { return m_lowerPanel; }
+    QToolBar *toolBar() const { return m_toolBar; }
+    QMenu *contextMenu() const { return m_contextMenu; }
+    QMenu *tanimlarMenu() const { return m_tanimlarMenu; }
+    QMenu *yardimMenu() const { return m_yardimMenu; }
+    QMenu *kimlikSorgulaMenu() const { return m_kimlikSorgulaMenu; }
+    // The header strip's buttons of the current guests, in order.
+    QList<QPushButton *> headerButtons() const { return m_headerButtons; }
+
+    // Writes the current-guest list as the list shows it; false after the error was shown.
+    bool exportToExcel(BandedGrid *grid, const QString &fileName);
+
+public slots:
+    void konaklayanlarClick();
+    void ayrilanlarClick();
+    void konaklayanGirisClick();
+    void guncelleClick();
+    void kayitSilClick();
+    void konaklayanCikisClick();
+    void exceleAktarClick();
+    void kayitAraClick();
+    void emniyetDosyasiClick();
+    void programdanCikisClick();
+    void calistigiKlasorClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    void FormCreate();
+    void FormShow();
+    void cxTabSheet1Show();
+    void cxTabSheet2Show();
+    void onPageChanged(int index);
+
+    void buildToolBar();
+    QWidget *buildCurrentPage();
+    QWidget *buildDepartedPage();
+    QWidget *buildDetailPanels(PropertyGrid *&upper, PropertyGrid *&lower);
+    BandedGrid *makeGrid(bool departed);
+    void openWindow(AnaFormWindow window);
+    void openCheckIn(int mode);
+    void deleteSelected(BandedGrid *grid);
+    bool reload(const QString &sql, bool departed);
+    void showDatabaseError(const QString &sentence, const std::exception &e);
+
     TFrm_DataModule_Firma *m_firma;
     TFrm_DataModule *m_data;
+    QToolBar *m_toolBar = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    BandedGrid *m_currentGrid = nullptr;
+    BandedGrid *m_departedGrid = nullptr;
+    PropertyGrid *m_upperPanel = nullptr;
+    PropertyGrid *m_lowerPanel = nullptr;
+    PropertyGrid *m_departedUpper = nullptr;
+    PropertyGrid *m_departedLower = nullptr;
+    QMenu *m_contextMenu = nullptr;
+    QMenu *m_tanimlarMenu = nullptr;
+    QMenu *m_yardimMenu = nullptr;
+    QMenu *m_kimlikSorgulaMenu = nullptr;
+    QList<QPushButton *> m_headerButtons;
+    bool m_shown = false;
 };

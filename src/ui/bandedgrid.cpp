@@ -479,6 +479,17 @@ void BandedGrid::sortBy(const QString &field, Qt::SortOrder order)
         m_ds->setOrder({{field, order == Qt::AscendingOrder}});
 }
 
+void BandedGrid::applyToDataSet()
+{
+    if (!m_ds)
+        return;
+    applyFilter();
+    if (m_sortField.isEmpty())
+        m_ds->setOrder({});
+    else
+        m_ds->setOrder({{m_sortField, m_sortOrder == Qt::AscendingOrder}});
+}
+
 void BandedGrid::setFooterColumn(const QString &field, const QString &prefix)
 {
     m_footerField = field;

@@ -60,6 +60,9 @@ public:
     void focusFilter(const QString &field);
 
     void sortBy(const QString &field, Qt::SortOrder order);
+    // Gives the data set this grid's filter and order again, when another list over the same
+    // data set has had it in between.
+    void applyToDataSet();
     QString sortField() const { return m_sortField; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
 

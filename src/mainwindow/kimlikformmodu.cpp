@@ -1,0 +1,3 @@
+#include "kimlikformmodu.h"
+
+int KimlikFormModu = -1;

@@ -1,0 +1,441 @@
+#include "bandedgrid.h"
+#include "database.h"
+#include "dataset.h"
+#include "filterheader.h"
+#include "formats.h"
+#include "guestrows.h"
+#include "kimlikformmodu.h"
+#include "messages.h"
+#include "propertygrid.h"
+#include "statement.h"
+#include "testdatabase.h"
+#include "tfrm_datamodule.h"
+#include "tfrm_datamodule_firma.h"
+#include "tfrmanaform.h"
+#include "windowfactories.h"
+#ifdef ARDEMO_HAVE_XLS
+#include "freexlreader.h"
+#include <freexl.h>
+#endif
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+// Stands in for a window of a later area: notes how it was opened and closes at once.
+struct Opened
+{
+    AnaFormWindow window;
+    int mode;
+    QString room;
+};
+
+class RecordingDialog : public QDialog
+{
+public:
+    RecordingDialog(QWidget *parent, AnaFormWindow w, TFrm_DataModule *dm, QList<Opened> *log)
+        : QDialog(parent), m_window(w), m_dm(dm), m_log(log)
+    {}
+    int exec() override
+    {
+        m_log->append({m_window, KimlikFormModu, m_dm->Tbl_Kimlik->text("ODANO")});
+        KimlikFormModu = -1;
+        return QDialog::Accepted;
+    }
+
+private:
+    AnaFormWindow m_window;
+    TFrm_DataModule *m_dm;
+    QList<Opened> *m_log;
+};
+
+int storedGuests(TFrm_DataModule &dm, const QString &where = QStringLiteral("durumu='0'"))
+{
+    fb::Statement s(dm.Database, dm.Transaction);
+    s.setSql(QStringLiteral("select count(*) from kimlik where ") + where);
+    return s.fetchAll().value(0).value(0).toInt();
+}
+
+QStringList listedRooms(const fb::DataSet *ds)
+{
+    QStringList out;
+    for (int i = 0; i < ds->recordCount(); ++i)
+        out << ds->value(i, QStringLiteral("ODANO")).toString();
+    return out;
+}
+
+} // namespace
+
+class TestTFRMANAFORM : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<TestDatabase>();
+        QVERIFY(m_db->isValid());
+        m_firma = std::make_unique<TFrm_DataModule_Firma>();
+        m_firma->openRegistry(m_db->folder());
+        m_dm = std::make_unique<TFrm_DataModule>();
+        m_dm->openGuestDatabase(m_db->guestPath());
+        m_answers = std::make_unique<Messages::ScriptedAnswers>();
+        m_opened.clear();
+        for (AnaFormWindow w :
+             {AnaFormWindow::CheckIn, AnaFormWindow::CheckOut, AnaFormWindow::NotificationWizard}) {
+            WindowFactories::set(w, [this, w](QWidget *parent) -> QDialog * {
+                return new RecordingDialog(parent, w, m_dm.get(), &m_opened);
+            });
+        }
+    }
+
+    void cleanup()
+    {
+        delete m_form;
+        WindowFactories::clear();
+        m_answers.reset();
+        m_dm.reset();
+        m_firma.reset();
+        m_db.reset();
+    }
+
+    void emptyListMessages_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Güncelle") << "guncelleClick"
+                                  << "Değiştirilecek kayıt bulunamadı !";
+        QTest::newRow("Kayıt Sil") << "kayitSilClick"
+                                   << "Silinecek kayıt bulunamadı !";
+        QTest::newRow("Konaklayan Çıkış") << "konaklayanCikisClick"
+                                          << "Çıkış yapılacak kayıt bulunamadı !";
+    }
+    void emptyListMessages()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, message);
+        showForm();
+        QVERIFY(QMetaObject::invokeMethod(m_form, command.toLatin1().constData()));
+        QCOMPARE(m_answers->shown().size(), 1);
+        const Messages::Shown box = m_answers->shown().first();
+        QCOMPARE(box.text, message);
+        QCOMPARE(box.caption, QStringLiteral("Bilgi"));
+        QCOMPARE(box.icon, QMessageBox::Information);
+        QVERIFY(m_opened.isEmpty());
+    }
+
+    void checkInNeedsNoRow()
+    {
+        showForm();
+        m_form->headerButtons().at(0)->click();
+        QCOMPARE(m_opened.size(), 1);
+        QCOMPARE(m_opened[0].window, AnaFormWindow::CheckIn);
+        QCOMPARE(m_opened[0].mode, 1);
+        QVERIFY(m_answers->shown().isEmpty());
+    }
+
+    void listCommandsActOnTheSelectedGuest()
+    {
+        insertGuests(*m_dm, guestsInRooms({"101", "102", "103"}));
+        showForm();
+        QTableView *view = m_form->currentGuests()->view();
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(1, 5));
+        QCOMPARE(m_dm->Tbl_Kimlik->text("ODANO"), QStringLiteral("102"));
+
+        QTest::keyClick(view, Qt::Key_Return);
+        // The room is in the fixed band, a view of its own over the list.
+        QTableView *band = m_form->currentGuests()->bandView(BandedGrid::Band::Left);
+        const QPoint cell = band->visualRect(band->model()->index(2, 1)).center();
+        QTest::mousePress(band->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseRelease(band->viewport(), Qt::LeftButton, {}, cell);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, cell, band->viewport()->mapToGlobal(cell),
+                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(band->viewport(), &dbl);
+        QCOMPARE(m_opened.size(), 2);
+        QCOMPARE(m_opened[0].window, AnaFormWindow::CheckOut);
+        QCOMPARE(m_opened[0].room, QStringLiteral("102"));
+        QCOMPARE(m_opened[1].window, AnaFormWindow::CheckIn);
+        QCOMPARE(m_opened[1].mode, 2);
+        QCOMPARE(m_opened[1].room, QStringLiteral("101"));
+        QCOMPARE(KimlikFormModu, -1);
+    }
+
+    void deleteAsksOnce_data()
+    {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<QStringList>("rooms");
+        QTest::newRow("Yes") << QMessageBox::Yes << QStringList{"103", "101"};
+        QTest::newRow("No") << QMessageBox::No << QStringList{"103", "102", "101"};
+    }
+    void deleteAsksOnce()
+    {
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(QStringList, rooms);
+        insertGuests(*m_dm, guestsInRooms({"101", "102", "103"}));
+        showForm();
+        QVERIFY(m_dm->Tbl_Kimlik->locate("ODANO", "102"));
+        m_answers->push(answer);
+        m_form->headerButtons().at(2)->click();
+
+        QCOMPARE(m_answers->shown().size(), 1);
+        const Messages::Shown box = m_answers->shown().first();
+        QCOMPARE(box.text, QStringLiteral("Seçili Kişiyi Silmek İstiyor musunuz?"));
+        QCOMPARE(box.caption, QStringLiteral("Onay"));
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(listedRooms(m_dm->Tbl_Kimlik), rooms);
+        QCOMPARE(m_form->currentGuests()->footerText(), QString::number(rooms.size()));
+        // Committed: another connection sees the same.
+        TFrm_DataModule other;
+        other.openGuestDatabase(m_db->guestPath());
+        QCOMPARE(storedGuests(other), rooms.size());
+    }
+
+    void roomSearchFilters_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("rooms");
+        QTest::newRow("exact 12") << "12" << QStringList{"12"};
+        QTest::newRow("begins with 1") << "1%" << QStringList{"12", "112", "10", "1"};
+        QTest::newRow("no such room") << "5" << QStringList{};
+    }
+    void roomSearchFilters()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, rooms);
+        insertGuests(*m_dm, guestsInRooms({"1", "9", "10", "12", "112", "21"}));
+        showForm();
+        BandedGrid *grid = m_form->currentGuests();
+        grid->setFilterText("ADI", "XYZ");
+        QCOMPARE(grid->rowCount(), 0);
+
+        m_form->headerButtons().at(6)->click(); // Kayıt Ara
+        QCOMPARE(grid->filterText("ADI"), QString());
+        QLineEdit *cell = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(cell);
+        QCOMPARE(cell, grid->filterHeader(BandedGrid::Band::Left)->editor(1));
+        QTest::keyClicks(cell, typed);
+
+        QCOMPARE(listedRooms(m_dm->Tbl_Kimlik), rooms);
+        QCOMPARE(grid->footerText(), QString::number(rooms.size()));
+        QCOMPARE(m_dm->Tbl_Kimlik->totalCount(), 6);
+        // The panels follow the selected guest, always one of those listed.
+        const QString selected = m_form->upperPanel()->value("ODANO");
+        QCOMPARE(selected, m_dm->Tbl_Kimlik->text("ODANO"));
+        QVERIFY(rooms.isEmpty() ? selected.isEmpty() : rooms.contains(selected));
+    }
+
+    void footerCountsWithThousands()
+    {
+        QList<GuestRow> many;
+        for (int i = 0; i < 1205; ++i)
+            many.append({QString::number(i % 40), QStringLiteral("KONUK")});
+        insertGuests(*m_dm, many);
+        showForm();
+        BandedGrid *grid = m_form->currentGuests();
+        QCOMPARE(grid->footerText(), QStringLiteral("1,205"));
+        grid->setFilterText("ODANO", "3_");
+        QCOMPARE(grid->footerText(), QStringLiteral("300"));
+    }
+
+    void konaklayanlarOnPageZeroDoesNotReload()
+    {
+        insertGuests(*m_dm, guestsInRooms({"1", "2"}));
+        showForm();
+        BandedGrid *grid = m_form->currentGuests();
+        grid->setFilterText("ODANO", "2");
+        QCOMPARE(grid->rowCount(), 1);
+        insertGuests(*m_dm, guestsInRooms({"3"}));
+
+        m_form->konaklayanlarClick();
+        QCOMPARE(m_form->pages()->currentIndex(), 0);
+        QCOMPARE(grid->filterText("ODANO"), QString());
+        QCOMPARE(listedRooms(m_dm->Tbl_Kimlik), QStringList({"2", "1"}));
+
+        // Coming back from the departed page loads the list again.
+        m_form->ayrilanlarClick();
+        QCOMPARE(m_form->pages()->currentIndex(), 1);
+        QCOMPARE(m_dm->Tbl_Kimlik->recordCount(), 0);
+        m_form->konaklayanlarClick();
+        QCOMPARE(listedRooms(m_dm->Tbl_Kimlik), QStringList({"3", "2", "1"}));
+        QCOMPARE(m_dm->Tbl_Kimlik->selectSql(),
+                 QStringLiteral("Select * from Kimlik where durumu='0'"));
+    }
+
+    void formatsAfterCreation()
+    {
+        // Whatever the system's regional settings were.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        insertGuests(*m_dm, {{"7", "AYŞE", "ÇELİK", "0", QDate(2008, 10, 29), QTime(14, 5, 9)}});
+        showForm();
+        QCOMPARE(Formats::dateText(QDate(2008, 10, 29)), QStringLiteral("29.10.2008"));
+        QCOMPARE(Formats::timeText(QTime(14, 5)), QStringLiteral("14:05:00"));
+        QCOMPARE(QLocale().toString(1234.5, 'f', 2), QStringLiteral("1,234.50"));
+        QAbstractItemModel *model = m_form->currentGuests()->view()->model();
+        QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("29.10.2008"));
+        QCOMPARE(model->index(0, 3).data().toString(), QStringLiteral("14:05"));
+        QCOMPARE(m_form->upperPanel()->value("GELISSAATI"), QStringLiteral("14:05"));
+    }
+
+    void detailPanelsSpellCodesOut()
+    {
+        insertGuests(*m_dm, guestsInRooms({"5"}));
+        showForm();
+        PropertyGrid *upper = m_form->upperPanel();
+        PropertyGrid *lower = m_form->lowerPanel();
+        QCOMPARE(upper->categories(), QStringList({"KONAKLAYAN  BİLGİLERİ", "KİMLİK BİLGİLERİ"}));
+        QCOMPARE(lower->categories(), QStringList({"NÜFUS BİLGİLERİ", "DİĞER BİLGİLER"}));
+        QCOMPARE(upper->value("CINSIYET"), QStringLiteral("ERKEK"));
+        QCOMPARE(upper->value("KIMLIKBELGESITURU"), QStringLiteral("Nüfus Hüviyet Cüzdanı"));
+        QCOMPARE(lower->value("MEDENIHALI"), QStringLiteral("BEKAR"));
+        QCOMPARE(upper->value("ADI"), QStringLiteral("MİSAFİR 5"));
+        QCOMPARE(upper->caption("DOGUMTARIHI"), QStringLiteral("Doğum Tarihi "));
+        QCOMPARE(lower->caption("EVTELEFONU"), QStringLiteral("Ev Telefonu "));
+    }
+
+    void windowCaptionsAndMenus()
+    {
+        showForm();
+        QCOMPARE(m_form->windowTitle(), QStringLiteral("Kavro Yazılım  - Ardemo Programı 4.0.2"));
+        QVERIFY(!(m_form->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QStringList tools;
+        for (QAction *a : m_form->toolBar()->actions()) {
+            if (a->isSeparator())
+                tools << "|";
+            else if (auto *w = m_form->toolBar()->widgetForAction(a);
+                     w && w->inherits("QToolButton"))
+                tools << static_cast<QToolButton *>(w)->text();
+        }
+        tools.removeAll(QString());
+        QCOMPARE(tools, QStringList({"Konaklayanlar", "Ayrılanlar", "|",
+                                     "Emniyet Dosyası Oluştur (XML)", "|", "Tanımlar", "|",
+                                     "Kullanım Bilgisi", "Yardım", "|", "Programdan Çıkış"}));
+        auto texts = [](QMenu *m) {
+            QStringList out;
+            for (QAction *a : m->actions())
+                out << (a->isSeparator() ? QStringLiteral("|") : a->text());
+            return out;
+        };
+        QCOMPARE(texts(m_form->contextMenu()),
+                 QStringList({"Konaklayan Giriş ", "|", "Güncelle", "Kayıt Sil", "|",
+                              "Konaklayan Çıkış", "|", "Emniyet Dosyası Oluştur (XML)"}));
+        QCOMPARE(texts(m_form->tanimlarMenu()),
+                 QStringList({"Tesis Tanımları", "Kullanıcı Tanımları", "|", "İl Tanımları",
+                              "İlçe Tanımları", "Ülke Tanımları", "|", "Çıktı Tasarla"}));
+        QCOMPARE(texts(m_form->kimlikSorgulaMenu()),
+                 QStringList({"T.C. Kimlik No Sorgulama", "T.C. Kimlik No Doğrulama", "|",
+                              "Yabancı Kimlik No Sorgulama"}));
+        QStringList buttons;
+        for (QPushButton *b : m_form->headerButtons())
+            buttons << b->text();
+        QCOMPARE(buttons,
+                 QStringList({"Konaklayan Giriş >>", "Güncelle", "Kayıt Sil", "<< Konaklayan Çıkış",
+                              "Kimlik Sorgula", "Excel'e Aktar", "Kayıt Ara"}));
+    }
+
+    void windowsNotYetBuiltSaySo()
+    {
+        showForm();
+        WindowFactories::clear();
+        m_form->tanimlarMenu()->actions().first()->trigger();
+        QCOMPARE(m_answers->shown().size(), 1);
+        QCOMPARE(m_answers->shown().first().text, QStringLiteral("Bu bölüm henüz hazır değil."));
+    }
+
+    void exitAsksFirst()
+    {
+        showForm();
+        m_answers->push(QMessageBox::No);
+        m_form->programdanCikisClick();
+        QCOMPARE(m_answers->shown().size(), 1);
+        QCOMPARE(m_answers->shown()[0].text, QStringLiteral("Programdan çıkmak istiyor musunuz?"));
+        QCOMPARE(m_answers->shown()[0].caption, QStringLiteral("Uyarı"));
+        QCOMPARE(m_answers->shown()[0].icon, QMessageBox::Information);
+        QVERIFY(m_form && m_form->isVisible());
+        QVERIFY(m_dm->Database->isOpen());
+
+        m_answers->push(QMessageBox::Yes);
+        m_form->programdanCikisClick();
+        QVERIFY(!m_dm->Database->isOpen());
+        QTRY_VERIFY(m_form.isNull()); // destroyed once closed
+    }
+
+    void closeBoxAsksNothing()
+    {
+        showForm();
+        QVERIFY(m_form->close());
+        QVERIFY(m_answers->shown().isEmpty());
+        QTRY_VERIFY(m_form.isNull());
+    }
+
+#ifdef ARDEMO_HAVE_XLS
+    void exportWritesTheListedRows()
+    {
+        insertGuests(*m_dm, {{"9", "ŞÜKRÜ", "IŞIK", "0", QDate(2024, 1, 2), QTime(8, 30)},
+                             {"10", "ÖMER", "ÇAĞLAR", "0", QDate(2024, 1, 3), QTime(9, 0)},
+                             {"11", "İPEK", "GÜL", "0", QDate(2024, 1, 4), QTime(10, 0)},
+                             {"20", "ALİ", "ER", "0", QDate(2024, 1, 5), QTime(11, 0)}});
+        showForm();
+        BandedGrid *grid = m_form->currentGuests();
+        grid->setFilterText("ODANO", "1%");
+        const QString file = m_db->scratch() + QStringLiteral("/liste.xls");
+        QVERIFY(m_form->exportToExcel(grid, file));
+        QVERIFY(m_answers->shown().isEmpty());
+
+        FreeXlReader xls(file);
+        QVERIFY(xls.isOpen());
+        QVERIFY(xls.selectSheet(0));
+        QCOMPARE(xls.rows(), 3u);
+        QCOMPARE(int(xls.columns()), grid->dataColumns().size());
+        QCOMPARE(xls.cell(0, 0).value.toString(), QStringLiteral("Oda No"));
+        QCOMPARE(xls.cell(0, 3).value.toString(), QStringLiteral("T.C. Kimlik No"));
+        QCOMPARE(xls.cell(0, int(xls.columns()) - 1).value.toString(), QStringLiteral("Uyruğu"));
+        // Listed order: room text descending.
+        QCOMPARE(xls.cell(1, 0).value.toString(), QStringLiteral("11"));
+        QCOMPARE(xls.cell(2, 0).value.toString(), QStringLiteral("10"));
+        QCOMPARE(xls.cell(1, 4).value.toString(), QStringLiteral("İPEK"));
+        QCOMPARE(xls.cell(2, 5).value.toString(), QStringLiteral("ÇAĞLAR"));
+        QCOMPARE(xls.cell(1, 1).type, int(FREEXL_CELL_DATE));
+        QCOMPARE(xls.cell(1, 1).value.toDate(), QDate(2024, 1, 4));
+    }
+
+    void exportFailureIsShown()
+    {
+        insertGuests(*m_dm, guestsInRooms({"1"}));
+        showForm();
+        const QString file = m_db->scratch() + QStringLiteral("/no/such/folder/liste.xls");
+        QVERIFY(!m_form->exportToExcel(m_form->currentGuests(), file));
+        QCOMPARE(m_answers->shown().size(), 1);
+        QCOMPARE(m_answers->shown()[0].icon, QMessageBox::Critical);
+        QVERIFY(m_answers->shown()[0].text.startsWith(QStringLiteral("Excel dosyası yazılamadı.")));
+        QVERIFY(!QFile::exists(file));
+    }
+#endif
+
+private:
+    void showForm()
+    {
+        m_form = new TFRMANAFORM(m_firma.get(), m_dm.get());
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    }
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TFrm_DataModule_Firma> m_firma;
+    std::unique_ptr<TFrm_DataModule> m_dm;
+    std::unique_ptr<Messages::ScriptedAnswers> m_answers;
+    QPointer<TFRMANAFORM> m_form;
+    QList<Opened> m_opened;
+};
+
+QTEST_MAIN(TestTFRMANAFORM)
+#include "tst_tfrmanaform.moc"
