@@ -377,6 +377,28 @@ private slots:
         QTRY_VERIFY(m_form.isNull());
     }
 
+    // Only on request: a picture of the window with a few hundred guests, to look at.
+    void screenshot()
+    {
+        const QString dir = qEnvironmentVariable("ARDEMO_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("ARDEMO_SCREENSHOT_DIR not set");
+        QList<GuestRow> many;
+        const QStringList names = {"AYŞE", "MEHMET", "ÇAĞRI", "İPEK", "ŞÜKRÜ", "ÖZGÜR", "JOHN"};
+        for (int i = 0; i < 300; ++i)
+            many.append({QString::number(100 + i % 60), names[i % names.size()],
+                         QStringLiteral("YILDIZ"), "0", QDate(2024, 3, 1 + i % 28),
+                         QTime(8 + i % 12, i % 60)});
+        insertGuests(*m_dm, many);
+        showForm();
+        m_form->currentGuests()->view()->setFocus();
+        QTest::qWait(200);
+        QVERIFY(m_form->grab().save(dir + QStringLiteral("/mainwindow.png")));
+        m_form->currentGuests()->setFilterText("ODANO", "1_5");
+        QTest::qWait(100);
+        QVERIFY(m_form->grab().save(dir + QStringLiteral("/mainwindow-filtered.png")));
+    }
+
 #ifdef ARDEMO_HAVE_XLS
     void exportWritesTheListedRows()
     {
