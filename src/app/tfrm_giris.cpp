@@ -7,6 +7,7 @@
 #include "dbpaths.h"
 #include "inifile.h"
 #include "messages.h"
+#include "oturum.h"
 #include "passwordhash.h"
 #include "settings.h"
 #include "statement.h"
@@ -14,6 +15,7 @@
 #include "tfrm_datamodule_firma.h"
 #include "tfrmanaform.h"
 #include "transaction.h"
+#include "windowregistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -198,6 +200,7 @@ void TFrm_Giris::FormCreate()
 
     m_firma = new TFrm_DataModule_Firma(m_containerOwner);
     m_data = new TFrm_DataModule(m_containerOwner);
+    registerWindows(m_firma, m_data, m_programFolder);
     // The report container (TFrm_DataModule_Rapor) is created here, after the guest container,
     // once the report area provides it.
 }
@@ -329,6 +332,11 @@ void TFrm_Giris::cxButton1Click()
 
     m_data->openGuestDatabase(
         DbPaths::guestDatabase(m_databaseFolder, firmalar->text(t.dataYolColumn)));
+    Oturum::setKullanici(kullanici, kullanicilar->value(Oturum::kolon(Yetki::Ekle)),
+                         kullanicilar->value(Oturum::kolon(Yetki::Degistir)),
+                         kullanicilar->value(Oturum::kolon(Yetki::Sil)),
+                         kullanicilar->value(Oturum::kolon(Yetki::Incele)),
+                         kullanicilar->value(Oturum::kolon(Yetki::Yonetici)));
 
     m_mainWindow = new TFRMANAFORM(m_firma, m_data);
     m_mainWindow->show();
