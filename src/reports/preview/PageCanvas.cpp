@@ -16,6 +16,7 @@ PageCanvas::PageCanvas(QWidget *parent) : QWidget(parent)
 void PageCanvas::setPage(const PreparedPage *page)
 {
     m_page = page;
+    m_highlight = QRectF();
     updateGeometry();
     resize(sizeHint());
     update();
@@ -27,6 +28,18 @@ void PageCanvas::setZoom(double zoom)
     updateGeometry();
     resize(sizeHint());
     update();
+}
+
+void PageCanvas::setHighlight(const QRectF &rect)
+{
+    m_highlight = rect;
+    update();
+}
+
+QPoint PageCanvas::toWidget(const QPointF &pagePoint) const
+{
+    const double s = pixelsPerUnit();
+    return QPoint(paperMargin + int(pagePoint.x() * s), paperMargin + int(pagePoint.y() * s));
 }
 
 double PageCanvas::pixelsPerUnit() const
@@ -57,4 +70,12 @@ void PageCanvas::paintEvent(QPaintEvent *)
     ReportPainter::Options options;
     options.showWarnings = true;
     ReportPainter::paintPage(painter, *m_page, paper, options);
+    if (!m_highlight.isNull()) {
+        const QRectF marked(paper.left() + m_highlight.left() * s,
+                            paper.top() + m_highlight.top() * s, m_highlight.width() * s,
+                            m_highlight.height() * s);
+        painter.fillRect(marked, QColor(255, 200, 0, 90));
+        painter.setPen(QPen(QColor(200, 120, 0), 1.5));
+        painter.drawRect(marked);
+    }
 }

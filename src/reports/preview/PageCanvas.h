@@ -14,6 +14,10 @@ public:
     void setPage(const PreparedPage *page);
     void setZoom(double zoom);
     double zoom() const { return m_zoom; }
+    // A rectangle of the page (layout units) drawn marked, for a found text
+    void setHighlight(const QRectF &rect);
+    QRectF highlight() const { return m_highlight; }
+    QPoint toWidget(const QPointF &pagePoint) const;
     QSize sizeHint() const override;
 
 protected:
@@ -24,4 +28,5 @@ private:
 
     const PreparedPage *m_page = nullptr;
     double m_zoom = 1.0;
+    QRectF m_highlight;
 };

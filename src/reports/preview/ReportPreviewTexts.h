@@ -80,4 +80,48 @@ inline QString printing()
 {
     return QStringLiteral("Yazdırılıyor...");
 }
+inline QString openReport()
+{
+    return QStringLiteral("Aç");
+}
+inline QString saveReport()
+{
+    return QStringLiteral("Kaydet");
+}
+inline QString preparedFilter()
+{
+    return QStringLiteral("Hazır rapor dosyaları (*.fpx)");
+}
+inline QString openTitle()
+{
+    return QStringLiteral("Hazır Rapor Aç");
+}
+inline QString saveTitle()
+{
+    return QStringLiteral("Hazır Raporu Kaydet");
+}
+inline QString find()
+{
+    return QStringLiteral("Bul");
+}
+inline QString findPlaceholder()
+{
+    return QStringLiteral("Aranacak metin");
+}
+inline QString notFound()
+{
+    return QStringLiteral("\"%1\" bulunamadı.");
+}
+inline QString outline()
+{
+    return QStringLiteral("Ana Hatlar");
+}
+inline QString outlinePage()
+{
+    return QStringLiteral("Sayfa %1");
+}
+inline QString pageSetup()
+{
+    return QStringLiteral("Sayfa Ayarları");
+}
 } // namespace ReportPreviewTexts

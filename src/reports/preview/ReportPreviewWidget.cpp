@@ -2,6 +2,7 @@
 
 #include "PageCanvas.h"
 #include "PdfExporter.h"
+#include "PreparedReportFile.h"
 #include "ReportPainter.h"
 #include "ReportPreviewTexts.h"
 #include "ReportUnits.h"
@@ -9,14 +10,22 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,8 +43,14 @@ ReportPreviewWidget::ReportPreviewWidget(QWidget *parent) : QWidget(parent)
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_printAction =
         toolBar->addAction(QIcon::fromTheme(QStringLiteral("document-print")), T::print());
+    m_openAction =
+        toolBar->addAction(QIcon::fromTheme(QStringLiteral("document-open")), T::openReport());
+    m_saveAction =
+        toolBar->addAction(QIcon::fromTheme(QStringLiteral("document-save")), T::saveReport());
     m_exportAction =
         toolBar->addAction(QIcon::fromTheme(QStringLiteral("document-save-as")), T::exportPdf());
+    m_pageSetupAction =
+        toolBar->addAction(QIcon::fromTheme(QStringLiteral("document-properties")), T::pageSetup());
     toolBar->addSeparator();
     m_zoomOutAction =
         toolBar->addAction(QIcon::fromTheme(QStringLiteral("zoom-out")), T::zoomOut());
@@ -61,6 +76,24 @@ ReportPreviewWidget::ReportPreviewWidget(QWidget *parent) : QWidget(parent)
     m_lastAction = toolBar->addAction(QIcon::fromTheme(QStringLiteral("go-last")), T::lastPage());
     layout->addWidget(toolBar);
 
+    // A second row keeps the first one within a desk screen's width
+    auto *findBar = new QToolBar(this);
+    findBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_outlineAction =
+        findBar->addAction(QIcon::fromTheme(QStringLiteral("view-list-tree")), T::outline());
+    m_outlineAction->setCheckable(true);
+    findBar->addSeparator();
+    m_findEdit = new QLineEdit(findBar);
+    m_findEdit->setPlaceholderText(T::findPlaceholder());
+    m_findEdit->setClearButtonEnabled(true);
+    m_findEdit->setMaximumWidth(240);
+    findBar->addWidget(m_findEdit);
+    m_findAction = findBar->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), T::find());
+    m_findStatus = new QLabel(findBar);
+    m_findStatus->setContentsMargins(8, 0, 0, 0);
+    findBar->addWidget(m_findStatus);
+    layout->addWidget(findBar);
+
     m_warningLabel = new QLabel(this);
     m_warningLabel->setWordWrap(true);
     m_warningLabel->setStyleSheet(
@@ -74,7 +107,15 @@ ReportPreviewWidget::ReportPreviewWidget(QWidget *parent) : QWidget(parent)
     m_canvas = new PageCanvas;
     m_scroll->setWidget(m_canvas);
     m_scroll->setWidgetResizable(false);
-    layout->addWidget(m_scroll, 1);
+    m_outline = new QTreeWidget(this);
+    m_outline->setHeaderHidden(true);
+    m_outline->hide();
+    auto *splitter = new QSplitter(this);
+    splitter->addWidget(m_outline);
+    splitter->addWidget(m_scroll);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({180, 800});
+    layout->addWidget(splitter, 1);
 
     connect(m_printAction, &QAction::triggered, this, &ReportPreviewWidget::print);
     connect(m_exportAction, &QAction::triggered, this,
@@ -89,6 +130,15 @@ ReportPreviewWidget::ReportPreviewWidget(QWidget *parent) : QWidget(parent)
     connect(m_nextAction, &QAction::triggered, this, [this] { setCurrentPage(m_currentPage + 1); });
     connect(m_lastAction, &QAction::triggered, this, [this] { setCurrentPage(pageCount() - 1); });
     connect(m_pageSpin, &QSpinBox::valueChanged, this, [this](int v) { setCurrentPage(v - 1); });
+    connect(m_openAction, &QAction::triggered, this, &ReportPreviewWidget::openInteractively);
+    connect(m_saveAction, &QAction::triggered, this, &ReportPreviewWidget::saveInteractively);
+    connect(m_pageSetupAction, &QAction::triggered, this,
+            &ReportPreviewWidget::pageSetupInteractively);
+    connect(m_outlineAction, &QAction::toggled, m_outline, &QWidget::setVisible);
+    connect(m_outline, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *item) { setCurrentPage(item->data(0, Qt::UserRole).toInt()); });
+    connect(m_findAction, &QAction::triggered, this, &ReportPreviewWidget::findFromEdit);
+    connect(m_findEdit, &QLineEdit::returnPressed, this, &ReportPreviewWidget::findFromEdit);
 
     setWindowTitle(T::windowTitle());
     updateControls();
@@ -107,7 +157,31 @@ void ReportPreviewWidget::setReport(const PreparedReport &report, const QString 
         m_warningLabel->setToolTip(m_report.warnings.join(QLatin1Char('\n')));
     }
     m_warningLabel->setVisible(!m_report.warnings.isEmpty());
+    m_findPage = 0;
+    m_findItem = -1;
+    m_findStatus->clear();
+    fillOutline();
     updateControls();
+}
+
+void ReportPreviewWidget::fillOutline()
+{
+    // Prepared pages carry no outline entries of their own yet, so the outline lists the
+    // pages, each with its first line of text to tell them apart
+    m_outline->clear();
+    for (int i = 0; i < pageCount(); ++i) {
+        QString first;
+        for (const PagePrimitive &item : m_report.pages[i].items) {
+            if (item.kind == PagePrimitive::Kind::Text && !item.text.trimmed().isEmpty()) {
+                first = item.text.simplified();
+                break;
+            }
+        }
+        auto *entry =
+            new QTreeWidgetItem(m_outline, {ReportPreviewTexts::outlinePage().arg(i + 1)});
+        entry->setData(0, Qt::UserRole, i);
+        entry->setToolTip(0, first);
+    }
 }
 
 double ReportPreviewWidget::zoom() const
@@ -215,6 +289,115 @@ void ReportPreviewWidget::exportPdfInteractively()
         QMessageBox::critical(this, T::errorTitle(), error);
 }
 
+bool ReportPreviewWidget::saveReportFile(const QString &path, QString *error) const
+{
+    return PreparedReportFile::save(m_report, path, error);
+}
+
+bool ReportPreviewWidget::openReportFile(const QString &path, QString *error)
+{
+    PreparedReport opened;
+    if (!PreparedReportFile::load(path, opened, error))
+        return false;
+    setReport(opened, QFileInfo(path).completeBaseName());
+    return true;
+}
+
+bool ReportPreviewWidget::findText(const QString &text)
+{
+    if (text.isEmpty() || m_report.pages.isEmpty())
+        return false;
+    if (text.compare(m_findTerm, Qt::CaseInsensitive) != 0) {
+        m_findTerm = text;
+        m_findPage = m_currentPage;
+        m_findItem = -1;
+    }
+    const int pages = pageCount();
+    // Every page once, the page of the last hit twice: its earlier items come last
+    for (int step = 0; step <= pages; ++step) {
+        const int page = (m_findPage + step) % pages;
+        const QList<PagePrimitive> &items = m_report.pages[page].items;
+        const int from = step == 0 ? m_findItem + 1 : 0;
+        for (int i = from; i < items.size(); ++i) {
+            const PagePrimitive &item = items[i];
+            if (item.kind != PagePrimitive::Kind::Text ||
+                !item.text.contains(text, Qt::CaseInsensitive))
+                continue;
+            m_findPage = page;
+            m_findItem = i;
+            setCurrentPage(page);
+            m_canvas->setHighlight(item.rect);
+            const QPoint at = m_canvas->toWidget(item.rect.center());
+            m_scroll->ensureVisible(at.x(), at.y(), 50, 80);
+            m_findStatus->clear();
+            return true;
+        }
+    }
+    m_findItem = -1;
+    m_canvas->setHighlight(QRectF());
+    m_findStatus->setText(ReportPreviewTexts::notFound().arg(text));
+    return false;
+}
+
+QRectF ReportPreviewWidget::highlight() const
+{
+    return m_canvas->highlight();
+}
+
+void ReportPreviewWidget::findFromEdit()
+{
+    findText(m_findEdit->text());
+}
+
+void ReportPreviewWidget::applyPageLayout(const QPageLayout &layout)
+{
+    emit pageLayoutChosen(layout);
+}
+
+void ReportPreviewWidget::pageSetupInteractively()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!m_report.pages.isEmpty()) {
+        const PreparedPage &first = m_report.pages.first();
+        const QSizeF mm(ReportUnits::toMm(first.width), ReportUnits::toMm(first.height));
+        const bool landscape = mm.width() > mm.height();
+        printer.setPageLayout(
+            QPageLayout(QPageSize(landscape ? mm.transposed() : mm, QPageSize::Millimeter,
+                                  QString(), QPageSize::FuzzyMatch),
+                        landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                        QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    }
+    QPageSetupDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        applyPageLayout(printer.pageLayout());
+}
+
+void ReportPreviewWidget::openInteractively()
+{
+    namespace T = ReportPreviewTexts;
+    const QString path =
+        QFileDialog::getOpenFileName(this, T::openTitle(), QString(), T::preparedFilter());
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!openReportFile(path, &error))
+        QMessageBox::critical(this, T::errorTitle(), error);
+}
+
+void ReportPreviewWidget::saveInteractively()
+{
+    namespace T = ReportPreviewTexts;
+    QString path = QFileDialog::getSaveFileName(this, T::saveTitle(), m_title, T::preparedFilter());
+    if (path.isEmpty())
+        return;
+    const QString suffix = QLatin1Char('.') + PreparedReportFile::kSuffix;
+    if (!path.endsWith(suffix, Qt::CaseInsensitive))
+        path += suffix;
+    QString error;
+    if (!saveReportFile(path, &error))
+        QMessageBox::critical(this, T::errorTitle(), error);
+}
+
 void ReportPreviewWidget::updateControls()
 {
     const int count = pageCount();
@@ -231,6 +414,10 @@ void ReportPreviewWidget::updateControls()
     m_lastAction->setEnabled(any && m_currentPage < count - 1);
     m_printAction->setEnabled(any);
     m_exportAction->setEnabled(any);
+    m_saveAction->setEnabled(any);
+    m_pageSetupAction->setEnabled(any);
+    m_findAction->setEnabled(any);
+    m_findEdit->setEnabled(any);
     m_zoomInAction->setEnabled(zoom() < zoomSteps.last() / 100.0);
     m_zoomOutAction->setEnabled(zoom() > zoomSteps.first() / 100.0);
 }

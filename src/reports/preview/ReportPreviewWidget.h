@@ -8,12 +8,16 @@ class PageCanvas;
 class QAction;
 class QComboBox;
 class QLabel;
+class QLineEdit;
+class QPageLayout;
 class QPrinter;
 class QScrollArea;
 class QSpinBox;
+class QTreeWidget;
 
-// Shows a prepared report page by page: zoom, page navigation, print and PDF export.
-// Skipped objects appear as marked boxes and are listed in a warning strip.
+// Shows a prepared report page by page: zoom, page navigation, find, outline, page setup,
+// print, PDF export, and prepared reports kept as files. Skipped objects appear as marked
+// boxes and are listed in a warning strip.
 class ReportPreviewWidget : public QWidget
 {
     Q_OBJECT
@@ -35,15 +39,40 @@ public:
     bool exportPdf(const QString &path, QString *error) const;
     void printTo(QPrinter &printer) const;
 
+    // Prepared pages to and from a file; opening shows the file's pages instead
+    bool saveReportFile(const QString &path, QString *error) const;
+    bool openReportFile(const QString &path, QString *error);
+
+    // Finds the next text containing `text` (letter case ignored) after the last hit,
+    // wrapping round once; shows its page and marks it. False when nothing holds it.
+    bool findText(const QString &text);
+    QRectF highlight() const;
+
+    QTreeWidget *outlineTree() const { return m_outline; }
+    // Announces new paper, orientation and margins; whoever owns the template prepares it
+    // again on them and hands back the pages.
+    void applyPageLayout(const QPageLayout &layout);
+
     QAction *printAction() const { return m_printAction; }
     QAction *exportPdfAction() const { return m_exportAction; }
+    QAction *openAction() const { return m_openAction; }
+    QAction *saveAction() const { return m_saveAction; }
+    QAction *outlineAction() const { return m_outlineAction; }
+    QAction *pageSetupAction() const { return m_pageSetupAction; }
+    QLineEdit *findEdit() const { return m_findEdit; }
 
 signals:
     void currentPageChanged(int index);
+    void pageLayoutChosen(const QPageLayout &layout);
 
 private:
     void print();
     void exportPdfInteractively();
+    void openInteractively();
+    void saveInteractively();
+    void pageSetupInteractively();
+    void findFromEdit();
+    void fillOutline();
     void updateControls();
 
     PreparedReport m_report;
@@ -64,4 +93,17 @@ private:
     QAction *m_lastAction = nullptr;
     QAction *m_zoomInAction = nullptr;
     QAction *m_zoomOutAction = nullptr;
+    QAction *m_openAction = nullptr;
+    QAction *m_saveAction = nullptr;
+    QAction *m_outlineAction = nullptr;
+    QAction *m_pageSetupAction = nullptr;
+    QAction *m_findAction = nullptr;
+    QLineEdit *m_findEdit = nullptr;
+    QLabel *m_findStatus = nullptr;
+    QTreeWidget *m_outline = nullptr;
+
+    // Last hit of the find: page and item index; -1 before the first
+    int m_findPage = 0;
+    int m_findItem = -1;
+    QString m_findTerm;
 };

@@ -1,0 +1,210 @@
+#include "TFRMTANIMLIRAPOR.h"
+
+#include "TFrm_DataModule_Rapor.h"
+#include "settings.h"
+#include "tfrm_datamodule.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QTreeView>
+
+namespace {
+// The window's texts, in one place
+const QString kCaption = QStringLiteral("Çıktı Tasarla");
+const QString kTasarla = QStringLiteral("Tasarla");
+const QString kCiktiAl = QStringLiteral("Çıktı Al");
+const QString kKapat = QStringLiteral("Kapat");
+const QString kRapor = QStringLiteral("Rapor");
+
+QString driveText(const QString &rootPath)
+{
+    // Drive letters read as the desk's users know them: "C:/"
+    return rootPath.size() <= 3 ? rootPath.toUpper() : rootPath;
+}
+} // namespace
+
+TFRMTANIMLIRAPOR::TFRMTANIMLIRAPOR(TFrm_DataModule_Rapor *rapor, TFrm_DataModule *data,
+                                   QWidget *parent)
+    : QDialog(parent), m_rapor(rapor), m_data(data)
+{
+    setWindowTitle(kCaption);
+    // No close box: "Kapat" is the one way out
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    m_drives = new QComboBox(this);
+    m_dirModel = new QFileSystemModel(this);
+    m_dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    m_tree = new QTreeView(this);
+    m_tree->setModel(m_dirModel);
+    m_tree->setHeaderHidden(true);
+    for (int c = 1; c < m_dirModel->columnCount(); ++c)
+        m_tree->hideColumn(c);
+    m_folderLabel = new QLabel(this);
+    m_folderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_folderLabel->setWordWrap(true);
+    m_files = new QListWidget(this);
+    m_files->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tasarla = new QPushButton(kTasarla, this);
+    m_ciktiAl = new QPushButton(kCiktiAl, this);
+    m_kapat = new QPushButton(kKapat, this);
+    for (QPushButton *b : {m_tasarla, m_ciktiAl, m_kapat}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(100);
+    }
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(m_drives, 0, 0);
+    grid->addWidget(m_tree, 1, 0);
+    grid->addWidget(m_folderLabel, 2, 0);
+    grid->addWidget(m_files, 0, 1, 3, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_tasarla);
+    buttons->addWidget(m_ciktiAl);
+    buttons->addWidget(m_kapat);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid, 1);
+    layout->addLayout(buttons);
+    resize(680, 440);
+
+    connect(m_drives, &QComboBox::activated, this,
+            [this](int i) { setCurrentFolder(m_drives->itemData(i).toString()); });
+    connect(m_tree, &QTreeView::clicked, this,
+            [this](const QModelIndex &index) { setCurrentFolder(m_dirModel->filePath(index)); });
+    connect(m_files, &QListWidget::itemClicked, this, &TFRMTANIMLIRAPOR::fileClicked);
+    connect(m_tasarla, &QPushButton::clicked, this, &TFRMTANIMLIRAPOR::cxButton1Click);
+    connect(m_ciktiAl, &QPushButton::clicked, this, &TFRMTANIMLIRAPOR::cxButton2Click);
+    connect(m_kapat, &QPushButton::clicked, this, &TFRMTANIMLIRAPOR::cxButton3Click);
+    fillDrives();
+}
+
+void TFRMTANIMLIRAPOR::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFRMTANIMLIRAPOR::FormShow()
+{
+    WPath = QDir(Settings::programFolder()).absolutePath() + QLatin1Char('/');
+    setCurrentFolder(WPath + kRapor);
+}
+
+void TFRMTANIMLIRAPOR::fillDrives()
+{
+    m_drives->clear();
+    QList<QStorageInfo> volumes = QStorageInfo::mountedVolumes();
+    std::sort(volumes.begin(), volumes.end(), [](const QStorageInfo &a, const QStorageInfo &b) {
+        return a.rootPath() < b.rootPath();
+    });
+    for (const QStorageInfo &v : volumes) {
+        if (v.isValid() && v.isReady())
+            m_drives->addItem(driveText(v.rootPath()), v.rootPath());
+    }
+}
+
+void TFRMTANIMLIRAPOR::setCurrentFolder(const QString &folder)
+{
+    m_folder = QDir::cleanPath(QDir(folder).absolutePath());
+    m_chosen = kMask;
+    m_folderLabel->setText(QDir::toNativeSeparators(m_folder));
+
+    // The drive selector and the tree follow the folder
+    const QString root = QStorageInfo(m_folder).rootPath();
+    const QString driveRoot = root.isEmpty() ? QDir::rootPath() : root;
+    int drive = m_drives->findData(driveRoot);
+    if (drive < 0) {
+        m_drives->addItem(driveText(driveRoot), driveRoot);
+        drive = m_drives->count() - 1;
+    }
+    m_drives->setCurrentIndex(drive);
+    m_dirModel->setRootPath(driveRoot);
+    m_tree->setRootIndex(m_dirModel->index(driveRoot));
+    const QModelIndex current = m_dirModel->index(m_folder);
+    if (current.isValid()) {
+        m_tree->setCurrentIndex(current);
+        m_tree->scrollTo(current);
+    }
+    fillFiles();
+}
+
+void TFRMTANIMLIRAPOR::fillFiles()
+{
+    m_files->clear();
+    const QDir dir(m_folder);
+    QFileIconProvider icons;
+    const QFileInfoList entries =
+        dir.entryInfoList({kMask}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &info : entries)
+        new QListWidgetItem(icons.icon(info), info.fileName(), m_files);
+}
+
+QStringList TFRMTANIMLIRAPOR::listedFiles() const
+{
+    QStringList names;
+    for (int i = 0; i < m_files->count(); ++i)
+        names << m_files->item(i)->text();
+    return names;
+}
+
+void TFRMTANIMLIRAPOR::chooseFile(const QString &fileName)
+{
+    const QList<QListWidgetItem *> found = m_files->findItems(fileName, Qt::MatchExactly);
+    if (found.isEmpty())
+        return;
+    m_files->setCurrentItem(found.first());
+    fileClicked(found.first());
+}
+
+void TFRMTANIMLIRAPOR::fileClicked(QListWidgetItem *item)
+{
+    m_chosen = item ? item->text() : kMask;
+}
+
+QString TFRMTANIMLIRAPOR::chosenPath() const
+{
+    return QDir(m_folder).filePath(m_chosen);
+}
+
+void TFRMTANIMLIRAPOR::cxButton1Click()
+{
+    m_rapor->designTemplate(m_data->Tbl_Kimlik, chosenPath(), this);
+}
+
+void TFRMTANIMLIRAPOR::cxButton2Click()
+{
+    m_rapor->previewTemplate(m_data->Tbl_Kimlik, chosenPath(), this);
+}
+
+void TFRMTANIMLIRAPOR::cxButton3Click()
+{
+    m_closing = true;
+    done(QDialog::Accepted);
+}
+
+void TFRMTANIMLIRAPOR::reject()
+{
+    // Escape does not close this window
+}
+
+void TFRMTANIMLIRAPOR::closeEvent(QCloseEvent *event)
+{
+    if (m_closing)
+        event->accept();
+    else
+        event->ignore();
+}

@@ -1,0 +1,138 @@
+#include "TFrm_DataModule_Rapor.h"
+
+#include "RaporTexts.h"
+#include "ReportPreviewDialog.h"
+#include "ReportPreviewWidget.h"
+#include "ReportUnits.h"
+#include "dataset.h"
+#include "datasetmodel.h"
+#include "messages.h"
+#include "settings.h"
+#include "tfrm_datamodule.h"
+#include "tfrm_datamodule_firma.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QProgressDialog>
+
+namespace {
+// A report that prepares faster than this never flashes a progress window
+constexpr qint64 progressDelayMs = 400;
+} // namespace
+
+TFrm_DataModule_Rapor::TFrm_DataModule_Rapor(TFrm_DataModule_Firma *firma, TFrm_DataModule *data,
+                                             QObject *parent)
+    : QObject(parent), m_firma(firma), m_data(data)
+{
+    runModal = [](QDialog &dialog) { dialog.exec(); };
+}
+
+QString TFrm_DataModule_Rapor::templateFolder()
+{
+    return QDir(Settings::programFolder()).filePath(QStringLiteral("Rapor"));
+}
+
+QString TFrm_DataModule_Rapor::templatePath(const QString &fileName)
+{
+    return QDir(templateFolder()).filePath(fileName);
+}
+
+void TFrm_DataModule_Rapor::previewTemplate(fb::DataSetModel *guests, const QString &templatePath,
+                                            QWidget *parent)
+{
+    previewTemplate(guests ? guests->dataSet() : nullptr, templatePath, parent);
+}
+
+void TFrm_DataModule_Rapor::designTemplate(fb::DataSetModel *guests, const QString &templatePath,
+                                           QWidget *parent)
+{
+    designTemplate(guests ? guests->dataSet() : nullptr, templatePath, parent);
+}
+
+void TFrm_DataModule_Rapor::previewTemplate(fb::DataSet *guests, const QString &templatePath,
+                                            QWidget *parent)
+{
+    if (!bindAndLoad(guests, templatePath, parent))
+        return;
+    if (!prepareWithProgress(parent)) {
+        const QString error = frxReport1.prepared().error;
+        if (!error.isEmpty())
+            Messages::warning(parent, error, RaporTexts::refusedCaption());
+        return;
+    }
+    showPreview(parent, QString(), QString());
+}
+
+void TFrm_DataModule_Rapor::designTemplate(fb::DataSet *guests, const QString &templatePath,
+                                           QWidget *parent)
+{
+    if (!bindAndLoad(guests, templatePath, parent))
+        return;
+    if (designer)
+        return designer(frxReport1, parent);
+    // The designer edits templates it cannot prepare as well, so a refusal is only a note
+    const QString note =
+        RaporTexts::designerMissing().arg(QDir::toNativeSeparators(frxReport1.fileName()));
+    if (!prepareWithProgress(parent) && frxReport1.prepared().error.isEmpty())
+        return;
+    showPreview(parent, note, frxReport1.prepared().error);
+}
+
+bool TFrm_DataModule_Rapor::bindAndLoad(fb::DataSet *guests, const QString &templatePath,
+                                        QWidget *parent)
+{
+    frxReport1.bind(guests, m_firma ? m_firma->Tbl_Firmalar : nullptr);
+    const TemplateFile::LoadResult loaded = frxReport1.loadFromFile(templatePath);
+    if (loaded.status == TemplateFile::LoadStatus::Damaged) {
+        Messages::error(parent, RaporTexts::damagedTemplate(), loaded.error);
+        return false;
+    }
+    return true;
+}
+
+// Returns false when the template cannot be prepared (prepared().error tells why) or the
+// user cancelled (no error then).
+bool TFrm_DataModule_Rapor::prepareWithProgress(QWidget *parent)
+{
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<QProgressDialog> progress;
+    bool cancelled = false;
+    const bool ok = frxReport1.prepareReport([&](int pages) {
+        if (!progress && clock.elapsed() >= progressDelayMs) {
+            progress = std::make_unique<QProgressDialog>(RaporTexts::preparing(),
+                                                         RaporTexts::cancel(), 0, 0, parent);
+            progress->setWindowModality(Qt::ApplicationModal);
+            progress->setMinimumDuration(0);
+            progress->show();
+        }
+        if (progress) {
+            progress->setLabelText(RaporTexts::preparedPages().arg(pages));
+            QCoreApplication::processEvents();
+            cancelled = progress->wasCanceled();
+        }
+        return !cancelled;
+    });
+    return ok && !cancelled;
+}
+
+void TFrm_DataModule_Rapor::showPreview(QWidget *parent, const QString &note,
+                                        const QString &refusal)
+{
+    ReportPreviewDialog dialog(parent);
+    const QString title = QFileInfo(frxReport1.fileName()).completeBaseName();
+    dialog.preview()->setReport(frxReport1.prepared(), title);
+    dialog.setNote(refusal.isEmpty() ? note : note + QLatin1Char('\n') + refusal);
+    connect(dialog.preview(), &ReportPreviewWidget::pageLayoutChosen, &dialog,
+            [this, &dialog, title](const QPageLayout &layout) {
+                const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
+                frxReport1.setPageLayout(layout.pageSize().size(QPageSize::Millimeter),
+                                         layout.orientation() == QPageLayout::Landscape, margins);
+                if (prepareWithProgress(&dialog) || !frxReport1.prepared().error.isEmpty())
+                    dialog.preview()->setReport(frxReport1.prepared(), title);
+            });
+    runModal(dialog);
+}

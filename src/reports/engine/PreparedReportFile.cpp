@@ -1,0 +1,195 @@
+#include "PreparedReportFile.h"
+
+#include "GzipCodec.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+constexpr quint32 magic = 0x41525052; // "ARPR"
+constexpr quint16 version = 1;
+
+// Counts are checked against what is left of the stream before anything is reserved
+bool countFits(QDataStream &s, quint32 count, qint64 bytesPerElement)
+{
+    return s.status() == QDataStream::Ok &&
+           qint64(count) * bytesPerElement <= s.device()->bytesAvailable();
+}
+
+void writeStrings(QDataStream &s, const QStringList &list)
+{
+    s << quint32(list.size());
+    for (const QString &t : list)
+        s << t;
+}
+
+bool readStrings(QDataStream &s, QStringList &list)
+{
+    quint32 n = 0;
+    s >> n;
+    if (!countFits(s, n, 4))
+        return false;
+    for (quint32 i = 0; i < n && s.status() == QDataStream::Ok; ++i) {
+        QString t;
+        s >> t;
+        list.append(t);
+    }
+    return s.status() == QDataStream::Ok;
+}
+
+void writePolygon(QDataStream &s, const QPolygonF &polygon)
+{
+    s << quint32(polygon.size());
+    for (const QPointF &point : polygon)
+        s << point;
+}
+
+bool readPolygon(QDataStream &s, QPolygonF &polygon)
+{
+    quint32 n = 0;
+    s >> n;
+    if (!countFits(s, n, 16))
+        return false;
+    polygon.reserve(n);
+    for (quint32 i = 0; i < n; ++i) {
+        QPointF point;
+        s >> point;
+        polygon.append(point);
+    }
+    return s.status() == QDataStream::Ok;
+}
+
+void writeFont(QDataStream &s, const ReportFont &f)
+{
+    s << f.family << f.pixelSize << f.bold << f.italic << f.underline << f.strikeOut << f.color;
+}
+
+void readFont(QDataStream &s, ReportFont &f)
+{
+    s >> f.family >> f.pixelSize >> f.bold >> f.italic >> f.underline >> f.strikeOut >> f.color;
+}
+
+void writeItem(QDataStream &s, const PagePrimitive &p)
+{
+    s << qint32(p.kind) << p.rect << p.line;
+    writePolygon(s, p.polygon);
+    s << p.text;
+    writeFont(s, p.font);
+    s << qint32(p.alignment) << p.wordWrap << p.penColor << p.penWidth << qint32(p.penStyle)
+      << p.fillColor << p.cornerRadius << p.keepAspectRatio << p.stretched << p.center;
+    s << !p.image.isNull();
+    if (!p.image.isNull())
+        s << p.image;
+}
+
+bool readItem(QDataStream &s, PagePrimitive &p)
+{
+    qint32 kind = 0, alignment = 0, penStyle = 0;
+    s >> kind >> p.rect >> p.line;
+    if (!readPolygon(s, p.polygon))
+        return false;
+    s >> p.text;
+    readFont(s, p.font);
+    s >> alignment >> p.wordWrap >> p.penColor >> p.penWidth >> penStyle >> p.fillColor >>
+        p.cornerRadius >> p.keepAspectRatio >> p.stretched >> p.center;
+    bool hasImage = false;
+    s >> hasImage;
+    if (hasImage)
+        s >> p.image;
+    if (kind < 0 || kind > qint32(PagePrimitive::Kind::Warning) || penStyle < 0 ||
+        penStyle > qint32(ReportFrame::Style::Double))
+        return false;
+    p.kind = PagePrimitive::Kind(kind);
+    p.alignment = alignment;
+    p.penStyle = ReportFrame::Style(penStyle);
+    return s.status() == QDataStream::Ok;
+}
+
+} // namespace
+
+QByteArray PreparedReportFile::toData(const PreparedReport &report)
+{
+    QByteArray raw;
+    QDataStream s(&raw, QIODevice::WriteOnly);
+    s.setVersion(QDataStream::Qt_6_0);
+    s << magic << version;
+    writeStrings(s, report.warnings);
+    s << quint32(report.pages.size());
+    for (const PreparedPage &page : report.pages) {
+        s << page.width << page.height << quint32(page.items.size());
+        for (const PagePrimitive &item : page.items)
+            writeItem(s, item);
+    }
+    return GzipCodec::compress(raw);
+}
+
+bool PreparedReportFile::fromData(const QByteArray &data, PreparedReport &report, QString *error)
+{
+    auto fail = [&] {
+        if (error)
+            *error = QStringLiteral("Hazır rapor dosyası bozuk ya da bu programın değil.");
+        return false;
+    };
+    QByteArray raw;
+    if (!GzipCodec::isGzip(data) || !GzipCodec::decompress(data, raw))
+        return fail();
+    QDataStream s(raw);
+    s.setVersion(QDataStream::Qt_6_0);
+    quint32 m = 0, pageCount = 0;
+    quint16 v = 0;
+    PreparedReport result;
+    s >> m >> v;
+    if (s.status() != QDataStream::Ok || m != magic || v != version)
+        return fail();
+    if (!readStrings(s, result.warnings))
+        return fail();
+    s >> pageCount;
+    if (!countFits(s, pageCount, 20))
+        return fail();
+    for (quint32 i = 0; i < pageCount; ++i) {
+        PreparedPage page;
+        quint32 itemCount = 0;
+        s >> page.width >> page.height >> itemCount;
+        if (!countFits(s, itemCount, 64) || !(page.width > 0) || !(page.height > 0) ||
+            page.width > 1e6 || page.height > 1e6)
+            return fail();
+        for (quint32 j = 0; j < itemCount; ++j) {
+            PagePrimitive item;
+            if (!readItem(s, item))
+                return fail();
+            page.items.append(std::move(item));
+        }
+        result.pages.append(std::move(page));
+    }
+    if (s.status() != QDataStream::Ok || !s.atEnd())
+        return fail();
+    report = std::move(result);
+    return true;
+}
+
+bool PreparedReportFile::save(const PreparedReport &report, const QString &path, QString *error)
+{
+    const QByteArray data = toData(report);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        if (error)
+            *error =
+                QStringLiteral("Rapor dosyası yazılamadı: %1\n%2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool PreparedReportFile::load(const QString &path, PreparedReport &report, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error =
+                QStringLiteral("Rapor dosyası açılamadı: %1\n%2").arg(path, file.errorString());
+        return false;
+    }
+    return fromData(file.readAll(), report, error);
+}
