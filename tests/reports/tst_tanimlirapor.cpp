@@ -1,0 +1,182 @@
+#include "ReportPreviewDialog.h"
+#include "ReportPreviewWidget.h"
+#include "TFRMTANIMLIRAPOR.h"
+#include "TFrm_DataModule_Rapor.h"
+#include "dataset.h"
+#include "messages.h"
+#include "reporttestsupport.h"
+#include "testdatabase.h"
+#include "tfrm_datamodule.h"
+#include "tfrm_datamodule_firma.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace ReportTestSupport;
+
+// The report templates window on a real database folder.
+class TestTanimliRapor : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TFrm_DataModule_Firma> m_firma;
+    std::unique_ptr<TFrm_DataModule> m_dm;
+    std::unique_ptr<TFrm_DataModule_Rapor> m_rapor;
+    QTemporaryDir m_dir;
+    int m_shownCount = 0;
+    PreparedReport m_shown;
+    QString m_shownNote;
+
+    void addGuest(const QString &adi, const QString &oda)
+    {
+        fb::DataSet *ds = m_dm->Tbl_Kimlik;
+        ds->append();
+        ds->setValue(u"ADI"_s, adi);
+        ds->setValue(u"ODANO"_s, oda);
+        ds->post();
+    }
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<TestDatabase>();
+        QVERIFY(m_db->isValid());
+        m_firma = std::make_unique<TFrm_DataModule_Firma>();
+        m_firma->openRegistry(m_db->folder());
+        m_firma->Tbl_Firmalar->open();
+        QVERIFY(m_firma->Tbl_Firmalar->locate(u"FIRMA_KODU"_s, TestDatabase::kFacility));
+        m_dm = std::make_unique<TFrm_DataModule>();
+        m_dm->openGuestDatabase(m_db->guestPath());
+        m_dm->Tbl_Kimlik->open();
+        addGuest(u"ÇAĞRI"_s, u"201"_s);
+        addGuest(u"GÜLŞEN"_s, u"202"_s);
+        m_rapor = std::make_unique<TFrm_DataModule_Rapor>(m_firma.get(), m_dm.get());
+        m_shownCount = 0;
+        m_rapor->runModal = [this](QDialog &dialog) {
+            auto &preview = static_cast<ReportPreviewDialog &>(dialog);
+            ++m_shownCount;
+            m_shown = preview.preview()->report();
+            m_shownNote = preview.note();
+        };
+        QDir(m_dir.path()).mkpath(u"baska/alt"_s);
+        writeFile(m_dir.filePath(u"baska/liste.fr3"_s), listTemplate(u"[Fr_Rapor.\"ADI\"]"_s));
+        writeFile(m_dir.filePath(u"baska/Eski Liste.FR3"_s), listTemplate(u"x"_s));
+        writeFile(m_dir.filePath(u"baska/notlar.txt"_s), "not a template");
+        writeFile(m_dir.filePath(u"baska/liste.fr3.bak"_s), "old");
+    }
+    void cleanup()
+    {
+        m_rapor.reset();
+        m_dm.reset();
+        m_firma.reset();
+        m_db.reset();
+    }
+
+    void captionsAndControls()
+    {
+        TFRMTANIMLIRAPOR w(m_rapor.get(), m_dm.get());
+        QCOMPARE(w.windowTitle(), u"Çıktı Tasarla"_s);
+        QCOMPARE(w.tasarlaButton()->text(), u"Tasarla"_s);
+        QCOMPARE(w.ciktiAlButton()->text(), u"Çıktı Al"_s);
+        QCOMPARE(w.kapatButton()->text(), u"Kapat"_s);
+        QVERIFY(!w.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(w.driveSelector()->count() > 0);
+    }
+
+    void opensOnTheRaporFolder()
+    {
+        TFRMTANIMLIRAPOR w(m_rapor.get(), m_dm.get());
+        w.show();
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        QCOMPARE(w.WPath, QDir(programFolder).absolutePath() + u'/');
+        QCOMPARE(w.currentFolder(), QDir(programFolder).absoluteFilePath(u"Rapor"_s));
+        QCOMPARE(w.folderLabel()->text(), QDir::toNativeSeparators(w.currentFolder()));
+        QCOMPARE(w.chosenName(), u"*.fr3"_s);
+    }
+
+    void onlyTemplateFilesListed()
+    {
+        TFRMTANIMLIRAPOR w(m_rapor.get(), m_dm.get());
+        w.show();
+        w.setCurrentFolder(m_dir.filePath(u"baska"_s));
+        QCOMPARE(w.listedFiles(), (QStringList{u"Eski Liste.FR3"_s, u"liste.fr3"_s}));
+        w.setCurrentFolder(m_dir.filePath(u"baska/alt"_s));
+        QVERIFY(w.listedFiles().isEmpty());
+    }
+
+    void ciktiAlPrintsTheGuestListAsItStands()
+    {
+        m_dm->Tbl_Kimlik->setFilter({{u"ODANO"_s, u"202"_s, false}});
+        TFRMTANIMLIRAPOR w(m_rapor.get(), m_dm.get());
+        w.show();
+        w.setCurrentFolder(m_dir.filePath(u"baska"_s));
+        w.chooseFile(u"liste.fr3"_s);
+        QCOMPARE(w.chosenPath(), m_dir.filePath(u"baska/liste.fr3"_s));
+        Messages::ScriptedAnswers answers;
+        QTest::mouseClick(w.ciktiAlButton(), Qt::LeftButton);
+        QCOMPARE(m_shownCount, 1);
+        QCOMPARE(texts(m_shown), QStringList{u"GÜLŞEN"_s});
+        QVERIFY(m_shownNote.isEmpty());
+
+        m_dm->Tbl_Kimlik->setFilter({});
+        QTest::mouseClick(w.tasarlaButton(), Qt::LeftButton);
+        QCOMPARE(m_shownCount, 2);
+        QCOMPARE(texts(m_shown), (QStringList{u"ÇAĞRI"_s, u"GÜLŞEN"_s}));
+        QVERIFY(!m_shownNote.isEmpty());
+        QVERIFY(answers.shown().isEmpty());
+    }
+
+    void noFileChosenGivesEmptyReport_data()
+    {
+        QTest::addColumn<bool>("design");
+        QTest::addColumn<bool>("choseElsewhere");
+        QTest::newRow("Çıktı Al") << false << false;
+        QTest::newRow("Tasarla") << true << false;
+        QTest::newRow("Çıktı Al after moving folder") << false << true;
+    }
+    void noFileChosenGivesEmptyReport()
+    {
+        QFETCH(bool, design);
+        QFETCH(bool, choseElsewhere);
+        TFRMTANIMLIRAPOR w(m_rapor.get(), m_dm.get());
+        w.show();
+        w.setCurrentFolder(m_dir.filePath(u"baska"_s));
+        if (choseElsewhere) {
+            // A name chosen in one folder does not follow into another
+            w.chooseFile(u"liste.fr3"_s);
+            w.setCurrentFolder(m_dir.filePath(u"baska/alt"_s));
+        }
+        QCOMPARE(w.chosenName(), u"*.fr3"_s);
+        Messages::ScriptedAnswers answers;
+        if (design)
+            w.cxButton1Click();
+        else
+            w.cxButton2Click();
+        QVERIFY(answers.shown().isEmpty());
+        QCOMPARE(m_shownCount, 1);
+        QVERIFY(m_shown.pages.isEmpty());
+    }
+
+    void onlyKapatCloses()
+    {
+        TFRMTANIMLIRAPOR w(m_rapor.get(), m_dm.get());
+        w.show();
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+        QTest::mouseClick(w.kapatButton(), Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+    }
+};
+
+QTEST_MAIN(TestTanimliRapor)
+#include "tst_tanimlirapor.moc"
