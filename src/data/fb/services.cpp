@@ -1,0 +1,134 @@
+#include "services.h"
+
+#include "database.h"
+#include "fbapi.h"
+
+using namespace Firebird;
+
+namespace fb {
+
+using detail::Status;
+
+namespace {
+
+using Builder = detail::Ref<IXpbBuilder>;
+
+QByteArray bufferOf(IXpbBuilder *b, Status &st)
+{
+    return QByteArray(reinterpret_cast<const char *>(b->getBuffer(&st)),
+                      int(b->getBufferLength(&st)));
+}
+
+} // namespace
+
+ServiceManager::ServiceManager(const QString &host, const QString &user, const QString &password)
+{
+    try {
+        Status st;
+        Builder spb(detail::util()->getXpbBuilder(&st, IXpbBuilder::SPB_ATTACH, nullptr, 0));
+        spb->insertString(&st, isc_spb_user_name, user.toUtf8().constData());
+        spb->insertString(&st, isc_spb_password, password.toUtf8().constData());
+        const QByteArray params = bufferOf(spb.get(), st);
+        const QByteArray address = (host + QStringLiteral(":service_mgr")).toUtf8();
+        detail::Ref<IProvider> prov(detail::master()->getDispatcher());
+        m_service =
+            prov->attachServiceManager(&st, address.constData(), params.size(),
+                                       reinterpret_cast<const unsigned char *>(params.constData()));
+    } catch (const FbException &e) {
+        detail::rethrow(e);
+    }
+}
+
+ServiceManager::~ServiceManager()
+{
+    if (!m_service)
+        return;
+    try {
+        Status st;
+        m_service->detach(&st);
+    } catch (const FbException &) {
+        m_service->release();
+    }
+}
+
+void ServiceManager::backup(const QString &database, const QString &backupFile)
+{
+    QByteArray spb;
+    try {
+        Status st;
+        Builder b(detail::util()->getXpbBuilder(&st, IXpbBuilder::SPB_START, nullptr, 0));
+        b->insertTag(&st, isc_action_svc_backup);
+        b->insertString(&st, isc_spb_dbname, database.toUtf8().constData());
+        b->insertString(&st, isc_spb_bkp_file, backupFile.toUtf8().constData());
+        spb = bufferOf(b.get(), st);
+    } catch (const FbException &e) {
+        detail::rethrow(e);
+    }
+    run(spb);
+}
+
+void ServiceManager::restore(const QString &backupFile, const QString &database)
+{
+    QByteArray spb;
+    try {
+        Status st;
+        Builder b(detail::util()->getXpbBuilder(&st, IXpbBuilder::SPB_START, nullptr, 0));
+        b->insertTag(&st, isc_action_svc_restore);
+        b->insertString(&st, isc_spb_bkp_file, backupFile.toUtf8().constData());
+        b->insertString(&st, isc_spb_dbname, database.toUtf8().constData());
+        // Create only: an existing file belongs to someone else and is never replaced.
+        b->insertInt(&st, isc_spb_options, isc_spb_res_create);
+        spb = bufferOf(b.get(), st);
+    } catch (const FbException &e) {
+        detail::rethrow(e);
+    }
+    run(spb);
+}
+
+void ServiceManager::run(const QByteArray &spb)
+{
+    try {
+        Status st;
+        m_service->start(&st, spb.size(), reinterpret_cast<const unsigned char *>(spb.constData()));
+        // The service is done when it has no more output; a failure of the service itself
+        // arrives as the status of one of these queries.
+        const unsigned char items[] = {isc_info_svc_line};
+        unsigned char result[4096];
+        for (;;) {
+            m_service->query(&st, 0, nullptr, sizeof items, items, sizeof result, result);
+            const unsigned char *p = result;
+            bool more = false;
+            while (p < result + sizeof result && *p != isc_info_end) {
+                const unsigned char tag = *p++;
+                if (tag == isc_info_truncated) {
+                    more = true;
+                    break;
+                }
+                // Lengths in information buffers are little-endian.
+                const int len = p[0] | (p[1] << 8);
+                p += 2;
+                if (tag == isc_info_svc_line && len > 0)
+                    more = true;
+                p += len;
+            }
+            if (!more)
+                break;
+        }
+    } catch (const FbException &e) {
+        detail::rethrow(e);
+    }
+}
+
+bool ServiceManager::splitRemoteName(const QString &name, QString *host, QString *path)
+{
+    if (!Database::isRemoteName(name))
+        return false;
+    const qsizetype colon = name.indexOf(u':');
+    if (host)
+        *host = name.left(colon);
+    if (path)
+        *path = name.mid(colon + 1);
+    return true;
+}
+
+} // namespace fb

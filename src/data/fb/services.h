@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace Firebird {
+class IService;
+}
+
+namespace fb {
+
+// The services manager of a Firebird server: backup and restore of database files that live
+// on the server, where the program cannot reach them as files. Attached on construction,
+// detached on destruction.
+class ServiceManager
+{
+public:
+    // host as in a connection string: "host" or "host/port".
+    ServiceManager(const QString &host, const QString &user, const QString &password);
+    ~ServiceManager();
+    ServiceManager(const ServiceManager &) = delete;
+    ServiceManager &operator=(const ServiceManager &) = delete;
+
+    // Paths are the server's. The backup file is replaced when it exists.
+    void backup(const QString &database, const QString &backupFile);
+    // Creates `database` from the backup; fails when a file of that name exists.
+    void restore(const QString &backupFile, const QString &database);
+
+    // Splits a server name "host:path" or "host/port:path"; false for a local path.
+    static bool splitRemoteName(const QString &name, QString *host, QString *path);
+
+private:
+    void run(const QByteArray &spb);
+
+    Firebird::IService *m_service = nullptr;
+};
+
+} // namespace fb

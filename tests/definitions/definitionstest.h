@@ -1,0 +1,54 @@
+#pragma once
+
+#include "database.h"
+#include "statement.h"
+#include "transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QVariant>
+#include <QWidget>
+
+// What the database holds as committed, read through a connection of its own.
+inline QList<QVariantList> storedRows(const QString &path, const QString &sql)
+{
+    fb::Database db;
+    db.setDatabaseName(path);
+    db.open();
+    fb::Transaction tr(&db);
+    fb::Statement st(&db, &tr);
+    st.setSql(sql);
+    QList<QVariantList> out;
+    for (const fb::Row &r : st.fetchAll())
+        out << QVariantList(r.cbegin(), r.cend());
+    tr.commit();
+    db.close();
+    return out;
+}
+
+inline QVariant storedValue(const QString &path, const QString &sql)
+{
+    const auto rows = storedRows(path, sql);
+    return rows.isEmpty() ? QVariant() : rows.first().value(0);
+}
+
+// A program folder whose Db_Ayar.ini names the database folder.
+inline void writeDbAyar(const QString &programFolder, const QString &databaseFolder,
+                        const QString &password = QString())
+{
+    QDir().mkpath(programFolder + QStringLiteral("/Ayarlar"));
+    QFile f(programFolder + QStringLiteral("/Ayarlar/Db_Ayar.ini"));
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QByteArray text = "[DB_YOL]\r\nVeri Tabani Yol=" + databaseFolder.toUtf8() + "\r\n";
+    if (!password.isEmpty())
+        text += "Sifre=" + password.toUtf8() + "\r\n";
+    f.write(text);
+}
+
+// With ARDEMO_SCREENSHOT_DIR set, windows are saved as pictures to look at.
+inline void snapshot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("ARDEMO_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        w->grab().save(dir + u'/' + name + QStringLiteral(".png"));
+}
