@@ -224,11 +224,14 @@ void TestReportPreparer::headerAndFooterSkippedWithoutRows()
         {band(ReportBand::Kind::Header, "Header1", 0, 20, {memo("Başlık satırı")}),
          band(ReportBand::Kind::MasterData, "MasterData1", 30, 20, {memo("[Fr_Rapor.\"ADI\"]")}),
          band(ReportBand::Kind::Footer, "Footer1", 60, 20, {memo("Alt satır")}),
-         band(ReportBand::Kind::ReportSummary, "ReportSummary1", 90, 20, {memo("Kayıt yok")})});
+         band(ReportBand::Kind::ReportSummary, "ReportSummary1", 90, 20,
+              {memo("Kayıt yok: [COUNT(MasterData1)]")})});
     const PreparedReport r = ReportPreparer(sources).prepare(t);
     QVERIFY(r.ok());
     QCOMPARE(r.pages.size(), 1);
-    QCOMPARE(textsOf(r.pages[0]), QStringList{"Kayıt yok"});
+    QCOMPARE(textsOf(r.pages[0]), QStringList{"Kayıt yok: 0"});
+    // An empty list is a known band with no rows, not a fault of the template
+    QVERIFY(r.warnings.isEmpty());
 }
 
 void TestReportPreparer::unknownDataSetPrintsNoRowsButTheRest()

@@ -12,6 +12,9 @@
 #ifdef HAVE_ARDEMO_NOTIFICATION
 #include "notificationcommands.h"
 #endif
+#ifdef HAVE_ARDEMO_REPORT_BINDING
+int reportMain(int argc, char **argv); // builds its own application: report text needs fonts
+#endif
 
 namespace {
 
@@ -45,6 +48,11 @@ void usage(QTextStream &out)
            "  verify DOSYA\n"
            "      Bildirim dosyasının düzenini ve özetini denetler.\n"
 #endif
+#ifdef HAVE_ARDEMO_REPORT_BINDING
+           "  report --template DOSYA --source current|departed|temp --facility KOD\n"
+           "         --out DOSYA.pdf [--db VERİ_TABANI_KLASÖRÜ]\n"
+           "      Şablonu pencerelerin bağladığı kişilerle hazırlar ve PDF olarak yazar.\n"
+#endif
            "  --help\n"
            "      Bu yardımı gösterir.\n";
 }
@@ -53,6 +61,10 @@ void usage(QTextStream &out)
 
 int main(int argc, char **argv)
 {
+#ifdef HAVE_ARDEMO_REPORT_BINDING
+    if (argc > 1 && qstrcmp(argv[1], "report") == 0)
+        return reportMain(argc, argv);
+#endif
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -242,10 +242,13 @@ void ReportPreparer::processBlock(const ReportStructure::DataBlock &block)
     } else {
         rows = data.rowCount;
     }
-    if (rows == 0 && !data.printIfDetailEmpty)
-        return;
-
     const Scope full = blockScope(block, 0, rows);
+    if (rows == 0 && !data.printIfDetailEmpty) {
+        // An empty list still counts: its totals read 0, not an unknown band
+        p.completedRanges.insert(data.name.toLower(), full.ranges.value(data.name.toLower()));
+        return;
+    }
+
     GroupTracker groups;
     QList<QVariantList> keys;
     for (const ReportBand *g : block.groupHeaders)

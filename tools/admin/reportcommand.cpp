@@ -1,0 +1,121 @@
+// ardemo-admin report: a template prepared with the rows a window would bind, as PDF.
+
+#include "args.h"
+
+#include "FrxReport.h"
+#include "PdfExporter.h"
+#include "dataset.h"
+#include "dbpaths.h"
+#include "fberror.h"
+#include "settings.h"
+#include "tfrm_datamodule.h"
+#include "tfrm_datamodule_firma.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTextStream>
+
+namespace {
+
+const char *usageText = "Kullanım: ardemo-admin report --template DOSYA "
+                        "--source current|departed|temp --facility KOD --out DOSYA.pdf "
+                        "[--db VERİ_TABANI_KLASÖRÜ]\n";
+
+// The rows as the lists show them when they open: the main window's two lists sorted by room,
+// descending; the wizard's work table by its key
+fb::DataSet *selectRows(TFrm_DataModule &dm, const QString &source)
+{
+    if (source == QLatin1String("temp")) {
+        fb::DataSet *t = dm.Tbl_Temp;
+        t->open();
+        t->setOrder({{QStringLiteral("ID"), true}});
+        return t;
+    }
+    fb::DataSet *k = dm.Tbl_Kimlik;
+    k->close();
+    k->clearSelectSql();
+    if (source == QLatin1String("current")) {
+        k->addSelectSql(QStringLiteral("Select * from Kimlik where durumu='0'"));
+    } else {
+        k->addSelectSql(QStringLiteral("Select * From Kimlik where durumu=:durum"));
+        k->setParam(0, 1);
+    }
+    k->open();
+    k->setOrder({{QStringLiteral("ODANO"), false}});
+    return k;
+}
+
+int reportCommand(const QStringList &words, QTextStream &out, QTextStream &err)
+{
+    const Args a = Args::parse(words, {"template", "source", "facility", "out", "db"});
+    const QString templatePath = a.options.value("template");
+    const QString source = a.options.value("source");
+    const QString code = a.options.value("facility");
+    const QString outPath = a.options.value("out");
+    static const QStringList sources = {"current", "departed", "temp"};
+    if (!a.positional.isEmpty() || templatePath.isEmpty() || !sources.contains(source) ||
+        code.isEmpty() || outPath.isEmpty()) {
+        err << usageText;
+        return 2;
+    }
+    if (!QFileInfo(templatePath).isFile()) {
+        err << "Şablon dosyası bulunamadı: " << templatePath << "\n";
+        return 1;
+    }
+    const Settings::DbSettings s =
+        Settings::readDbSettings(Settings::dbAyarPath(Settings::programFolder()));
+    const QString dbFolder = a.options.value("db", s.folder);
+
+    try {
+        TFrm_DataModule_Firma firma;
+        firma.setCredentials(s.user, s.password);
+        firma.openRegistry(dbFolder);
+        fb::DataSet *f = firma.Tbl_Firmalar;
+        f->open();
+        if (!f->locate(QStringLiteral("FIRMA_KODU"), code)) {
+            err << "Firma bulunamadı: " << code << "\n";
+            return 1;
+        }
+        TFrm_DataModule dm;
+        dm.setCredentials(s.user, s.password);
+        dm.openGuestDatabase(DbPaths::guestDatabase(dbFolder, f->text(QStringLiteral("DATA_YOL"))));
+
+        FrxReport report;
+        report.bind(selectRows(dm, source), f);
+        const TemplateFile::LoadResult loaded = report.loadFromFile(templatePath);
+        if (loaded.status != TemplateFile::LoadStatus::Loaded) {
+            err << loaded.error << "\n";
+            return 1;
+        }
+        if (!report.prepareReport()) {
+            err << report.prepared().error << "\n";
+            return 1;
+        }
+        for (const QString &w : report.prepared().warnings)
+            err << "Uyarı: " << w << "\n";
+        QString error;
+        if (!PdfExporter::exportToFile(report.prepared(), outPath, &error,
+                                       QFileInfo(templatePath).completeBaseName())) {
+            err << error << "\n";
+            return 1;
+        }
+        out << outPath << " (" << report.prepared().pages.size() << " sayfa)\n";
+        return 0;
+    } catch (const fb::Error &e) {
+        err << "Veri tabanı hatası.\n" << e.message() << "\n";
+        return 1;
+    }
+}
+
+} // namespace
+
+int reportMain(int argc, char **argv)
+{
+    // Laying text out needs the fonts of a GUI application; no window ever opens
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return reportCommand(app.arguments().mid(2), out, err);
+}
