@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QTreeWidget>
+
+class AlanEditor;
+
+// A vertical grid of one record: caption on the left, an always-open editor on the right,
+// with category headings that take no focus. Enter and Tab take over the row's value and
+// move to the next row; a refused value keeps the focus on its row.
+class KimlikGrid : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    explicit KimlikGrid(QWidget *parent = nullptr);
+
+    void addCategory(const QString &title);
+    // The grid owns the editor; field names the row and the data set column.
+    void addRow(const QString &field, const QString &caption, AlanEditor *editor,
+                const QColor &captionColor = QColor());
+
+    QStringList fields() const { return m_fields; }
+    QStringList categories() const;
+    QString caption(const QString &field) const;
+    QColor captionColor(const QString &field) const;
+    AlanEditor *editor(const QString &field) const;
+
+    // Puts the row's editor in front with the keyboard.
+    void focusRow(const QString &field);
+    // The row last given the keyboard.
+    QString currentField() const { return m_current; }
+    // Takes over what is typed in the row that has the keyboard; false when it is refused.
+    bool commitCurrent();
+
+signals:
+    void edited(const QString &field, const QVariant &value);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Row
+    {
+        QTreeWidgetItem *item = nullptr;
+        AlanEditor *editor = nullptr;
+    };
+    QString fieldOf(QObject *watched) const;
+    void moveFrom(const QString &field, int step);
+
+    QHash<QString, Row> m_rows;
+    QStringList m_fields;
+    QList<QTreeWidgetItem *> m_categories;
+    QString m_current;
+    int m_focusRequests = 0;
+};

@@ -1,0 +1,224 @@
+#include "tfrm_ayrilma.h"
+
+#include "dataset.h"
+#include "kolongenislikleri.h"
+#include "messages.h"
+#include "tfrm_ayrilmatexts.h"
+#include "tfrm_datamodule.h"
+#include "transaction.h"
+
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace AyrilmaText;
+
+// ---- CikisSaatiEdit
+
+void CikisSaatiEdit::setSaat(const QTime &time)
+{
+    m_verilen = time;
+    m_degisti = false;
+    setTime(time);
+}
+
+QTime CikisSaatiEdit::saat() const
+{
+    if (!m_degisti)
+        return m_verilen;
+    const QTime t = time();
+    return QTime(t.hour(), t.minute(), 0);
+}
+
+void CikisSaatiEdit::stepBy(int steps)
+{
+    m_degisti = true;
+    QTimeEdit::stepBy(steps);
+}
+
+void CikisSaatiEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (!event->text().isEmpty() && event->text().at(0).isDigit())
+        m_degisti = true;
+    QTimeEdit::keyPressEvent(event);
+}
+
+// ---- TFrm_Ayrilma
+
+TFrm_Ayrilma::TFrm_Ayrilma(TFrm_DataModule *data, QWidget *parent) : QDialog(parent), m_data(data)
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(kTitle);
+    setModal(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(kAciklama, this));
+
+    auto *secim = new QGroupBox(this);
+    auto *sl = new QGridLayout(secim);
+    m_sadeceSecili = new QRadioButton(kSadeceSecili, secim);
+    m_odakilerinTumu = new QRadioButton(kOdakilerinTumu, secim);
+    auto *grup = new QButtonGroup(this);
+    grup->addButton(m_sadeceSecili);
+    grup->addButton(m_odakilerinTumu);
+    m_odaNo = new QLineEdit(secim);
+    sl->addWidget(m_sadeceSecili, 0, 0, 1, 2);
+    sl->addWidget(m_odakilerinTumu, 1, 0, 1, 2);
+    sl->addWidget(new QLabel(kOdaNo, secim), 2, 0);
+    sl->addWidget(m_odaNo, 2, 1);
+    layout->addWidget(secim);
+
+    auto *zaman = new QGridLayout;
+    m_tarih = new QDateEdit(this);
+    m_tarih->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    m_tarih->setCalendarPopup(true);
+    m_saat = new CikisSaatiEdit(this);
+    m_saat->setDisplayFormat(QStringLiteral("HH:mm"));
+    zaman->addWidget(new QLabel(kCikisTarihi, this), 0, 0);
+    zaman->addWidget(new QLabel(kCikisSaati, this), 0, 1);
+    zaman->addWidget(m_tarih, 1, 0);
+    zaman->addWidget(m_saat, 1, 1);
+    layout->addLayout(zaman);
+    layout->addStretch();
+
+    auto *buttons = new QHBoxLayout;
+    m_tamam = new QPushButton(kTamam, this);
+    m_iptal = new QPushButton(kIptal, this);
+    m_tamam->setAutoDefault(false);
+    m_iptal->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(m_tamam);
+    buttons->addWidget(m_iptal);
+    layout->addLayout(buttons);
+
+    // A room number longer than the column could never match; the box does not take it.
+    try {
+        const int w =
+            kolonGenislikleri(m_data->Database, m_data->Transaction, QStringLiteral("KIMLIK"))
+                .value(QStringLiteral("ODANO"));
+        if (w > 0)
+            m_odaNo->setMaxLength(w);
+    } catch (const std::exception &e) {
+        veriTabaniHatasi(e);
+    }
+
+    connect(m_sadeceSecili, &QRadioButton::toggled, this, &TFrm_Ayrilma::secimDegisti);
+    connect(m_odakilerinTumu, &QRadioButton::toggled, this, &TFrm_Ayrilma::secimDegisti);
+    connect(m_tamam, &QPushButton::clicked, this, &TFrm_Ayrilma::tamamClick);
+    connect(m_iptal, &QPushButton::clicked, this, &TFrm_Ayrilma::iptalClick);
+    m_odaNo->setEnabled(false);
+    resize(360, 250);
+}
+
+void TFrm_Ayrilma::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TFrm_Ayrilma::FormShow()
+{
+    m_sadeceSecili->setChecked(true);
+    m_tarih->setDate(QDate::currentDate());
+    m_saat->setSaat(QTime::currentTime());
+    m_odaNo->setEnabled(false);
+}
+
+void TFrm_Ayrilma::secimDegisti()
+{
+    const bool oda = m_odakilerinTumu->isChecked();
+    m_odaNo->setEnabled(oda);
+    if (oda)
+        m_odaNo->setFocus(Qt::OtherFocusReason);
+}
+
+void TFrm_Ayrilma::iptalClick()
+{
+    reject();
+}
+
+void TFrm_Ayrilma::tamamClick()
+{
+    if (!Messages::yetkili(this, Yetki::Degistir))
+        return;
+    if (m_odakilerinTumu->isChecked())
+        odaCikis();
+    else
+        seciliKisiCikis();
+}
+
+void TFrm_Ayrilma::cikisYaz(fb::DataSet *ds)
+{
+    ds->edit();
+    ds->setValue(QStringLiteral("DURUMU"), QStringLiteral("1"));
+    ds->setValue(QStringLiteral("AYRILISTARIHI"), m_tarih->date());
+    ds->setValue(QStringLiteral("AYRILISSAATI"), m_saat->saat());
+    ds->post();
+}
+
+void TFrm_Ayrilma::seciliKisiCikis()
+{
+    if (Messages::show(this, kSeciliSorusu, kDikkat, QMessageBox::Warning,
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes) {
+        fb::DataSet *ds = m_data->Tbl_Kimlik;
+        try {
+            cikisYaz(ds);
+            m_data->Transaction->commitRetaining();
+            ds->fullRefresh();
+        } catch (const std::exception &e) {
+            veriTabaniHatasi(e);
+            return;
+        }
+    }
+    accept();
+}
+
+void TFrm_Ayrilma::odaCikis()
+{
+    if (Messages::show(this, kOdaSorusu, kDikkat, QMessageBox::Warning,
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+        reject();
+        return;
+    }
+    fb::DataSet *oda = m_data->Tbl_Oda_Cikis;
+    const QString odaNo = m_odaNo->text(); // as typed, not trimmed
+    try {
+        // The whole table, not only the rows the main window lists.
+        oda->close();
+        oda->clearSelectSql();
+        oda->addSelectSql(kOdaSql);
+        oda->setParam(0, odaNo);
+        oda->open();
+        if (oda->recordCount() > 0 && !odaNo.isEmpty()) {
+            for (int r = 0; r < oda->recordCount(); ++r) {
+                oda->setCurrentRow(r);
+                cikisYaz(oda);
+            }
+            m_data->Transaction->commitRetaining();
+            m_data->Tbl_Kimlik->fullRefresh();
+            accept();
+            return;
+        }
+    } catch (const std::exception &e) {
+        veriTabaniHatasi(e);
+        return;
+    }
+    Messages::show(this, kOdaBulunamadi, kBilgi, QMessageBox::Information);
+    reject();
+}
+
+void TFrm_Ayrilma::veriTabaniHatasi(const std::exception &e)
+{
+    Messages::error(this, kVeriTabaniHatasi, QString::fromUtf8(e.what()));
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// Every text the check-out window shows, in one place.
+namespace AyrilmaText {
+
+inline const QString kTitle = QStringLiteral("Konaklayan Çıkış İşlemi");
+inline const QString kAciklama = QStringLiteral("Aşağıdan çıkış işlemi seçiniz.");
+inline const QString kSadeceSecili = QStringLiteral("Sadece Seçili Kayıt");
+inline const QString kOdakilerinTumu = QStringLiteral("Odakilerin Tümü");
+inline const QString kOdaNo = QStringLiteral("Oda No :");
+inline const QString kCikisTarihi = QStringLiteral("Çıkış Tarihi :");
+inline const QString kCikisSaati = QStringLiteral("Çıkış Saati :");
+inline const QString kTamam = QStringLiteral("&Tamam");
+inline const QString kIptal = QStringLiteral("İ&ptal");
+
+inline const QString kDikkat = QStringLiteral("Dikkat");
+inline const QString kBilgi = QStringLiteral("Bilgi");
+inline const QString kSeciliSorusu =
+    QStringLiteral("Seçili kişinin tesisten ayrılmasını onaylıyor musunuz?");
+inline const QString kOdaSorusu =
+    QStringLiteral("Odadaki kişilerin tesisten ayrılmasını onaylıyor musunuz?");
+inline const QString kOdaBulunamadi = QStringLiteral("Konaklama listeside oda no bulunamadı !");
+inline const QString kVeriTabaniHatasi = QStringLiteral("Veri tabanı işlemi yapılamadı.");
+
+inline const QString kOdaSql =
+    QStringLiteral("Select * from Kimlik where durumu='0' and odano=:oda");
+
+} // namespace AyrilmaText

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "database.h"
+#include "dataset.h"
+#include "messages.h"
+#include "statement.h"
+#include "testdatabase.h"
+#include "tfrm_datamodule.h"
+#include "transaction.h"
+
+#include <QDate>
+#include <QDir>
+#include <QTest>
+#include <QTime>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <memory>
+
+// A facility's guest database opened as the program opens it, with guests put straight into
+// the register, and a second connection that sees only what was committed.
+class KayitOrtami
+{
+public:
+    KayitOrtami()
+    {
+        dm.openGuestDatabase(db.guestPath());
+        dm.Tbl_Kimlik->setSelectSql(QStringLiteral("Select * from Kimlik where durumu='0'"));
+    }
+
+    // Empties the register and opens the current-guest list.
+    void bosalt()
+    {
+        dm.Tbl_Kimlik->close();
+        dm.Tbl_Kimlik->setFilter({});
+        dm.Tbl_Kimlik->setSelectSql(QStringLiteral("Select * from Kimlik where durumu='0'"));
+        dm.sql->setSql(QStringLiteral("delete from kimlik"));
+        dm.sql->execute();
+        dm.Transaction->commitRetaining();
+    }
+
+    // A complete, committed guest; returns its key.
+    qint64 misafirEkle(const QVariantMap &degerler)
+    {
+        QVariantMap v = {{"ODANO", "12"},
+                         {"ADI", "AHMET"},
+                         {"SOYADI", "YILMAZ"},
+                         {"UYRUK", "DEU"},
+                         {"CINSIYET", "E"},
+                         {"KIMLIKBELGESITURU", "P"},
+                         {"SERINO", "P123"},
+                         {"DOGUMTARIHI", QDate(1980, 1, 2)},
+                         {"IKAMETADRESI", "BERLIN"},
+                         {"GELISTARIHI", QDate(2024, 3, 5)},
+                         {"GELISSAATI", QTime(14, 5, 7)},
+                         {"DURUMU", "0"}};
+        for (auto it = degerler.cbegin(); it != degerler.cend(); ++it)
+            v.insert(it.key(), it.value());
+        const qint64 id = fb::nextGeneratorValue(dm.Database, dm.Transaction, "GEN_KIMLIK_ID");
+        QStringList cols{"ID"}, params{":ID"};
+        for (auto it = v.cbegin(); it != v.cend(); ++it) {
+            cols << it.key();
+            params << u':' + it.key();
+        }
+        fb::Statement s(dm.Database, dm.Transaction);
+        s.setSql(QStringLiteral("insert into kimlik (%1) values (%2)")
+                     .arg(cols.join(u','), params.join(u',')));
+        s.setParam("ID", id);
+        for (auto it = v.cbegin(); it != v.cend(); ++it)
+            s.setParam(it.key(), it.value());
+        s.execute();
+        dm.Transaction->commitRetaining();
+        return id;
+    }
+
+    // The committed row of a guest, column by column; empty when there is none.
+    QVariantMap kayitli(qint64 id)
+    {
+        fb::Database other;
+        other.setDatabaseName(db.guestPath());
+        other.open();
+        QVariantMap out;
+        {
+            fb::Transaction tr(&other);
+            fb::Statement s(&other, &tr);
+            s.setSql(QStringLiteral("select * from kimlik where id = :id"));
+            s.setParam(0, id);
+            const QStringList cols = s.columnNames();
+            const QVector<fb::Row> rows = s.fetchAll();
+            if (!rows.isEmpty()) {
+                for (int i = 0; i < cols.size(); ++i)
+                    out.insert(cols[i], rows.first()[i]);
+            }
+            tr.commit();
+        }
+        other.close();
+        return out;
+    }
+
+    int kayitliSayi()
+    {
+        fb::Database other;
+        other.setDatabaseName(db.guestPath());
+        other.open();
+        int n = 0;
+        {
+            fb::Transaction tr(&other);
+            fb::Statement s(&other, &tr);
+            s.setSql(QStringLiteral("select count(*) from kimlik"));
+            n = s.fetchAll().value(0).value(0).toInt();
+            tr.commit();
+        }
+        other.close();
+        return n;
+    }
+
+    TestDatabase db;
+    TFrm_DataModule dm;
+};
+
+// Saves a picture of a window when ARDEMO_SCREENSHOT_DIR names a folder, for looking at it.
+inline void resimKaydet(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("ARDEMO_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    w->grab().save(QDir(dir).filePath(name));
+}
+
+inline QStringList metinler(const QList<Messages::Shown> &shown)
+{
+    QStringList out;
+    for (const Messages::Shown &s : shown)
+        out << s.text;
+    return out;
+}

@@ -1,0 +1,483 @@
+#include "alaneditorleri.h"
+#include "kayitortami.h"
+#include "kimlikformmodu.h"
+#include "kimlikgrid.h"
+#include "oturum.h"
+#include "tfrm_kimlik.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+const QString kTcGecerli = QStringLiteral("10000000146");
+
+// A complete foreign guest as the clerk types it on the first page.
+const QList<QPair<QString, QString>> kYabanciMisafir = {{"ODANO", "21"},
+                                                        {"UYRUK", "ALMANYA"},
+                                                        {"CINSIYET", "K"},
+                                                        {"KIMLIKBELGESITURU", "P"},
+                                                        {"SERINO", "C01X00T47"},
+                                                        {"ADI", "ANNA"},
+                                                        {"SOYADI", "MÜLLER"},
+                                                        {"DOGUMTARIHI", "29.10.1985"},
+                                                        {"IKAMETADRESI", "HAUPTSTR. 1 BERLIN"}};
+
+} // namespace
+
+class TestTFrmKimlik : public QObject
+{
+    Q_OBJECT
+
+private:
+    KayitOrtami *o = nullptr;
+    std::unique_ptr<TFrm_Kimlik> m_w;
+    std::unique_ptr<Messages::ScriptedAnswers> m_cevap;
+
+    fb::DataSet *ds() { return o->dm.Tbl_Kimlik; }
+
+    TFrm_Kimlik *ac(int mode)
+    {
+        KimlikFormModu = mode;
+        m_w = std::make_unique<TFrm_Kimlik>(&o->dm);
+        m_w->show();
+        if (!QTest::qWaitForWindowExposed(m_w.get()))
+            return nullptr;
+        return m_w.get();
+    }
+
+    // Types into a row of either page and presses Enter, as the clerk does.
+    void yaz(const QString &field, const QString &text)
+    {
+        KimlikGrid *grid =
+            m_w->genelBilgiler()->editor(field) ? m_w->genelBilgiler() : m_w->detayBilgileri();
+        AlanEditor *e = grid->editor(field);
+        QVERIFY2(e, qPrintable(field));
+        grid->focusRow(field);
+        if (auto *s = qobject_cast<SecimEditor *>(e)) {
+            s->comboBox()->setCurrentIndex(s->comboBox()->findData(text));
+        } else {
+            auto *le = qobject_cast<QLineEdit *>(e->girdi());
+            QVERIFY(le);
+            le->setText(text);
+        }
+        QTest::keyClick(e->girdi(), Qt::Key_Return);
+    }
+
+    void yabanciMisafirYaz()
+    {
+        for (const auto &[field, text] : kYabanciMisafir)
+            yaz(field, text);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Oturum::clear();
+        o = new KayitOrtami;
+        QVERIFY(o->db.isValid());
+    }
+    void cleanupTestCase() { delete o; }
+
+    void init()
+    {
+        o->bosalt();
+        ds()->open();
+        m_cevap = std::make_unique<Messages::ScriptedAnswers>();
+    }
+    void cleanup()
+    {
+        m_w.reset();
+        m_cevap.reset();
+    }
+
+    void pagesHoldTheRowsInOrder()
+    {
+        QVERIFY(ac(1));
+        KimlikGrid *g = m_w->genelBilgiler();
+        QCOMPARE(m_w->windowTitle(), "Konaklayan Kimlik Bilgi Girişi");
+        QCOMPARE(m_w->sayfalar()->tabText(0), "Genel Bilgiler");
+        QCOMPARE(m_w->sayfalar()->tabText(1), "Detay Bilgileri");
+        QCOMPARE(g->fields(), QStringList({"GELISTARIHI", "GELISSAATI", "ODANO", "UYRUK",
+                                           "CINSIYET", "KIMLIKBELGESITURU", "SERINO", "TCKIMLIKNO",
+                                           "ADI", "SOYADI", "BABAADI", "ANAADI", "DOGUMTARIHI",
+                                           "NUFKAYIL", "NUFKAYILCE", "IKAMETADRESI"}));
+        QCOMPARE(g->categories(), QStringList{"KİMLİK BİLGİLERİ"});
+        QCOMPARE(g->caption("DOGUMTARIHI"), "Doğum Tarihi ");
+        QCOMPARE(g->caption("TCKIMLIKNO"), "TC.Kimlik No");
+        QCOMPARE(g->captionColor("ODANO"), QColor(Qt::red));
+        QCOMPARE(g->captionColor("ANAADI"), QColor(Qt::blue));
+        KimlikGrid *d = m_w->detayBilgileri();
+        QCOMPARE(d->categories(), QStringList({"NÜFUS BİLGİLERİ", "DİĞER BİLGİLER"}));
+        QCOMPARE(d->fields().size(), 14);
+        QCOMPARE(d->caption("EVTELEFONU"), "Ev Telefonu ");
+        QCOMPARE(d->captionColor("EVTELEFONU"), d->palette().color(QPalette::Text));
+        QCOMPARE(m_w->yeniKayitButton()->text(), "&Yeni Kayıt");
+        QCOMPARE(m_w->kayitSilButton()->text(), "Kayıt &Sil");
+        QCOMPARE(m_w->kaydetButton()->text(), "&Kaydet");
+        QCOMPARE(m_w->vazgecButton()->text(), "&Vazgeç");
+        QVERIFY(!(m_w->windowFlags() & Qt::WindowCloseButtonHint));
+    }
+
+    void newModeStartsARecordFromTheClock()
+    {
+        const QTime before = QTime::currentTime().addSecs(-1);
+        QVERIFY(ac(1));
+        QCOMPARE(ds()->state(), fb::DataSet::State::Insert);
+        QCOMPARE(ds()->value("GELISTARIHI").toDate(), QDate::currentDate());
+        QVERIFY(ds()->value("GELISSAATI").toTime() >= before);
+        QCOMPARE(ds()->value("DURUMU").toInt(), 0);
+        QVERIFY(ds()->value("ID").toLongLong() > 0);
+        QCOMPARE(m_w->genelBilgiler()->currentField(), "ODANO");
+        QCOMPARE(m_w->sayfalar()->currentIndex(), 0);
+    }
+
+    void editorsLimitInputToTheColumns_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("maxLength");
+        QTest::newRow("room") << "ODANO" << 10;
+        QTest::newRow("identity number") << "TCKIMLIKNO" << 11;
+        QTest::newRow("serial") << "SERINO" << 30;
+        QTest::newRow("address") << "IKAMETADRESI" << 250;
+        QTest::newRow("notes") << "OZELNOT" << 500;
+    }
+    void editorsLimitInputToTheColumns()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, maxLength);
+        QVERIFY(ac(1));
+        KimlikGrid *grid =
+            m_w->genelBilgiler()->editor(field) ? m_w->genelBilgiler() : m_w->detayBilgileri();
+        auto *le = qobject_cast<QLineEdit *>(grid->editor(field)->girdi());
+        QCOMPARE(le->maxLength(), maxLength);
+        le->setText(QString(maxLength + 5, u'X'));
+        QCOMPARE(le->text().size(), maxLength);
+    }
+
+    void firstPageWritesThroughSecondWaits()
+    {
+        QVERIFY(ac(1));
+        yaz("ODANO", "305");
+        QCOMPARE(ds()->state(), fb::DataSet::State::Browse);
+        const qint64 id = ds()->value("ID").toLongLong();
+        // Inside the transaction: the row is there, the other connection does not see it.
+        fb::Statement s(o->dm.Database, o->dm.Transaction);
+        s.setSql("select odano from kimlik where id = :id");
+        s.setParam(0, id);
+        QCOMPARE(s.fetchAll().value(0).value(0).toString(), "305");
+        QVERIFY(o->kayitli(id).isEmpty());
+
+        m_w->sayfalar()->setCurrentIndex(1);
+        QCOMPARE(m_w->detayBilgileri()->currentField(), "DOGUMYERI");
+        yaz("MESLEGI", "AŞÇI");
+        QCOMPARE(ds()->state(), fb::DataSet::State::Edit);
+        QCOMPARE(ds()->value("MESLEGI").toString(), "AŞÇI");
+    }
+
+    void impossibleDateIsRefusedInTheEditor()
+    {
+        QVERIFY(ac(1));
+        yaz("DOGUMTARIHI", "31.02.2024");
+        auto *e = m_w->genelBilgiler()->editor("DOGUMTARIHI");
+        QVERIFY(e->ipucu().contains("31.02.2024"));
+        QVERIFY(!ds()->value("DOGUMTARIHI").isValid());
+        QCOMPARE(m_w->genelBilgiler()->currentField(), "DOGUMTARIHI");
+        yaz("DOGUMTARIHI", "29.02.2024");
+        QCOMPARE(ds()->value("DOGUMTARIHI").toDate(), QDate(2024, 2, 29));
+        QVERIFY(e->ipucu().isEmpty());
+        QCOMPARE(m_w->genelBilgiler()->currentField(), "NUFKAYIL");
+    }
+
+    void pickListsStoreTheLetter()
+    {
+        QVERIFY(ac(1));
+        auto *s = qobject_cast<SecimEditor *>(m_w->genelBilgiler()->editor("KIMLIKBELGESITURU"));
+        QStringList shown;
+        for (int i = 0; i < s->comboBox()->count(); ++i)
+            shown << s->comboBox()->itemText(i);
+        QCOMPARE(shown, QStringList({"Pasaport", "Avrupa Birliği Kimliği", "Nüfus Hüviyet Cüzdanı",
+                                     "Ehliyet", "Diğer"}));
+        yaz("KIMLIKBELGESITURU", "N");
+        yaz("CINSIYET", "K");
+        QCOMPARE(ds()->value("KIMLIKBELGESITURU").toString(), "N");
+        QCOMPARE(ds()->value("CINSIYET").toString(), "K");
+    }
+
+    void countryLookupNarrowsByNameOrCode_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("name") << "TÜRK"
+                              << "TÜRKİYE"
+                              << "TC";
+        QTest::newRow("code") << "TC"
+                              << "TÜRKİYE"
+                              << "TC";
+        QTest::newRow("lower-case name") << "alman"
+                                         << "ALMANYA"
+                                         << "DEU";
+        QTest::newRow("code of another") << "DEU"
+                                         << "ALMANYA"
+                                         << "DEU";
+    }
+    void countryLookupNarrowsByNameOrCode()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, offered);
+        QFETCH(QString, stored);
+        QVERIFY(ac(1));
+        auto *e = qobject_cast<ListeEditor *>(m_w->genelBilgiler()->editor("UYRUK"));
+        QCOMPARE(e->kayitSayisi(), 249);
+        e->lineEdit()->setFocus();
+        QTest::keyClicks(e->lineEdit(), typed);
+        QVERIFY(e->sunulanlar().contains(offered));
+        QVERIFY(e->sunulanlar().size() < 10);
+        QTest::keyClick(e->lineEdit(), Qt::Key_Return);
+        QCOMPARE(ds()->value("UYRUK").toString(), stored);
+        QCOMPARE(e->lineEdit()->text(), offered);
+    }
+
+    void provincesAndDistrictsStoreNames()
+    {
+        QVERIFY(ac(1));
+        auto *il = qobject_cast<ListeEditor *>(m_w->genelBilgiler()->editor("NUFKAYIL"));
+        auto *ilce = qobject_cast<ListeEditor *>(m_w->genelBilgiler()->editor("NUFKAYILCE"));
+        QCOMPARE(il->kayitSayisi(), 81);
+        yaz("NUFKAYIL", "ANKARA");
+        // Not narrowed by the province chosen.
+        QCOMPARE(ilce->kayitSayisi(), 973);
+        yaz("NUFKAYILCE", "KADIKÖY");
+        QCOMPARE(ds()->value("NUFKAYIL").toString(), "ANKARA");
+        QCOMPARE(ds()->value("NUFKAYILCE").toString(), "KADIKÖY");
+    }
+
+    void requiredFields_data()
+    {
+        QTest::addColumn<QVariantMap>("changes");
+        QTest::addColumn<bool>("saved");
+        const QVariantMap tc = {{"TCKIMLIKNO", kTcGecerli},
+                                {"BABAADI", "ALİ"},
+                                {"ANAADI", "AYŞE"},
+                                {"NUFKAYIL", "ANKARA"},
+                                {"NUFKAYILCE", "ÇANKAYA"}};
+        QTest::newRow("foreign, citizen fields empty") << QVariantMap{{"UYRUK", "DEU"}} << true;
+        QTest::newRow("TC, citizen fields empty") << QVariantMap{{"UYRUK", "TC"}} << false;
+        QVariantMap tcFull = tc;
+        tcFull.insert("UYRUK", "TC");
+        QTest::newRow("TC, citizen fields filled") << tcFull << true;
+        QVariantMap tcNoMother = tcFull;
+        tcNoMother.insert("ANAADI", QVariant());
+        QTest::newRow("TC, no mother's name") << tcNoMother << false;
+        QTest::newRow("lower-case tc is not TC") << QVariantMap{{"UYRUK", "tc"}} << true;
+        QTest::newRow("no room") << QVariantMap{{"ODANO", QVariant()}} << false;
+        QTest::newRow("no birth date") << QVariantMap{{"DOGUMTARIHI", QVariant()}} << false;
+        QTest::newRow("blanks count as filled")
+            << QVariantMap{{"ODANO", " "}, {"ADI", "  "}, {"SOYADI", " "}, {"SERINO", " "}} << true;
+    }
+    void requiredFields()
+    {
+        QFETCH(QVariantMap, changes);
+        QFETCH(bool, saved);
+        QVERIFY(ac(1));
+        yabanciMisafirYaz();
+        const qint64 id = ds()->value("ID").toLongLong();
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+            ds()->setValue(it.key(), it.value());
+        m_w->kaydetButton()->click();
+        if (saved) {
+            QCOMPARE(m_cevap->shown().size(), 1);
+            QCOMPARE(m_cevap->shown().first().text, "Bilgiler kaydedildi.");
+            QCOMPARE(m_cevap->shown().first().caption, Messages::kProgramTitle);
+            QVERIFY(!m_w->isVisible());
+            const QVariantMap row = o->kayitli(id);
+            QCOMPARE(row.value("ADI").toString(), changes.value("ADI", "ANNA").toString());
+            QCOMPARE(row.value("UYRUK").toString(), changes.value("UYRUK", "DEU").toString());
+        } else {
+            QCOMPARE(m_cevap->shown().size(), 1);
+            QCOMPARE(m_cevap->shown().first().text, "Eksik Bilgi Girdiniz!");
+            QCOMPARE(m_cevap->shown().first().caption, "Uyarı");
+            QCOMPARE(m_cevap->shown().first().icon, QMessageBox::Warning);
+            QVERIFY(m_w->isVisible());
+            QVERIFY(o->kayitli(id).isEmpty());
+        }
+    }
+
+    void refusedIdentityNumberWarnsAndIsStillSaved()
+    {
+        QVERIFY(ac(1));
+        yabanciMisafirYaz();
+        yaz("UYRUK", "TÜRKİYE");
+        yaz("BABAADI", "ALİ");
+        yaz("ANAADI", "AYŞE");
+        yaz("NUFKAYIL", "ANKARA");
+        yaz("NUFKAYILCE", "ÇANKAYA");
+        m_cevap->clear();
+        yaz("TCKIMLIKNO", "12345678901");
+        QCOMPARE(metinler(m_cevap->shown()),
+                 QStringList{"T.C. Kimlik No Yanlış Lütfen Kontrol Ediniz."});
+        QCOMPARE(m_cevap->shown().first().caption, "Uyarı");
+        QCOMPARE(m_w->genelBilgiler()->currentField(), "TCKIMLIKNO");
+        QCOMPARE(ds()->value("TCKIMLIKNO").toString(), "12345678901");
+        m_cevap->clear();
+        yaz("TCKIMLIKNO", kTcGecerli);
+        QVERIFY(m_cevap->shown().isEmpty());
+        yaz("TCKIMLIKNO", "12345678901");
+        const qint64 id = ds()->value("ID").toLongLong();
+        m_cevap->clear();
+        m_w->kaydetButton()->click();
+        QCOMPARE(metinler(m_cevap->shown()), QStringList{"Bilgiler kaydedildi."});
+        QCOMPARE(o->kayitli(id).value("TCKIMLIKNO").toString(), "12345678901");
+        QCOMPARE(o->kayitli(id).value("UYRUK").toString(), "TC");
+    }
+
+    void cancelAfterEditsLeavesTheStoredRow()
+    {
+        const qint64 id = o->misafirEkle({{"ADI", "MEHMET"}, {"MESLEGI", "ÖĞRETMEN"}});
+        ds()->fullRefresh();
+        QVERIFY(ds()->locate("ID", id));
+        const QVariantMap before = o->kayitli(id);
+        QVERIFY(ac(2));
+        QCOMPARE(m_w->genelBilgiler()->editor("ADI")->girdi()->property("text").toString(),
+                 "MEHMET");
+        yaz("ADI", "MAHMUT");
+        yaz("ODANO", "99");
+        yaz("GELISSAATI", "08:30");
+        m_w->sayfalar()->setCurrentIndex(1);
+        yaz("MESLEGI", "DOKTOR");
+        QCOMPARE(ds()->value("ADI").toString(), "MAHMUT");
+        m_w->vazgecButton()->click();
+        QVERIFY(!m_w->isVisible());
+        QCOMPARE(KimlikFormModu, -1);
+        QCOMPARE(o->kayitli(id), before);
+        QVERIFY(ds()->locate("ID", id));
+        QCOMPARE(ds()->value("ADI").toString(), "MEHMET");
+        QCOMPARE(ds()->value("MESLEGI").toString(), "ÖĞRETMEN");
+        QVERIFY(!o->dm.Tbl_Il_Tanim->isOpen());
+        QVERIFY(!o->dm.Tbl_Ilce_Tanim->isOpen());
+    }
+
+    void untouchedTimeKeepsItsSeconds()
+    {
+        const qint64 id = o->misafirEkle({{"GELISSAATI", QTime(14, 5, 7)}});
+        ds()->fullRefresh();
+        QVERIFY(ds()->locate("ID", id));
+        QVERIFY(ac(2));
+        yaz("GELISSAATI", "14:05"); // the same text as shown: no change
+        yaz("ADI", "VELİ");
+        m_w->kaydetButton()->click();
+        QCOMPARE(o->kayitli(id).value("GELISSAATI").toTime(), QTime(14, 5, 7));
+        QCOMPARE(o->kayitli(id).value("ADI").toString(), "VELİ");
+    }
+
+    void deleteThenCancelBringsTheGuestBack()
+    {
+        const qint64 id = o->misafirEkle({});
+        ds()->fullRefresh();
+        QVERIFY(ac(2));
+        m_cevap->push(QMessageBox::Yes);
+        m_w->kayitSilButton()->click();
+        QCOMPARE(metinler(m_cevap->shown()),
+                 QStringList({"Seçili Kişiyi Silmek İstiyor musunuz?", "Seçili kayıt silindi !"}));
+        QCOMPARE(m_cevap->shown().first().caption, "Onay");
+        QCOMPARE(m_cevap->shown().first().icon, QMessageBox::Warning);
+        QCOMPARE(m_cevap->shown().last().caption, Messages::kProgramTitle);
+        QCOMPARE(ds()->recordCount(), 0);
+        // On an empty data set there is nothing to save.
+        m_cevap->clear();
+        m_w->kaydetButton()->click();
+        QCOMPARE(metinler(m_cevap->shown()), QStringList{"Eksik Bilgi Girdiniz!"});
+        m_w->vazgecButton()->click();
+        QVERIFY(!o->kayitli(id).isEmpty());
+        QVERIFY(ds()->locate("ID", id));
+    }
+
+    void deleteThenSaveAnotherMakesItPermanent()
+    {
+        const qint64 id = o->misafirEkle({});
+        ds()->fullRefresh();
+        QVERIFY(ac(2));
+        m_cevap->push(QMessageBox::Yes);
+        m_w->kayitSilButton()->click();
+        m_w->yeniKayitButton()->click();
+        yabanciMisafirYaz();
+        m_w->kaydetButton()->click();
+        QVERIFY(o->kayitli(id).isEmpty());
+        QCOMPARE(o->kayitliSayi(), 1);
+    }
+
+    void deleteAnsweredNoChangesNothing()
+    {
+        o->misafirEkle({});
+        ds()->fullRefresh();
+        QVERIFY(ac(2));
+        m_cevap->push(QMessageBox::No);
+        m_w->kayitSilButton()->click();
+        QCOMPARE(m_cevap->shown().size(), 1);
+        QCOMPARE(ds()->recordCount(), 1);
+    }
+
+    void halfFilledThenNewThenSaveCommitsBoth()
+    {
+        QVERIFY(ac(1));
+        yaz("ODANO", "7");
+        yaz("ADI", "YARIM");
+        m_w->sayfalar()->setCurrentIndex(1);
+        yaz("MESLEGI", "MİMAR"); // second page: rides along with the next write
+        const qint64 first = ds()->value("ID").toLongLong();
+        m_w->yeniKayitButton()->click();
+        QCOMPARE(m_w->sayfalar()->currentIndex(), 0);
+        QCOMPARE(m_w->genelBilgiler()->currentField(), "GELISTARIHI");
+        QVERIFY(ds()->value("ID").toLongLong() != first);
+        yabanciMisafirYaz();
+        const qint64 second = ds()->value("ID").toLongLong();
+        m_w->kaydetButton()->click();
+        QCOMPARE(o->kayitli(first).value("ADI").toString(), "YARIM");
+        QCOMPARE(o->kayitli(first).value("MESLEGI").toString(), "MİMAR");
+        QCOMPARE(o->kayitli(first).value("DURUMU").toString(), "0");
+        QCOMPARE(o->kayitli(second).value("ADI").toString(), "ANNA");
+        QCOMPARE(ds()->value("ID").toLongLong(), second);
+    }
+
+    void escapeDoesNotClose()
+    {
+        QVERIFY(ac(1));
+        QTest::keyClick(m_w.get(), Qt::Key_Escape);
+        QVERIFY(m_w->isVisible());
+    }
+
+    void screenshots()
+    {
+        if (qEnvironmentVariableIsEmpty("ARDEMO_SCREENSHOT_DIR"))
+            QSKIP("ARDEMO_SCREENSHOT_DIR not set");
+        const qint64 id = o->misafirEkle({{"UYRUK", "TC"},
+                                          {"ADI", "AYŞE"},
+                                          {"SOYADI", "ÖZTÜRK"},
+                                          {"TCKIMLIKNO", kTcGecerli},
+                                          {"BABAADI", "İSMAİL"},
+                                          {"ANAADI", "GÜLŞEN"},
+                                          {"NUFKAYIL", "İZMİR"},
+                                          {"NUFKAYILCE", "KARŞIYAKA"},
+                                          {"KIMLIKBELGESITURU", "N"},
+                                          {"CINSIYET", "K"},
+                                          {"MEDENIHALI", "E"},
+                                          {"DOGUMYERI", "İZMİR"},
+                                          {"CEPTELEFONU", "0532 000 00 00"}});
+        ds()->fullRefresh();
+        QVERIFY(ds()->locate("ID", id));
+        QVERIFY(ac(2));
+        resimKaydet(m_w.get(), "kimlik_tc_genel.png");
+        m_w->sayfalar()->setCurrentIndex(1);
+        resimKaydet(m_w.get(), "kimlik_tc_detay.png");
+        m_w->vazgecButton()->click();
+        QVERIFY(ac(1));
+        yabanciMisafirYaz();
+        resimKaydet(m_w.get(), "kimlik_yabanci_genel.png");
+    }
+};
+
+QTEST_MAIN(TestTFrmKimlik)
+#include "tst_tfrm_kimlik.moc"
