@@ -227,9 +227,13 @@ QWidget *TFrm_Gonderim::buildPage2()
     auto *l = new QVBoxLayout(page);
     addLines(l, Metin::s2Satirlar);
     m_grid = new BandedGrid;
+    // Staying and departed guests carry different icons.
+    BandedGrid::Column durum{QStringLiteral("DURUMU"), QString(), BandedGrid::Band::Left, 28, true};
+    durum.iconsByValue = {{QStringLiteral("0"), style()->standardIcon(QStyle::SP_ArrowRight)},
+                          {QStringLiteral("1"), style()->standardIcon(QStyle::SP_ArrowLeft)}};
     m_grid->setDataSet(
         m_data->Tbl_Temp,
-        {{QStringLiteral("DURUMU"), QString(), BandedGrid::Band::Left, 28, true},
+        {durum,
          {QStringLiteral("ADI"), QStringLiteral("Adı"), BandedGrid::Band::Middle, 180},
          {QStringLiteral("SOYADI"), QStringLiteral("Soyadı"), BandedGrid::Band::Middle, 180},
          {QStringLiteral("GELISTARIHI"), QStringLiteral("Geliş Tarihi"), BandedGrid::Band::Middle,
@@ -237,6 +241,7 @@ QWidget *TFrm_Gonderim::buildPage2()
          {QStringLiteral("GELISSAATI"), QStringLiteral("Geliş Saati"), BandedGrid::Band::Middle,
           90}});
     m_grid->setFooterColumn(QStringLiteral("ADI"), Metin::kayitSayisi);
+    m_grid->setFilterRowVisible(false);
     l->addWidget(m_grid, 1);
     auto *sil = new QPushButton(Metin::kayitSil);
     sil->setAutoDefault(false);

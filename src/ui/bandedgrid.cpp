@@ -41,7 +41,11 @@ public:
             const int side = qMin(16, option.rect.height() - 4);
             QRect r(0, 0, side, side);
             r.moveCenter(option.rect.center());
-            m_grid->rowIcon().paint(painter, r);
+            const BandedGrid::Column &c = cols[index.column()];
+            if (c.iconsByValue.isEmpty())
+                m_grid->rowIcon().paint(painter, r);
+            else
+                c.iconsByValue.value(index.data(Qt::DisplayRole).toString()).paint(painter, r);
         } else {
             QStyledItemDelegate::paint(painter, option, index);
         }
@@ -208,6 +212,8 @@ void BandedGrid::configureView(QTableView *view, Band band)
     view->setItemDelegate(new GridDelegate(this, view));
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     header->setSortIndicatorShown(true);
+    // No arrow until the list is really sorted by a column.
+    header->setSortIndicator(-1, Qt::AscendingOrder);
     connect(header, &FilterHeader::filterEdited, this, &BandedGrid::onFilterEdited);
     connect(header, &FilterHeader::editorFocusChanged, this, &BandedGrid::updatePrompt);
     connect(header, &FilterHeader::leaveFilterRow, this, [this] { m_main->setFocus(); });
@@ -617,6 +623,16 @@ void BandedGrid::updateBands()
     m_prompt->setGeometry(vg.x(), vg.y() - header->filterRowHeight(), vg.width(),
                           header->filterRowHeight());
     m_prompt->raise();
+}
+
+void BandedGrid::setFilterRowVisible(bool visible)
+{
+    for (Band b : {Band::Left, Band::Middle, Band::Right})
+        filterHeader(b)->setFilterRowVisible(visible);
+    if (!visible)
+        m_prompt->setText(QString());
+    updateBands();
+    updatePrompt();
 }
 
 void BandedGrid::updatePrompt()

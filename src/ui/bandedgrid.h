@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QPointer>
@@ -33,6 +34,9 @@ public:
         // A narrow column that shows the grid's icon on every row: no filter, no sorting,
         // no focus, no export.
         bool icon = false;
+        // For an icon column: the icon for each value of the field as displayed ("0", "1");
+        // empty means the grid's row icon on every row.
+        QHash<QString, QIcon> iconsByValue = {};
     };
 
     explicit BandedGrid(QWidget *parent = nullptr);
@@ -49,6 +53,7 @@ public:
     void setRowIcon(const QIcon &icon);
     QIcon rowIcon() const { return m_icon; }
     void setFilterPrompt(const QString &prompt);
+    void setFilterRowVisible(bool visible);
     QString filterPrompt() const;
     bool isFilterPromptShown() const;
 

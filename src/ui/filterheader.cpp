@@ -69,6 +69,16 @@ QLineEdit *FilterHeader::editor(int section) const
     return m_editors.value(section);
 }
 
+void FilterHeader::setFilterRowVisible(bool visible)
+{
+    m_rowHeight = visible ? fontMetrics().height() + 8 : 0;
+    setViewportMargins(0, 0, 0, m_rowHeight);
+    for (QLineEdit *e : std::as_const(m_editors))
+        e->setVisible(visible);
+    updateGeometry();
+    positionEditors();
+}
+
 QSize FilterHeader::sizeHint() const
 {
     QSize s = QHeaderView::sizeHint();
@@ -102,7 +112,7 @@ void FilterHeader::positionEditors()
     for (auto it = m_editors.cbegin(); it != m_editors.cend(); ++it) {
         QLineEdit *e = it.value();
         const int s = it.key();
-        if (s >= count() || isSectionHidden(s)) {
+        if (m_rowHeight == 0 || s >= count() || isSectionHidden(s)) {
             e->hide();
             continue;
         }

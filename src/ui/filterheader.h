@@ -22,6 +22,8 @@ public:
     QString filterText(int section) const;
     QLineEdit *editor(int section) const;
     int filterRowHeight() const { return m_rowHeight; }
+    // Lists that offer no filtering show a plain header.
+    void setFilterRowVisible(bool visible);
 
     QSize sizeHint() const override;
 
