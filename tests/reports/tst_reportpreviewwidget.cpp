@@ -3,9 +3,11 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPageLayout>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 // The preview on the offscreen platform: navigation, zoom, warnings and export.
@@ -19,6 +21,11 @@ private slots:
     void emptyReportDisablesCommands();
     void warningsShownAndDrawn();
     void exportsPdf();
+    void findsTextAcrossPages_data();
+    void findsTextAcrossPages();
+    void outlineListsPages();
+    void savedReportOpensAsItWas();
+    void pageSetupAnnouncesLayout();
 
 private:
     static PreparedReport threePages(bool withWarning = false);
@@ -54,8 +61,9 @@ void TestReportPreviewWidget::captionsAreTurkish()
     QStringList texts;
     for (QAction *a : preview.findChildren<QAction *>())
         texts.append(a->text());
-    for (const char *expected : {"Yazdır", "PDF Olarak Kaydet", "Yakınlaştır", "Uzaklaştır",
-                                 "İlk Sayfa", "Önceki Sayfa", "Sonraki Sayfa", "Son Sayfa"})
+    for (const char *expected :
+         {"Yazdır", "PDF Olarak Kaydet", "Yakınlaştır", "Uzaklaştır", "İlk Sayfa", "Önceki Sayfa",
+          "Sonraki Sayfa", "Son Sayfa", "Aç", "Kaydet", "Bul", "Ana Hatlar", "Sayfa Ayarları"})
         QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
 }
 
@@ -161,6 +169,100 @@ void TestReportPreviewWidget::exportsPdf()
     const QByteArray bytes = pdf.readAll();
     QVERIFY(bytes.startsWith("%PDF"));
     QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page "), qsizetype(3));
+}
+
+void TestReportPreviewWidget::findsTextAcrossPages_data()
+{
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<QList<int>>("pagesOfHits");
+    // Each page holds "Sayfa N — Şükrü Çağlayan"; the search starts on the shown page
+    QTest::newRow("on every page, wraps round") << "çağlayan" << QList<int>{0, 1, 2, 0};
+    QTest::newRow("one page only") << "Sayfa 2" << QList<int>{1, 1};
+    QTest::newRow("nowhere") << "Öztürk" << QList<int>{-1};
+}
+
+void TestReportPreviewWidget::findsTextAcrossPages()
+{
+    QFETCH(QString, term);
+    QFETCH(QList<int>, pagesOfHits);
+    ReportPreviewWidget preview;
+    preview.resize(900, 700);
+    preview.setReport(threePages());
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    for (int expected : pagesOfHits) {
+        QCOMPARE(preview.findText(term), expected >= 0);
+        if (expected >= 0) {
+            QCOMPARE(preview.currentPage(), expected);
+            QCOMPARE(preview.highlight(), QRectF(40, 40, 300, 20));
+        } else {
+            QVERIFY(preview.highlight().isNull());
+        }
+    }
+}
+
+void TestReportPreviewWidget::outlineListsPages()
+{
+    ReportPreviewWidget preview;
+    preview.setReport(threePages());
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QTreeWidget *outline = preview.outlineTree();
+    QVERIFY(!outline->isVisible());
+    preview.outlineAction()->trigger();
+    QVERIFY(outline->isVisible());
+    QCOMPARE(outline->topLevelItemCount(), 3);
+    QCOMPARE(outline->topLevelItem(2)->text(0), QStringLiteral("Sayfa 3"));
+    outline->setCurrentItem(outline->topLevelItem(2));
+    QCOMPARE(preview.currentPage(), 2);
+}
+
+void TestReportPreviewWidget::savedReportOpensAsItWas()
+{
+    PreparedReport report = threePages(true);
+    PagePrimitive picture;
+    picture.kind = PagePrimitive::Kind::Picture;
+    picture.rect = QRectF(10, 10, 40, 30);
+    picture.image = QImage(8, 6, QImage::Format_ARGB32);
+    picture.image.fill(QColor(10, 120, 200));
+    report.pages[1].items.append(picture);
+    ReportPreviewWidget preview;
+    preview.setReport(report, "Liste");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("liste.fpx");
+    QString error;
+    QVERIFY2(preview.saveReportFile(path, &error), qPrintable(error));
+
+    ReportPreviewWidget other;
+    QVERIFY2(other.openReportFile(path, &error), qPrintable(error));
+    QCOMPARE(other.pageCount(), 3);
+    QCOMPARE(other.report().warnings, report.warnings);
+    QCOMPARE(other.report().pages[1].items.size(), report.pages[1].items.size());
+    QCOMPARE(other.report().pages[0].items[0].text, report.pages[0].items[0].text);
+    QCOMPARE(other.report().pages[1].items.last().image.pixelColor(3, 3), QColor(10, 120, 200));
+    QVERIFY(other.printAction()->isEnabled());
+
+    // A file that is not one leaves the shown report alone
+    QFile junk(dir.filePath("junk.fpx"));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("not a report");
+    junk.close();
+    QVERIFY(!other.openReportFile(junk.fileName(), &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(other.pageCount(), 3);
+}
+
+void TestReportPreviewWidget::pageSetupAnnouncesLayout()
+{
+    ReportPreviewWidget preview;
+    preview.setReport(threePages());
+    QList<QPageLayout> chosen;
+    connect(&preview, &ReportPreviewWidget::pageLayoutChosen, this,
+            [&](const QPageLayout &layout) { chosen.append(layout); });
+    const QPageLayout landscape(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+                                QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+    preview.applyPageLayout(landscape);
+    QCOMPARE(chosen, QList<QPageLayout>{landscape});
 }
 
 QTEST_MAIN(TestReportPreviewWidget)

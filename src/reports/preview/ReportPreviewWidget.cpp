@@ -135,8 +135,10 @@ ReportPreviewWidget::ReportPreviewWidget(QWidget *parent) : QWidget(parent)
     connect(m_pageSetupAction, &QAction::triggered, this,
             &ReportPreviewWidget::pageSetupInteractively);
     connect(m_outlineAction, &QAction::toggled, m_outline, &QWidget::setVisible);
-    connect(m_outline, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem *item) { setCurrentPage(item->data(0, Qt::UserRole).toInt()); });
+    connect(m_outline, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (item)
+            setCurrentPage(item->data(0, Qt::UserRole).toInt());
+    });
     connect(m_findAction, &QAction::triggered, this, &ReportPreviewWidget::findFromEdit);
     connect(m_findEdit, &QLineEdit::returnPressed, this, &ReportPreviewWidget::findFromEdit);
 

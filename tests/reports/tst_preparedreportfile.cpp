@@ -1,0 +1,110 @@
+#include "GzipCodec.h"
+#include "PreparedReportFile.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+// Prepared reports kept as files: what is saved comes back, and no damaged file is trusted.
+class TestPreparedReportFile : public QObject
+{
+    Q_OBJECT
+
+    static PreparedReport sample()
+    {
+        PreparedReport report;
+        report.warnings = {QStringLiteral("Desteklenmeyen nesne: TfrxChartView")};
+        for (int i = 0; i < 2; ++i) {
+            PreparedPage page{793.7, 1122.5, {}};
+            PagePrimitive text;
+            text.rect = QRectF(40, 40 + i, 300, 20);
+            text.text = QStringLiteral("Şükrü Çağlayan %1").arg(i);
+            text.font.bold = true;
+            text.alignment = int(Qt::AlignRight | Qt::AlignVCenter);
+            page.items.append(text);
+            PagePrimitive line;
+            line.kind = PagePrimitive::Kind::Line;
+            line.line = QLineF(0, 100, 700, 100);
+            line.penStyle = ReportFrame::Style::Dash;
+            page.items.append(line);
+            PagePrimitive poly;
+            poly.kind = PagePrimitive::Kind::Polygon;
+            poly.polygon = QPolygonF({{0, 0}, {10, 0}, {5, 8}});
+            poly.fillColor = Qt::red;
+            page.items.append(poly);
+            report.pages.append(page);
+        }
+        return report;
+    }
+
+private slots:
+    void roundTripKeepsEveryField()
+    {
+        const PreparedReport report = sample();
+        PreparedReport back;
+        QString error;
+        QVERIFY2(PreparedReportFile::fromData(PreparedReportFile::toData(report), back, &error),
+                 qPrintable(error));
+        QCOMPARE(back.warnings, report.warnings);
+        QCOMPARE(back.pages.size(), report.pages.size());
+        for (int p = 0; p < report.pages.size(); ++p) {
+            QCOMPARE(back.pages[p].width, report.pages[p].width);
+            QCOMPARE(back.pages[p].items.size(), report.pages[p].items.size());
+            for (int i = 0; i < report.pages[p].items.size(); ++i) {
+                const PagePrimitive &a = report.pages[p].items[i];
+                const PagePrimitive &b = back.pages[p].items[i];
+                QCOMPARE(b.kind, a.kind);
+                QCOMPARE(b.rect, a.rect);
+                QCOMPARE(b.line, a.line);
+                QCOMPARE(b.polygon, a.polygon);
+                QCOMPARE(b.text, a.text);
+                QCOMPARE(b.font, a.font);
+                QCOMPARE(b.alignment, a.alignment);
+                QCOMPARE(b.penStyle, a.penStyle);
+                QCOMPARE(b.fillColor, a.fillColor);
+            }
+        }
+    }
+
+    void damagedDataRefused_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        const QByteArray good = PreparedReportFile::toData(sample());
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not gzip") << QByteArray("<TfrxReport/>");
+        QTest::newRow("gzip of something else") << PreparedReportFile::toData({}).left(10);
+        for (int cut : {11, 20, int(good.size() / 2), int(good.size() - 9)})
+            QTest::newRow(qPrintable(QStringLiteral("cut at %1").arg(cut))) << good.left(cut);
+    }
+    void damagedDataRefused()
+    {
+        QFETCH(QByteArray, data);
+        PreparedReport back;
+        back.warnings = {QStringLiteral("unchanged")};
+        QString error;
+        QVERIFY(!PreparedReportFile::fromData(data, back, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(back.warnings, QStringList{QStringLiteral("unchanged")});
+    }
+
+    void mutatedContentNeverCrashes()
+    {
+        // Mutate the content inside the compression, where counts and sizes live
+        const QByteArray good = PreparedReportFile::toData(sample());
+        QByteArray raw;
+        QVERIFY(GzipCodec::decompress(good, raw));
+        QRandomGenerator random(20240521);
+        for (int round = 0; round < 400; ++round) {
+            QByteArray mutated = raw;
+            const int flips = 1 + random.bounded(4);
+            for (int f = 0; f < flips; ++f)
+                mutated[random.bounded(int(mutated.size()))] = char(random.bounded(256));
+            PreparedReport back;
+            QString error;
+            // Either refused or read; what matters is that it returns
+            PreparedReportFile::fromData(GzipCodec::compress(mutated), back, &error);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPreparedReportFile)
+#include "tst_preparedreportfile.moc"
