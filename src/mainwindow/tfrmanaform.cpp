@@ -13,6 +13,9 @@
 #include "tfrm_datamodule_firma.h"
 #include "tfrmanaformtexts.h"
 #include "transaction.h"
+#ifdef ARDEMO_HAVE_REPORTS
+#include "TFrm_DataModule_Rapor.h"
+#endif
 
 #ifdef ARDEMO_HAVE_XLS
 #include "xlsworkbookwriter.h"
@@ -26,6 +29,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -495,6 +499,21 @@ QWidget *TFRMANAFORM::buildDepartedPage()
     bold.setBold(true);
     label->setFont(bold);
     sl->addWidget(label);
+    auto button = [this, strip, sl](const QString &text, void (TFRMANAFORM::*slot)()) {
+        auto *b = new QPushButton(text, strip);
+        b->setFocusPolicy(Qt::TabFocus);
+        connect(b, &QPushButton::clicked, this, slot);
+        sl->addWidget(b);
+        m_departedButtons << b;
+        return b;
+    };
+    button(kKayitSil, &TFRMANAFORM::ayrilanKayitSilClick);
+    button(kCikisiGeriAl, &TFRMANAFORM::cikisiGeriAlClick)->setToolTip(kCikisiGeriAlHint);
+    button(kBugunAyrilanlar, &TFRMANAFORM::bugunAyrilanlarClick);
+    button(kAyrilanlarinTumu, &TFRMANAFORM::ayrilanlarinTumuClick);
+    button(kListeyiYazdir, &TFRMANAFORM::listeyiYazdirClick);
+    button(kExceleAktar, &TFRMANAFORM::ayrilanExceleAktarClick);
+    button(kKayitAra, &TFRMANAFORM::ayrilanKayitAraClick);
     sl->addStretch(1);
     layout->addWidget(strip);
     auto *body = new QHBoxLayout;
@@ -538,6 +557,8 @@ void TFRMANAFORM::konaklayanlarClick()
 
 void TFRMANAFORM::ayrilanlarClick()
 {
+    if (!Messages::yetkili(this, Yetki::Incele))
+        return;
     m_pages->setCurrentIndex(1);
     m_departedGrid->clearFilters();
 }
@@ -596,13 +617,18 @@ void TFRMANAFORM::emniyetDosyasiClick()
 
 void TFRMANAFORM::exceleAktarClick()
 {
+    saveListAs(m_currentGrid);
+}
+
+void TFRMANAFORM::saveListAs(BandedGrid *grid)
+{
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(kExcelSuffix);
     dialog.setNameFilter(kExcelFilter);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    exportToExcel(m_currentGrid, dialog.selectedFiles().constFirst());
+    exportToExcel(grid, dialog.selectedFiles().constFirst());
 }
 
 bool TFRMANAFORM::exportToExcel(BandedGrid *grid, const QString &fileName)
@@ -675,4 +701,93 @@ void TFRMANAFORM::showDatabaseError(const QString &sentence, const std::exceptio
         Messages::error(this, sentence, fe->message());
     else
         Messages::error(this, sentence, QString::fromLocal8Bit(e.what()));
+}
+
+void TFRMANAFORM::ayrilanKayitSilClick()
+{
+    if (Messages::yetkili(this, Yetki::Sil))
+        deleteSelected(m_departedGrid);
+}
+
+void TFRMANAFORM::cikisiGeriAlClick()
+{
+    if (!Messages::yetkili(this, Yetki::Degistir))
+        return;
+    fb::DataSet *ds = m_data->Tbl_Kimlik;
+    if (m_departedGrid->rowCount() == 0 || ds->currentRow() < 0) {
+        Messages::information(this, kKayitBulunamadi, kBilgi);
+        return;
+    }
+    if (Messages::show(this, kGeriAlmaSorusu, kDikkat, QMessageBox::Warning,
+                       QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+        return;
+    }
+    try {
+        ds->edit();
+        ds->setValue(QStringLiteral("DURUMU"), QStringLiteral("0"));
+        ds->setValue(QStringLiteral("AYRILISTARIHI"), QVariant());
+        ds->setValue(QStringLiteral("AYRILISSAATI"), QVariant());
+        ds->post();
+        m_data->Transaction->commitRetaining();
+        // The select in force (all or today) runs again, so the guest leaves the list.
+        ds->fullRefresh();
+    } catch (const fb::Error &e) {
+        showDatabaseError(kGeriAlinamadi, e);
+        return;
+    }
+    Messages::notice(this, kGeriAlindi);
+}
+
+void TFRMANAFORM::bugunAyrilanlarClick()
+{
+    if (!Messages::yetkili(this, Yetki::Incele))
+        return;
+    fb::DataSet *ds = m_data->Tbl_Kimlik;
+    try {
+        ds->close();
+        ds->clearSelectSql();
+        ds->addSelectSql(kBugunAyrilanlarSql);
+        ds->setParam(0, 1);
+        ds->setParam(1, QDate::currentDate());
+        // The filter row stays in force over the new rows.
+        m_departedGrid->applyToDataSet();
+        ds->open();
+    } catch (const fb::Error &e) {
+        showDatabaseError(kListeYuklenemedi, e);
+    }
+}
+
+void TFRMANAFORM::ayrilanlarinTumuClick()
+{
+    if (Messages::yetkili(this, Yetki::Incele))
+        cxTabSheet2Show();
+}
+
+void TFRMANAFORM::listeyiYazdirClick()
+{
+    if (!Messages::yetkili(this, Yetki::Incele))
+        return;
+#ifdef ARDEMO_HAVE_REPORTS
+    if (m_rapor) {
+        // The data set offers only the rows the list shows, so the print sees those.
+        m_rapor->previewTemplate(
+            m_data->Tbl_Kimlik,
+            TFrm_DataModule_Rapor::templatePath(TFrm_DataModule_Rapor::kAyrilanlar), this);
+        return;
+    }
+#endif
+    Messages::information(this, kHazirDegil);
+}
+
+void TFRMANAFORM::ayrilanExceleAktarClick()
+{
+    if (Messages::yetkili(this, Yetki::Incele))
+        saveListAs(m_departedGrid);
+}
+
+void TFRMANAFORM::ayrilanKayitAraClick()
+{
+    m_departedGrid->clearFilters();
+    m_departedGrid->view()->setFocus();
+    m_departedGrid->focusFilter(QStringLiteral("ODANO"));
 }

@@ -14,6 +14,7 @@ class QToolBar;
 class QToolButton;
 class TFrm_DataModule;
 class TFrm_DataModule_Firma;
+class TFrm_DataModule_Rapor;
 
 // The program's one long-lived window after the login: the current and departed guests, and
 // the starting point of every other window.
@@ -36,6 +37,10 @@ public:
     QMenu *kimlikSorgulaMenu() const { return m_kimlikSorgulaMenu; }
     // The header strip's buttons of the current guests, in order.
     QList<QPushButton *> headerButtons() const { return m_headerButtons; }
+    // The departed page's header strip buttons, in order.
+    QList<QPushButton *> departedHeaderButtons() const { return m_departedButtons; }
+    // "Listeyi Yazdır" previews through the report container once it is given.
+    void setReportContainer(TFrm_DataModule_Rapor *rapor) { m_rapor = rapor; }
 
     // Writes the current-guest list as the list shows it; false after the error was shown.
     bool exportToExcel(BandedGrid *grid, const QString &fileName);
@@ -52,6 +57,14 @@ public slots:
     void emniyetDosyasiClick();
     void programdanCikisClick();
     void calistigiKlasorClick();
+    // Departed page
+    void ayrilanKayitSilClick();
+    void cikisiGeriAlClick();
+    void bugunAyrilanlarClick();
+    void ayrilanlarinTumuClick();
+    void listeyiYazdirClick();
+    void ayrilanExceleAktarClick();
+    void ayrilanKayitAraClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -74,6 +87,7 @@ private:
     void deleteSelected(BandedGrid *grid);
     bool reload(const QString &sql, bool departed);
     void showDatabaseError(const QString &sentence, const std::exception &e);
+    void saveListAs(BandedGrid *grid);
 
     TFrm_DataModule_Firma *m_firma;
     TFrm_DataModule *m_data;
@@ -90,5 +104,7 @@ private:
     QMenu *m_yardimMenu = nullptr;
     QMenu *m_kimlikSorgulaMenu = nullptr;
     QList<QPushButton *> m_headerButtons;
+    QList<QPushButton *> m_departedButtons;
+    TFrm_DataModule_Rapor *m_rapor = nullptr;
     bool m_shown = false;
 };

@@ -45,6 +45,11 @@ inline const QString kKayitAra = QStringLiteral("Kayıt Ara");
 
 // Header strip of the departed guests
 inline const QString kCikis = QStringLiteral("ÇIKIŞ >>");
+inline const QString kCikisiGeriAl = QStringLiteral("<< Çıkışı Geri Al");
+inline const QString kCikisiGeriAlHint = QStringLiteral("Müşteri çıkış işleminin geri alınması");
+inline const QString kBugunAyrilanlar = QStringLiteral("Bugün Ayrılanlar");
+inline const QString kAyrilanlarinTumu = QStringLiteral("Ayrılanların Tümü");
+inline const QString kListeyiYazdir = QStringLiteral("Listeyi Yazdır");
 
 // "Kimlik Sorgula" menu and the population registry's pages
 inline const QString kTcSorgulama = QStringLiteral("T.C. Kimlik No Sorgulama");
@@ -80,6 +85,12 @@ inline const QString kSilmeSorusu = QStringLiteral("Seçili Kişiyi Silmek İsti
 inline const QString kCikisSorusu = QStringLiteral("Programdan çıkmak istiyor musunuz?");
 inline const QString kHazirDegil = QStringLiteral("Bu bölüm henüz hazır değil.");
 inline const QString kSilinemedi = QStringLiteral("Kayıt silinemedi.");
+inline const QString kGeriAlinamadi = QStringLiteral("Çıkış geri alınamadı.");
+inline const QString kDikkat = QStringLiteral("Dikkat");
+inline const QString kKayitBulunamadi = QStringLiteral("Kayıt bulunamadı !");
+inline const QString kGeriAlmaSorusu =
+    QStringLiteral("Seçili kişiyi tesise geri almayı onaylıyor musunuz?");
+inline const QString kGeriAlindi = QStringLiteral("Seçili kayıt geri alındı.");
 inline const QString kListeYuklenemedi = QStringLiteral("Liste veritabanından okunamadı.");
 inline const QString kExcelYazilamadi = QStringLiteral("Excel dosyası yazılamadı.");
 inline const QString kExcelFilter = QStringLiteral("Microsoft Excel Belgesi (*.xls)");
@@ -88,5 +99,7 @@ inline const QString kExcelSuffix = QStringLiteral("xls");
 // Current-guest select
 inline const QString kKonaklayanlarSql = QStringLiteral("Select * from Kimlik where durumu='0'");
 inline const QString kAyrilanlarSql = QStringLiteral("Select * From Kimlik where durumu=:durum");
+inline const QString kBugunAyrilanlarSql =
+    QStringLiteral("Select * From Kimlik where durumu=:durum and ayrilistarihi=:ayrilis");
 
 } // namespace AnaFormText
