@@ -84,10 +84,13 @@ bool DefinitionListModel::setData(const QModelIndex &index, const QVariant &valu
         stored = c.store(value);
     else if (!(value.typeId() == QMetaType::QString && value.toString().isEmpty()))
         stored = value;
+    // An editor closing on an unchanged cell must not move the current row.
+    const QVariant before = m_ds->value(index.row(), c.field);
+    const bool beforeNull = !before.isValid() || before.isNull();
+    if (beforeNull == stored.isNull() && (beforeNull || before.toString() == stored.toString()))
+        return true;
     // Moving to the row first writes whatever is pending on the row left behind.
     m_ds->setCurrentRow(index.row());
-    if (m_ds->value(c.field) == stored && stored.isNull() == m_ds->value(c.field).isNull())
-        return true;
     m_ds->setValue(c.field, stored);
     emit valueStored(index.row(), c.field);
     return true;

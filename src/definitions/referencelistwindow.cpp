@@ -60,7 +60,6 @@ ReferenceListWindow::ReferenceListWindow(TFrm_DataModule *data, fb::DataSet *dat
         return m_ds->state() == fb::DataSet::State::Insert && row == m_ds->currentRow();
     };
     m_grid = new DefinitionListView(m_model, this);
-    m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_grid->horizontalHeader()->resizeSection(0, 140);
     m_grid->onDeleteKey = [this] { SilClick(); };
     m_grid->beforeLeavingRow = [this] { return writeRow(); };
