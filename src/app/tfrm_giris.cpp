@@ -1,5 +1,6 @@
 #include "tfrm_giris.h"
 
+#include "TFrm_DataModule_Rapor.h"
 #include "contact.h"
 #include "credentialstore.h"
 #include "database.h"
@@ -200,9 +201,8 @@ void TFrm_Giris::FormCreate()
 
     m_firma = new TFrm_DataModule_Firma(m_containerOwner);
     m_data = new TFrm_DataModule(m_containerOwner);
-    registerWindows(m_firma, m_data, m_programFolder);
-    // The report container (TFrm_DataModule_Rapor) is created here, after the guest container,
-    // once the report area provides it.
+    m_rapor = new TFrm_DataModule_Rapor(m_firma, m_data, m_containerOwner);
+    registerWindows(m_firma, m_data, m_rapor, m_programFolder);
 }
 
 void TFrm_Giris::showEvent(QShowEvent *event)

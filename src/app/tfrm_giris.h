@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TFrm_DataModule;
+class TFrm_DataModule_Rapor;
 class TFrm_DataModule_Firma;
 
 // The login: the clerk picks a facility and signs in. A good login opens the facility's guest
@@ -73,6 +74,7 @@ private:
     QObject *m_containerOwner;
     TFrm_DataModule_Firma *m_firma = nullptr;
     TFrm_DataModule *m_data = nullptr;
+    TFrm_DataModule_Rapor *m_rapor = nullptr;
     QPointer<TFRMANAFORM> m_mainWindow;
     QString m_databaseFolder;
     QString m_rememberedKey;

@@ -23,11 +23,21 @@ namespace {
 constexpr qint64 progressDelayMs = 400;
 } // namespace
 
+TFrm_DataModule_Rapor *Frm_DataModule_Rapor = nullptr;
+
 TFrm_DataModule_Rapor::TFrm_DataModule_Rapor(TFrm_DataModule_Firma *firma, TFrm_DataModule *data,
                                              QObject *parent)
     : QObject(parent), m_firma(firma), m_data(data)
 {
     runModal = [](QDialog &dialog) { dialog.exec(); };
+    if (!Frm_DataModule_Rapor)
+        Frm_DataModule_Rapor = this;
+}
+
+TFrm_DataModule_Rapor::~TFrm_DataModule_Rapor()
+{
+    if (Frm_DataModule_Rapor == this)
+        Frm_DataModule_Rapor = nullptr;
 }
 
 QString TFrm_DataModule_Rapor::templateFolder()

@@ -26,6 +26,7 @@ public:
 
     TFrm_DataModule_Rapor(TFrm_DataModule_Firma *firma, TFrm_DataModule *data,
                           QObject *parent = nullptr);
+    ~TFrm_DataModule_Rapor() override;
 
     // The folder Rapor beside the program, and a template file in it
     static QString templateFolder();
@@ -61,3 +62,6 @@ private:
     TFrm_DataModule_Firma *m_firma;
     TFrm_DataModule *m_data;
 };
+
+// The program's report container, made at start-up; windows that print reach it here.
+extern TFrm_DataModule_Rapor *Frm_DataModule_Rapor;
