@@ -71,19 +71,30 @@ Result createLocal(const QString &folder, const QString &base, const QStringList
     return failure(kCopyFailed, QString());
 }
 
-bool existsOnServer(const QString &path, const QString &user, const QString &password)
+// The server's file system may tell letters apart; every spelling of the name is tried.
+QStringList spellings(const QString &fileName)
 {
-    fb::Database probe;
-    probe.setDatabaseName(path);
-    probe.setUserName(user);
-    probe.setPassword(password);
-    try {
-        probe.open();
-    } catch (const fb::Error &) {
-        return false;
+    QStringList out{QString()};
+    for (const QChar ch : fileName) {
+        QStringList next;
+        for (const QString &s : std::as_const(out)) {
+            next << s + ch.toUpper();
+            if (ch.toLower() != ch.toUpper())
+                next << s + ch.toLower();
+        }
+        out = next;
     }
-    probe.close();
-    return true;
+    return out;
+}
+
+bool existsOnServer(const QString &host, const QString &folder, const QString &fileName,
+                    const QString &user, const QString &password)
+{
+    for (const QString &spelling : spellings(fileName)) {
+        if (fb::ServiceManager::fileExists(host + u':' + folder + u'/' + spelling, user, password))
+            return true;
+    }
+    return false;
 }
 
 Result createOnServer(const QString &folder, const QString &base, const QStringList &usedNames,
@@ -107,7 +118,7 @@ Result createOnServer(const QString &folder, const QString &base, const QStringL
             const QString name = candidate(base, n);
             const QString target = serverFolder + u'/' + name + kExtension;
             if (usedByFacility(name, usedNames) ||
-                existsOnServer(host + u':' + target, user, password))
+                existsOnServer(host, serverFolder, name + kExtension, user, password))
                 continue;
             services.restore(backupFile, target);
             Result r;

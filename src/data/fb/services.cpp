@@ -3,6 +3,8 @@
 #include "database.h"
 #include "fbapi.h"
 
+#include <cerrno>
+
 using namespace Firebird;
 
 namespace fb {
@@ -116,6 +118,44 @@ void ServiceManager::run(const QByteArray &spb)
         }
     } catch (const FbException &e) {
         detail::rethrow(e);
+    }
+}
+
+bool ServiceManager::fileExists(const QString &name, const QString &user, const QString &password)
+{
+    QByteArray params;
+    try {
+        Status st;
+        Builder b(detail::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
+        b->insertString(&st, isc_dpb_user_name, user.toUtf8().constData());
+        b->insertString(&st, isc_dpb_password, password.toUtf8().constData());
+        params = bufferOf(b.get(), st);
+    } catch (const FbException &e) {
+        detail::rethrow(e);
+    }
+    try {
+        Status st;
+        detail::Ref<IProvider> prov(detail::master()->getDispatcher());
+        detail::Ref<IAttachment> att(
+            prov->attachDatabase(&st, name.toUtf8().constData(), params.size(),
+                                 reinterpret_cast<const unsigned char *>(params.constData())));
+        att->detach(&st);
+        (void)att.release();
+        return true;
+    } catch (const FbException &e) {
+        // Only the operating system's "no such file" makes the name free; a server passes it
+        // on as text.
+        const intptr_t *v = e.getStatus()->getErrors();
+        while (v && *v != isc_arg_end) {
+            const intptr_t kind = v[0];
+            if ((kind == isc_arg_unix && v[1] == ENOENT) ||
+                (kind == isc_arg_win32 && (v[1] == 2 || v[1] == 3)) ||
+                (kind == isc_arg_interpreted &&
+                 QByteArray(reinterpret_cast<const char *>(v[1])).contains("No such file")))
+                return false;
+            v += kind == isc_arg_cstring ? 3 : 2;
+        }
+        return true;
     }
 }
 

@@ -25,6 +25,10 @@ public:
     // Creates `database` from the backup; fails when a file of that name exists.
     void restore(const QString &backupFile, const QString &database);
 
+    // True when the server holds a file of this name (`host:path`), whether or not it is a
+    // database it can open: only "no such file" counts as free.
+    static bool fileExists(const QString &name, const QString &user, const QString &password);
+
     // Splits a server name "host:path" or "host/port:path"; false for a local path.
     static bool splitRemoteName(const QString &name, QString *host, QString *path);
 
