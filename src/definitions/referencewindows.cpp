@@ -97,6 +97,8 @@ TFrm_Ulke_Tanimlari::TFrm_Ulke_Tanimlari(TFrm_DataModule *data, QWidget *parent)
     setKeyedByCode(KODU);
     setFooter(KODU, QStringLiteral("Kayıt Sayısı : "));
     grid()->setAlwaysEditing(true);
+    // Countries leave only through the delete button.
+    grid()->onDeleteKey = nullptr;
 }
 
 TFrm_Il_Tanim::TFrm_Il_Tanim(TFrm_DataModule *data, QWidget *parent)
