@@ -339,6 +339,7 @@ void TFrm_Giris::cxButton1Click()
                          kullanicilar->value(Oturum::kolon(Yetki::Yonetici)));
 
     m_mainWindow = new TFRMANAFORM(m_firma, m_data);
+    m_mainWindow->setReportContainer(m_rapor);
     m_mainWindow->show();
 
     rememberLogin(m_animsa->isChecked(), firmaKodu, kullanici, sifre);

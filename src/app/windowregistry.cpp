@@ -2,6 +2,8 @@
 
 #include "TFRMTANIMLIRAPOR.h"
 #include "TFrm_DataModule_Rapor.h"
+#include "registerdefinitionwindows.h"
+#include "registerwindows.h"
 #include "tfrm_datamodule.h"
 #include "tfrm_gonderim.h"
 #include "tfrm_kullanim.h"
@@ -11,7 +13,8 @@
 void registerWindows(TFrm_DataModule_Firma *firma, TFrm_DataModule *data,
                      TFrm_DataModule_Rapor *rapor, const QString &programFolder)
 {
-    Q_UNUSED(programFolder);
+    registerRegisterWindows(firma, data);
+    registerDefinitionWindows(firma, data, programFolder);
     WindowFactories::set(AnaFormWindow::NotificationWizard, [firma, data, rapor](QWidget *parent) {
         auto *w = new TFrm_Gonderim(firma, data, parent);
         const QString egm = TFrm_DataModule_Rapor::templatePath(TFrm_DataModule_Rapor::kEgm);
