@@ -579,6 +579,8 @@ void TFRMANAFORM::guncelleClick()
 
 void TFRMANAFORM::kayitSilClick()
 {
+    if (!Messages::yetkili(this, Yetki::Sil))
+        return;
     deleteSelected(m_currentGrid);
 }
 
@@ -617,6 +619,8 @@ void TFRMANAFORM::emniyetDosyasiClick()
 
 void TFRMANAFORM::exceleAktarClick()
 {
+    if (!Messages::yetkili(this, Yetki::Incele))
+        return;
     saveListAs(m_currentGrid);
 }
 
@@ -697,10 +701,7 @@ void TFRMANAFORM::calistigiKlasorClick()
 
 void TFRMANAFORM::showDatabaseError(const QString &sentence, const std::exception &e)
 {
-    if (const auto *fe = dynamic_cast<const fb::Error *>(&e))
-        Messages::error(this, sentence, fe->message());
-    else
-        Messages::error(this, sentence, QString::fromLocal8Bit(e.what()));
+    Messages::databaseError(this, sentence, e);
 }
 
 void TFRMANAFORM::ayrilanKayitSilClick()

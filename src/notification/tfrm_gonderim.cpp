@@ -5,6 +5,7 @@
 #include "datasetmodel.h"
 #include "gonderimverisi.h"
 #include "messages.h"
+#include "oturum.h"
 #include "tfrm_datamodule.h"
 #include "tfrm_datamodule_firma.h"
 #include "transaction.h"
@@ -178,6 +179,12 @@ TFrm_Gonderim::TFrm_Gonderim(TFrm_DataModule_Firma *firma, TFrm_DataModule *data
     connect(m_geri, &QPushButton::clicked, this, &TFrm_Gonderim::cxButton2Click);
     connect(m_ileri, &QPushButton::clicked, this, &TFrm_Gonderim::cxButton3Click);
     connect(m_kapat, &QPushButton::clicked, this, &TFrm_Gonderim::cxButton4Click);
+
+    // The police code and the folder are facility settings: only users who may change
+    // records may change them here.
+    const bool mayChange = Oturum::izinVar(Yetki::Degistir);
+    m_tesisKodu->setReadOnly(!mayChange);
+    m_klasor->setReadOnly(!mayChange);
 
     setFixedSize(860, 560);
 }
@@ -436,6 +443,8 @@ void TFrm_Gonderim::cxButton2Click()
 
 void TFrm_Gonderim::cxButton1Click()
 {
+    if (!Messages::yetkili(this, Yetki::Sil))
+        return;
     fb::DataSet *temp = m_data->Tbl_Temp;
     if (!temp->isOpen() || temp->isEmpty()) {
         Messages::warning(this, Metin::silinecekYok);
@@ -450,6 +459,8 @@ void TFrm_Gonderim::cxButton1Click()
 
 void TFrm_Gonderim::cxButton7Click()
 {
+    if (!Messages::yetkili(this, Yetki::Degistir))
+        return;
     const QString folder = QFileDialog::getExistingDirectory(this, Metin::klasorDialog);
     if (folder.isEmpty())
         return;
