@@ -24,19 +24,27 @@ bool ArdemoApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const fb::Error &e) {
-        showError(kDatabaseErrorSentence, e.message());
+        showError(kDatabaseErrorSentence, e);
     } catch (const std::exception &e) {
         showError(kErrorSentence, QString::fromLocal8Bit(e.what()));
     }
     return false;
 }
 
-void ArdemoApplication::showError(const QString &sentence, const QString &detail)
+QWidget *ArdemoApplication::errorParent()
 {
     QWidget *parent = activeModalWidget();
-    if (!parent)
-        parent = activeWindow();
-    Messages::error(parent, sentence, detail);
+    return parent ? parent : activeWindow();
+}
+
+void ArdemoApplication::showError(const QString &sentence, const QString &detail)
+{
+    Messages::error(errorParent(), sentence, detail);
+}
+
+void ArdemoApplication::showError(const QString &sentence, const fb::Error &e)
+{
+    Messages::databaseError(errorParent(), sentence, e);
 }
 
 bool ArdemoApplication::installTurkishTranslations()

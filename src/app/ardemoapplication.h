@@ -2,6 +2,10 @@
 
 #include <QApplication>
 
+namespace fb {
+class Error;
+}
+
 // The program's application object: its title, look and Turkish Qt texts, and the one place
 // where errors nobody foresaw end up — shown in a box, after which the program goes on.
 class ArdemoApplication : public QApplication
@@ -23,5 +27,7 @@ public:
     static void applyLook();
 
 private:
+    static QWidget *errorParent();
     static void showError(const QString &sentence, const QString &detail);
+    static void showError(const QString &sentence, const fb::Error &e);
 };

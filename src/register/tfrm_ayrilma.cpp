@@ -220,5 +220,5 @@ void TFrm_Ayrilma::odaCikis()
 
 void TFrm_Ayrilma::veriTabaniHatasi(const std::exception &e)
 {
-    Messages::error(this, kVeriTabaniHatasi, QString::fromUtf8(e.what()));
+    Messages::databaseError(this, kVeriTabaniHatasi, e);
 }

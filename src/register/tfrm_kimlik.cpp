@@ -462,5 +462,5 @@ void TFrm_Kimlik::keyPressEvent(QKeyEvent *event)
 
 void TFrm_Kimlik::veriTabaniHatasi(const std::exception &e)
 {
-    Messages::error(this, kVeriTabaniHatasi, QString::fromUtf8(e.what()));
+    Messages::databaseError(this, kVeriTabaniHatasi, e);
 }

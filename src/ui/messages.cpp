@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include "fberror.h"
+
 namespace Messages {
 
 namespace {
@@ -55,6 +57,30 @@ void error(QWidget *parent, const QString &sentence, const QString &detail)
 {
     const QString text = detail.isEmpty() ? sentence : sentence + QStringLiteral("\n\n") + detail;
     show(parent, text, kProgramTitle, QMessageBox::Critical);
+}
+
+bool isLockConflict(const std::exception &e)
+{
+    const auto *fe = dynamic_cast<const fb::Error *>(&e);
+    if (!fe)
+        return false;
+    // isc_lock_conflict, isc_update_conflict, isc_deadlock, isc_concurrent_transaction
+    switch (fe->gdsCode()) {
+    case 335544345L:
+    case 335544451L:
+    case 335544336L:
+    case 335544878L:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void databaseError(QWidget *parent, const QString &sentence, const std::exception &e)
+{
+    const auto *fe = dynamic_cast<const fb::Error *>(&e);
+    const QString detail = fe ? fe->message() : QString::fromUtf8(e.what());
+    error(parent, isLockConflict(e) ? kKilitCakismasi : sentence, detail);
 }
 
 bool yetkili(QWidget *parent, Yetki yetki)

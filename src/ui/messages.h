@@ -4,6 +4,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <exception>
 #include <functional>
 
 // Every message box of the program goes through here, so tests can answer them.
@@ -41,6 +42,18 @@ bool ask(QWidget *parent, const QString &text, const QString &caption = QStringL
 // The global error box: a short Turkish sentence, the engine's or system's text under it,
 // captioned with the program's title.
 void error(QWidget *parent, const QString &sentence, const QString &detail = QString());
+
+// Said instead of the caller's sentence when another desk holds the same record: the clerk
+// can do nothing but wait for the other desk to save and try again.
+inline const QString kKilitCakismasi = QStringLiteral(
+    "Kilit çakışması: bu kaydı şu anda başka bir masa değiştiriyor. Değişiklik yapılmadı; o "
+    "masa kaydettikten sonra listeyi yenileyip yeniden deneyin.");
+// True for the engine's refusal to touch a record another open transaction changed.
+bool isLockConflict(const std::exception &e);
+// The one way a database failure is put into words, by the global handler and by every
+// window: a lock conflict is named as such, anything else gets the caller's sentence; the
+// engine's text goes under it.
+void databaseError(QWidget *parent, const QString &sentence, const std::exception &e);
 
 // For commands that need a right: true when the signed-in user has it, otherwise shows
 // "Bu işlem için yetkiniz bulunmamaktadır." and returns false.
