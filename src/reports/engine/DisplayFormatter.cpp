@@ -208,9 +208,9 @@ QString DisplayFormatter::formatNumber(double value, const QString &pattern,
     bool grouped = false;
     QString prefix, suffix;
     if (pattern.contains(QLatin1Char('%'))) {
-        static const QRegularExpression spec(
+        static const QRegularExpression printfFormat(
             QStringLiteral("%-?(\\d*)(?:\\.(\\d+))?([dDfFnNgGeEmMsS])"));
-        const auto m = spec.match(pattern);
+        const auto m = printfFormat.match(pattern);
         if (!m.hasMatch())
             return QString::number(value, 'g', 15);
         prefix = pattern.left(m.capturedStart());
