@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -218,6 +219,17 @@ void TFrm_Giris::showEvent(QShowEvent *event)
         move(frame.topLeft());
     }
     FormShow();
+    // Benchmark only: "facility:user:password" signs in without a person at the keyboard.
+    const QStringList benchLogin = qEnvironmentVariable("ARDEMO_BENCH_LOGIN").split(u':');
+    if (benchLogin.size() == 3) {
+        QTimer::singleShot(0, this, [this, benchLogin] {
+            m_firmaKodu->setEditText(benchLogin[0]);
+            m_kullaniciAdi->setText(benchLogin[1]);
+            m_sifre->setText(benchLogin[2]);
+            m_animsa->setChecked(false);
+            cxButton1Click();
+        });
+    }
 }
 
 void TFrm_Giris::FormShow()
