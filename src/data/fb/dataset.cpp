@@ -20,7 +20,20 @@ const QLocale &turkish()
 
 QString fold(const QString &s)
 {
-    return turkish().toLower(s);
+    // Most values (room numbers, codes, Latin names) are ASCII, where Turkish lower case
+    // differs from plain lower case only in I; the locale's general mapping costs a great
+    // deal more, which a filter over a long list pays once per row.
+    QString out = s;
+    for (QChar &ch : out) {
+        const char16_t u = ch.unicode();
+        if (u >= 0x80)
+            return turkish().toLower(s);
+        if (u == u'I')
+            ch = QChar(u'ı');
+        else if (u >= u'A' && u <= u'Z')
+            ch = QChar(char16_t(u + 32));
+    }
+    return out;
 }
 
 bool isNumber(const QVariant &v)
@@ -124,10 +137,20 @@ void DataSet::load()
     emit aboutToReset();
     try {
         m_columns = m_select.columnNames();
-        m_rows = m_select.fetchAll();
+        m_rows.clear();
+        QVector<QByteArray> packed;
+        m_layout = m_select.fetchPacked(packed);
+        if (m_layout) {
+            m_rows.reserve(packed.size());
+            for (QByteArray &r : packed)
+                m_rows.append({std::move(r), {}});
+        } else {
+            m_select.execute([this](const Row &r) { m_rows.append({{}, r}); });
+        }
     } catch (...) {
         m_columns.clear();
         m_rows.clear();
+        m_layout.reset();
         m_view.clear();
         m_current = -1;
         m_state = State::Inactive;
@@ -150,6 +173,7 @@ void DataSet::close()
         return;
     emit aboutToReset();
     m_rows.clear();
+    m_layout.reset();
     m_view.clear();
     m_columns.clear();
     m_current = -1;
@@ -172,6 +196,22 @@ int DataSet::columnOrThrow(const QString &column) const
     return i;
 }
 
+QVariant DataSet::cell(int src, int column) const
+{
+    const StoredRow &r = m_rows[src];
+    if (!r.values.isEmpty() || !m_layout)
+        return r.values.value(column);
+    return m_layout->value(r.packed, column);
+}
+
+Row DataSet::rowValues(int src) const
+{
+    const StoredRow &r = m_rows[src];
+    if (!r.values.isEmpty() || !m_layout)
+        return r.values;
+    return m_layout->values(r.packed);
+}
+
 int DataSet::sourceIndex(int row) const
 {
     return row >= 0 && row < m_view.size() ? m_view[row] : -1;
@@ -184,7 +224,7 @@ QVariant DataSet::value(int row, int column) const
     const int src = sourceIndex(row);
     if (src < 0 || column < 0 || column >= m_columns.size())
         return QVariant();
-    return m_rows[src][column];
+    return cell(src, column);
 }
 
 QVariant DataSet::value(int row, const QString &column) const
@@ -197,7 +237,7 @@ Row DataSet::record(int row) const
     if (row == m_current && m_state != State::Browse && m_state != State::Inactive)
         return m_buffer;
     const int src = sourceIndex(row);
-    return src < 0 ? Row() : m_rows[src];
+    return src < 0 ? Row() : rowValues(src);
 }
 
 QVariant DataSet::value(const QString &column) const
@@ -239,7 +279,7 @@ bool DataSet::locate(const QString &column, const QVariant &value)
 {
     const int col = columnOrThrow(column);
     for (int r = 0; r < m_view.size(); ++r) {
-        const QVariant &v = m_rows[m_view[r]][col];
+        const QVariant v = cell(m_view[r], col);
         if (v == value || (v.isValid() && value.isValid() && v.toString() == value.toString() &&
                            !isNumber(v) == !isNumber(value))) {
             setCurrentRow(r);
@@ -278,7 +318,7 @@ void DataSet::edit()
         throw Error(QStringLiteral("Düzenlenecek kayıt yok."));
     if (m_updateSql.isEmpty())
         throw Error(QStringLiteral("Veri kümesi salt okunur."));
-    m_buffer = m_rows[m_view[m_current]];
+    m_buffer = rowValues(m_view[m_current]);
     setState(State::Edit);
 }
 
@@ -299,7 +339,7 @@ void DataSet::append()
     }
     const int pos = int(m_view.size());
     emit rowAboutToBeInserted(pos);
-    m_rows.append(row);
+    m_rows.append({{}, row});
     m_insertedSource = int(m_rows.size()) - 1;
     m_view.append(m_insertedSource);
     emit rowInserted(pos);
@@ -335,9 +375,9 @@ void DataSet::post()
     const int src = m_view[m_current];
     Statement s(m_db, m_tr);
     s.setSql(m_state == State::Insert ? m_insertSql : m_updateSql);
-    bindModifyParams(s, m_buffer, m_rows[src]);
+    bindModifyParams(s, m_buffer, rowValues(src));
     s.execute(); // on failure the row stays in edit
-    m_rows[src] = m_buffer;
+    m_rows[src] = {{}, m_buffer};
     m_insertedSource = -1;
     setState(State::Browse);
     emit rowChanged(m_current);
@@ -392,7 +432,8 @@ void DataSet::remove()
     const int src = m_view[m_current];
     Statement s(m_db, m_tr);
     s.setSql(m_deleteSql);
-    bindModifyParams(s, m_rows[src], m_rows[src]);
+    const Row values = rowValues(src);
+    bindModifyParams(s, values, values);
     s.execute();
     removeSourceRow(src);
 }
@@ -408,7 +449,7 @@ void DataSet::fullRefresh()
     QVariant key;
     const int keyCol = m_keyField.isEmpty() ? -1 : fieldIndex(m_keyField);
     if (keyCol >= 0 && m_current >= 0)
-        key = m_rows[m_view[m_current]][keyCol];
+        key = cell(m_view[m_current], keyCol);
     const int oldPos = m_current;
     load();
     if (key.isValid() && !locate(m_keyField, key) && oldPos >= 0 && !m_view.isEmpty())
@@ -424,7 +465,8 @@ void DataSet::refreshCurrent()
     const int src = m_view[m_current];
     Statement s(m_db, m_tr);
     s.setSql(m_refreshSql);
-    bindModifyParams(s, m_rows[src], m_rows[src]);
+    Row values = rowValues(src);
+    bindModifyParams(s, values, values);
     const QStringList cols = s.columnNames();
     const QVector<Row> rows = s.fetchAll();
     if (rows.isEmpty()) {
@@ -434,8 +476,9 @@ void DataSet::refreshCurrent()
     for (int i = 0; i < cols.size(); ++i) {
         const int c = fieldIndex(cols[i]);
         if (c >= 0)
-            m_rows[src][c] = rows.first()[i];
+            values[c] = rows.first()[i];
     }
+    m_rows[src] = {{}, values};
     emit rowChanged(m_current);
 }
 
@@ -462,61 +505,160 @@ bool DataSet::matchesPattern(const QString &text, const QString &pattern)
     return p == pattern.size();
 }
 
-bool DataSet::passesFilter(const Row &r) const
-{
-    for (const FilterCondition &c : m_filter) {
-        if (c.text.isEmpty())
-            continue;
-        const int col = fieldIndex(c.column);
-        if (col < 0)
-            continue;
-        const QString value = fold(formatValue(r[col], m_formats.value(m_columns[col])));
-        const QString wanted = fold(c.text);
-        if (c.pattern ? !matchesPattern(value, wanted) : value != wanted)
-            return false;
-    }
-    return true;
-}
-
 QVector<int> DataSet::computeView() const
 {
+    // Column and folded text of each condition once, not once per row.
+    struct Condition
+    {
+        int column;
+        QString format;
+        QString wanted;
+        bool pattern;
+    };
+    QList<Condition> conditions;
+    for (const FilterCondition &c : m_filter) {
+        const int col = c.text.isEmpty() ? -1 : fieldIndex(c.column);
+        if (col >= 0)
+            conditions.append({col, m_formats.value(m_columns[col]), fold(c.text), c.pattern});
+    }
     QVector<int> view;
     view.reserve(m_rows.size());
     for (int i = 0; i < m_rows.size(); ++i) {
-        if (passesFilter(m_rows[i]))
+        bool passes = true;
+        for (const Condition &c : conditions) {
+            const QString value = fold(formatValue(cell(i, c.column), c.format));
+            if (c.pattern ? !matchesPattern(value, c.wanted) : value != c.wanted) {
+                passes = false;
+                break;
+            }
+        }
+        if (passes)
             view.append(i);
     }
     if (!m_order.isEmpty())
-        std::stable_sort(view.begin(), view.end(), [this](int a, int b) { return lessThan(a, b); });
+        sortView(view);
     return view;
 }
 
-bool DataSet::lessThan(int a, int b) const
+void DataSet::sortView(QVector<int> &view) const
 {
+    // Each key's values are read once and classified once, so the comparisons of the sort
+    // compare numbers rather than inspect variants and run the collator on two strings.
+    enum Kind : quint8 { Null, Number, Text, Other };
+    struct Key
+    {
+        bool ascending;
+        QVector<QVariant> values;
+        std::vector<Kind> kinds;
+        std::vector<double> numbers;
+        std::vector<int> textRanks;
+    };
+    std::vector<Key> keys;
+    const qsizetype n = view.size();
     for (const SortKey &k : m_order) {
         const int col = fieldIndex(k.column);
         if (col < 0)
             continue;
-        const QVariant &va = m_rows[a][col];
-        const QVariant &vb = m_rows[b][col];
-        int cmp = 0;
-        const bool na = !va.isValid() || va.isNull();
-        const bool nb = !vb.isValid() || vb.isNull();
-        if (na || nb) {
-            cmp = na == nb ? 0 : (na ? -1 : 1);
-        } else if (isNumber(va) && isNumber(vb)) {
-            const double x = va.toDouble(), y = vb.toDouble();
-            cmp = x < y ? -1 : (x > y ? 1 : 0);
-        } else if (va.typeId() == QMetaType::QString || vb.typeId() == QMetaType::QString) {
-            cmp = m_collator.compare(va.toString(), vb.toString());
-        } else {
-            const QPartialOrdering o = QVariant::compare(va, vb);
-            cmp = o == QPartialOrdering::Less ? -1 : (o == QPartialOrdering::Greater ? 1 : 0);
+        Key key{k.ascending,
+                QVector<QVariant>(n),
+                std::vector<Kind>(size_t(n)),
+                std::vector<double>(size_t(n)),
+                {}};
+        bool anyText = false;
+        for (qsizetype i = 0; i < n; ++i) {
+            const QVariant v = cell(view[i], col);
+            Kind kind = Other;
+            if (!v.isValid() || v.isNull()) {
+                kind = Null;
+            } else if (isNumber(v)) {
+                kind = Number;
+                key.numbers[size_t(i)] = v.toDouble();
+            } else if (v.typeId() == QMetaType::QString) {
+                kind = Text;
+                anyText = true;
+            }
+            key.kinds[size_t(i)] = kind;
+            key.values[i] = v;
         }
-        if (cmp != 0)
-            return k.ascending ? cmp < 0 : cmp > 0;
+        // A text on either side makes the collator decide, so every value of a column with
+        // texts gets the rank of its text among the column's distinct texts: a list repeats
+        // its rooms and names a great deal, and ranking the distinct ones once leaves the sort
+        // comparing integers.
+        if (anyText) {
+            QHash<QString, int> distinct;
+            QStringList texts;
+            std::vector<int> textOf(size_t(n), -1);
+            for (qsizetype i = 0; i < n; ++i) {
+                if (key.kinds[size_t(i)] == Null)
+                    continue;
+                const QString text = key.values[i].toString();
+                auto it = distinct.constFind(text);
+                if (it == distinct.constEnd()) {
+                    it = distinct.insert(text, int(texts.size()));
+                    texts.append(text);
+                }
+                textOf[size_t(i)] = it.value();
+            }
+            std::vector<QCollatorSortKey> collationKeys;
+            collationKeys.reserve(size_t(texts.size()));
+            for (const QString &text : texts)
+                collationKeys.push_back(m_collator.sortKey(text));
+            std::vector<int> byText(size_t(texts.size()));
+            for (size_t i = 0; i < byText.size(); ++i)
+                byText[i] = int(i);
+            std::sort(byText.begin(), byText.end(), [&collationKeys](int a, int b) {
+                return collationKeys[size_t(a)].compare(collationKeys[size_t(b)]) < 0;
+            });
+            // Texts the collator holds equal share a rank.
+            std::vector<int> rank(byText.size());
+            int r = 0;
+            for (size_t i = 0; i < byText.size(); ++i) {
+                if (i > 0 && collationKeys[size_t(byText[i - 1])].compare(
+                                 collationKeys[size_t(byText[i])]) != 0)
+                    ++r;
+                rank[size_t(byText[i])] = r;
+            }
+            key.textRanks.resize(size_t(n));
+            for (qsizetype i = 0; i < n; ++i) {
+                if (textOf[size_t(i)] >= 0)
+                    key.textRanks[size_t(i)] = rank[size_t(textOf[size_t(i)])];
+            }
+        }
+        keys.push_back(std::move(key));
     }
-    return false;
+    if (keys.empty())
+        return;
+
+    std::vector<int> positions(static_cast<size_t>(n));
+    for (qsizetype i = 0; i < n; ++i)
+        positions[size_t(i)] = int(i);
+    const auto compare = [&keys](int a, int b) {
+        for (const Key &k : keys) {
+            const Kind ka = k.kinds[size_t(a)];
+            const Kind kb = k.kinds[size_t(b)];
+            int cmp = 0;
+            if (ka == Null || kb == Null) {
+                cmp = ka == kb ? 0 : (ka == Null ? -1 : 1);
+            } else if (ka == Number && kb == Number) {
+                const double x = k.numbers[size_t(a)], y = k.numbers[size_t(b)];
+                cmp = x < y ? -1 : (x > y ? 1 : 0);
+            } else if (ka == Text || kb == Text) {
+                const int x = k.textRanks[size_t(a)], y = k.textRanks[size_t(b)];
+                cmp = x < y ? -1 : (x > y ? 1 : 0);
+            } else {
+                const QPartialOrdering o = QVariant::compare(k.values[a], k.values[b]);
+                cmp = o == QPartialOrdering::Less ? -1 : (o == QPartialOrdering::Greater ? 1 : 0);
+            }
+            if (cmp != 0)
+                return k.ascending ? cmp < 0 : cmp > 0;
+        }
+        return false;
+    };
+    std::stable_sort(positions.begin(), positions.end(), compare);
+    QVector<int> sorted(n);
+    for (qsizetype i = 0; i < n; ++i)
+        sorted[i] = view[positions[size_t(i)]];
+    view = std::move(sorted);
 }
 
 void DataSet::rebuildView(bool keepCurrent)

@@ -128,11 +128,19 @@ signals:
     void stateChanged();
 
 private:
+    // A row as read (packed) until it is written or reread; then its values.
+    struct StoredRow
+    {
+        QByteArray packed;
+        Row values;
+    };
+
     void load();
     void rebuildView(bool keepCurrent = true);
-    bool passesFilter(const Row &r) const;
+    QVariant cell(int src, int column) const;
+    Row rowValues(int src) const;
     QVector<int> computeView() const;
-    bool lessThan(int a, int b) const;
+    void sortView(QVector<int> &view) const;
     int sourceIndex(int row) const;
     void bindModifyParams(Statement &s, const Row &newValues, const Row &oldValues) const;
     void setState(State s);
@@ -148,7 +156,8 @@ private:
     QHash<QString, QString> m_formats;
 
     QStringList m_columns;
-    QVector<Row> m_rows;
+    QVector<StoredRow> m_rows;
+    std::shared_ptr<const PackedLayout> m_layout;
     QVector<int> m_view; // offered row -> index into m_rows
     int m_current = -1;
     bool m_eof = false;

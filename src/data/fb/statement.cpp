@@ -74,15 +74,10 @@ QByteArray readBlob(IAttachment *att, ITransaction *tra, ISC_QUAD *id)
 
 // Where and how one output column sits in the fetch buffer; read once per prepare, since
 // asking the metadata for every value of a large list costs more than the fetch itself.
-struct OutColumn
+struct OutColumn : PackedLayout::Column
 {
     unsigned offset = 0;
     unsigned nullOffset = 0;
-    unsigned type = 0;
-    int scale = 0;
-    unsigned length = 0;
-    unsigned charset = 0;
-    int subType = 0;
 };
 
 QVector<OutColumn> describeOutput(IMessageMetadata *meta)
@@ -103,71 +98,99 @@ QVector<OutColumn> describeOutput(IMessageMetadata *meta)
     return cols;
 }
 
-QVariant readValue(const OutColumn &col, const unsigned char *buf, IAttachment *att,
-                   ITransaction *tra)
+// One value that is not null, from its bytes: for a VARCHAR the bytes after the length word.
+QVariant decodeValue(const PackedLayout::Column &col, const unsigned char *p, unsigned len)
 {
-    if (*reinterpret_cast<const short *>(buf + col.nullOffset))
-        return QVariant();
-    const unsigned type = col.type;
     const int scale = col.scale;
-    const unsigned char *p = buf + col.offset;
     auto scaled = [scale](qint64 v) -> QVariant {
         if (scale < 0)
             return double(v) / double(pow10(-scale));
         return v;
     };
-    switch (type) {
+    switch (col.type) {
     case SQL_TEXT: {
-        const unsigned len = col.length;
         const unsigned cs = col.charset;
         if (cs == kCharsetOctets)
             return QByteArray(reinterpret_cast<const char *>(p), int(len));
         // CHAR(n) comes padded to n characters and then to its byte width; keep n.
         QString s = decodeText(reinterpret_cast<const char *>(p), len, cs);
-        const int chars = int(len / bytesPerChar(cs));
+        const int chars = int(col.length / bytesPerChar(cs));
         if (s.size() > chars)
             s.truncate(chars);
         return s;
     }
-    case SQL_VARYING: {
-        const unsigned short len = *reinterpret_cast<const unsigned short *>(p);
-        const unsigned cs = col.charset;
-        if (cs == kCharsetOctets)
-            return QByteArray(reinterpret_cast<const char *>(p + 2), len);
-        return decodeText(reinterpret_cast<const char *>(p + 2), len, cs);
+    case SQL_VARYING:
+        if (col.charset == kCharsetOctets)
+            return QByteArray(reinterpret_cast<const char *>(p), int(len));
+        return decodeText(reinterpret_cast<const char *>(p), len, col.charset);
+    case SQL_SHORT: {
+        short v;
+        std::memcpy(&v, p, sizeof v);
+        return scale < 0 ? scaled(v) : QVariant(int(v));
     }
-    case SQL_SHORT:
-        return scale < 0 ? scaled(*reinterpret_cast<const short *>(p))
-                         : QVariant(int(*reinterpret_cast<const short *>(p)));
-    case SQL_LONG:
-        return scale < 0 ? scaled(*reinterpret_cast<const ISC_LONG *>(p))
-                         : QVariant(int(*reinterpret_cast<const ISC_LONG *>(p)));
-    case SQL_INT64:
-        return scaled(*reinterpret_cast<const ISC_INT64 *>(p));
-    case SQL_FLOAT:
-        return double(*reinterpret_cast<const float *>(p));
+    case SQL_LONG: {
+        ISC_LONG v;
+        std::memcpy(&v, p, sizeof v);
+        return scale < 0 ? scaled(v) : QVariant(int(v));
+    }
+    case SQL_INT64: {
+        ISC_INT64 v;
+        std::memcpy(&v, p, sizeof v);
+        return scaled(v);
+    }
+    case SQL_FLOAT: {
+        float v;
+        std::memcpy(&v, p, sizeof v);
+        return double(v);
+    }
     case SQL_DOUBLE:
-    case SQL_D_FLOAT:
-        return *reinterpret_cast<const double *>(p);
+    case SQL_D_FLOAT: {
+        double v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
     case SQL_BOOLEAN:
         return bool(*p);
     case SQL_TYPE_DATE: {
+        ISC_DATE v;
+        std::memcpy(&v, p, sizeof v);
         unsigned y, m, d;
-        detail::util()->decodeDate(*reinterpret_cast<const ISC_DATE *>(p), &y, &m, &d);
+        detail::util()->decodeDate(v, &y, &m, &d);
         return QDate(int(y), int(m), int(d));
     }
     case SQL_TYPE_TIME: {
+        ISC_TIME v;
+        std::memcpy(&v, p, sizeof v);
         unsigned h, mi, s, frac;
-        detail::util()->decodeTime(*reinterpret_cast<const ISC_TIME *>(p), &h, &mi, &s, &frac);
+        detail::util()->decodeTime(v, &h, &mi, &s, &frac);
         return QTime(int(h), int(mi), int(s), int(frac / 10));
     }
     case SQL_TIMESTAMP: {
-        const auto *ts = reinterpret_cast<const ISC_TIMESTAMP *>(p);
+        ISC_TIMESTAMP ts;
+        std::memcpy(&ts, p, sizeof ts);
         unsigned y, m, d, h, mi, s, frac;
-        detail::util()->decodeDate(ts->timestamp_date, &y, &m, &d);
-        detail::util()->decodeTime(ts->timestamp_time, &h, &mi, &s, &frac);
+        detail::util()->decodeDate(ts.timestamp_date, &y, &m, &d);
+        detail::util()->decodeTime(ts.timestamp_time, &h, &mi, &s, &frac);
         return QDateTime(QDate(int(y), int(m), int(d)),
                          QTime(int(h), int(mi), int(s), int(frac / 10)));
+    }
+    case SQL_BLOB: // packed rows carry no blobs; readValue reads them
+    default:
+        throw Error(QStringLiteral("Desteklenmeyen veri türü: %1").arg(col.type));
+    }
+}
+
+QVariant readValue(const OutColumn &col, const unsigned char *buf, IAttachment *att,
+                   ITransaction *tra)
+{
+    if (*reinterpret_cast<const short *>(buf + col.nullOffset))
+        return QVariant();
+    const unsigned char *p = buf + col.offset;
+    switch (col.type) {
+    case SQL_VARYING: {
+        unsigned short len;
+        std::memcpy(&len, p, sizeof len);
+        return decodeValue(col, p + 2, len);
     }
     case SQL_BLOB: {
         ISC_QUAD id;
@@ -178,8 +201,63 @@ QVariant readValue(const OutColumn &col, const unsigned char *buf, IAttachment *
         return data;
     }
     default:
-        throw Error(QStringLiteral("Desteklenmeyen veri türü: %1").arg(type));
+        return decodeValue(col, p, col.length);
     }
+}
+
+// A packed row: one 16-bit word per column giving where its bytes end (its top bit set for
+// null), then the values' bytes one after another, a VARCHAR without its length word.
+constexpr unsigned kPackedNull = 0x8000;
+constexpr unsigned kPackedLimit = 0x7fff;
+
+bool packable(const QVector<OutColumn> &cols, unsigned messageLength)
+{
+    for (const OutColumn &c : cols) {
+        if (c.type == SQL_BLOB)
+            return false;
+    }
+    return 2 * unsigned(cols.size()) + messageLength <= kPackedLimit;
+}
+
+QByteArray packRow(const QVector<OutColumn> &cols, const unsigned char *buf)
+{
+    const int n = int(cols.size());
+    unsigned size = 2 * unsigned(n);
+    for (const OutColumn &c : cols) {
+        if (*reinterpret_cast<const short *>(buf + c.nullOffset))
+            continue;
+        if (c.type == SQL_VARYING) {
+            unsigned short len;
+            std::memcpy(&len, buf + c.offset, sizeof len);
+            size += len;
+        } else {
+            size += c.length;
+        }
+    }
+    QByteArray row(qsizetype(size), Qt::Uninitialized);
+    auto *out = reinterpret_cast<unsigned char *>(row.data());
+    unsigned at = 2 * unsigned(n);
+    for (int i = 0; i < n; ++i) {
+        const OutColumn &c = cols[i];
+        quint16 end;
+        if (*reinterpret_cast<const short *>(buf + c.nullOffset)) {
+            end = quint16(at | kPackedNull);
+        } else {
+            const unsigned char *p = buf + c.offset;
+            unsigned len = c.length;
+            if (c.type == SQL_VARYING) {
+                unsigned short l;
+                std::memcpy(&l, p, sizeof l);
+                len = l;
+                p += 2;
+            }
+            std::memcpy(out + at, p, len);
+            at += len;
+            end = quint16(at);
+        }
+        std::memcpy(out + 2 * i, &end, sizeof end);
+    }
+    return row;
 }
 
 // How one parameter value travels to the engine; the engine converts it to the column's type
@@ -393,6 +471,53 @@ QStringList Statement::columnNames()
     return m_prepared->columns;
 }
 
+namespace {
+
+// The input message of one execution, built in our own shape so each value is sent in its
+// natural type and the engine does the conversion and the checks.
+struct InputMessage
+{
+    Ref<IMessageMetadata> meta;
+    std::vector<unsigned char> buf;
+    unsigned char *data() { return buf.empty() ? nullptr : buf.data(); }
+};
+
+InputMessage buildInput(IMessageMetadata *declared, const ParsedSql &parsed,
+                        const QVector<QVariant> &params)
+{
+    Status st;
+    InputMessage in;
+    const int nIn = int(parsed.placeholders.size());
+    if (nIn == 0)
+        return in;
+    QVector<InputSlot> inputs(nIn);
+    Ref<IMetadataBuilder> b(declared->getBuilder(&st));
+    for (int i = 0; i < nIn; ++i) {
+        inputs[i] = describeInput(params[parsed.placeholders[i]]);
+        if (inputs[i].isNull)
+            continue;
+        b->setType(&st, unsigned(i), inputs[i].type);
+        b->setSubType(&st, unsigned(i), 0);
+        b->setScale(&st, unsigned(i), 0);
+        if (inputs[i].type == SQL_VARYING)
+            b->setCharSet(&st, unsigned(i), inputs[i].charset);
+        b->setLength(&st, unsigned(i), inputs[i].length);
+    }
+    in.meta.reset(b->getMetadata(&st));
+    in.buf.assign(in.meta->getMessageLength(&st), 0);
+    for (int i = 0; i < nIn; ++i) {
+        auto *nullInd =
+            reinterpret_cast<short *>(&in.buf[in.meta->getNullOffset(&st, unsigned(i))]);
+        *nullInd = inputs[i].isNull ? -1 : 0;
+        if (!inputs[i].isNull)
+            writeInput(inputs[i], params[parsed.placeholders[i]],
+                       &in.buf[in.meta->getOffset(&st, unsigned(i))]);
+    }
+    return in;
+}
+
+} // namespace
+
 void Statement::execute(const std::function<void(const Row &)> &onRow)
 {
     prepare();
@@ -402,43 +527,12 @@ void Statement::execute(const std::function<void(const Row &)> &onRow)
         ITransaction *tra = m_tr->handle();
         IAttachment *att = m_db->attachment();
 
-        // Build a message of our own shape for the inputs, so each value is sent in its
-        // natural type and the engine does the conversion and the checks.
-        const int nIn = int(m_parsed.placeholders.size());
-        QVector<InputSlot> inputs(nIn);
-        Ref<IMessageMetadata> inMeta;
-        std::vector<unsigned char> inBuf;
-        if (nIn > 0) {
-            Ref<IMetadataBuilder> b(p.inMeta->getBuilder(&st));
-            for (int i = 0; i < nIn; ++i) {
-                const QVariant &v = m_params[m_parsed.placeholders[i]];
-                inputs[i] = describeInput(v);
-                if (inputs[i].isNull)
-                    continue;
-                b->setType(&st, unsigned(i), inputs[i].type);
-                b->setSubType(&st, unsigned(i), 0);
-                b->setScale(&st, unsigned(i), 0);
-                if (inputs[i].type == SQL_VARYING) {
-                    b->setCharSet(&st, unsigned(i), inputs[i].charset);
-                }
-                b->setLength(&st, unsigned(i), inputs[i].length);
-            }
-            inMeta.reset(b->getMetadata(&st));
-            inBuf.assign(inMeta->getMessageLength(&st), 0);
-            for (int i = 0; i < nIn; ++i) {
-                auto *nullInd =
-                    reinterpret_cast<short *>(&inBuf[inMeta->getNullOffset(&st, unsigned(i))]);
-                *nullInd = inputs[i].isNull ? -1 : 0;
-                if (!inputs[i].isNull)
-                    writeInput(inputs[i], m_params[m_parsed.placeholders[i]],
-                               &inBuf[inMeta->getOffset(&st, unsigned(i))]);
-            }
-        }
+        InputMessage in = buildInput(p.inMeta, m_parsed, m_params);
 
         if (p.isSelect) {
             std::vector<unsigned char> outBuf(p.outMeta->getMessageLength(&st));
-            Ref<IResultSet> rs(p.stmt->openCursor(
-                &st, tra, inMeta.get(), inBuf.empty() ? nullptr : inBuf.data(), p.outMeta, 0));
+            Ref<IResultSet> rs(
+                p.stmt->openCursor(&st, tra, in.meta.get(), in.data(), p.outMeta, 0));
             const unsigned nOut = p.outMeta->getCount(&st);
             Row row(static_cast<qsizetype>(nOut), QVariant());
             while (rs->fetchNext(&st, outBuf.data()) == IStatus::RESULT_OK) {
@@ -454,8 +548,8 @@ void Statement::execute(const std::function<void(const Row &)> &onRow)
             const unsigned nOut = p.outMeta->getCount(&st);
             if (nOut > 0)
                 outBuf.assign(p.outMeta->getMessageLength(&st), 0);
-            p.stmt->execute(&st, tra, inMeta.get(), inBuf.empty() ? nullptr : inBuf.data(),
-                            nOut > 0 ? p.outMeta : nullptr, nOut > 0 ? outBuf.data() : nullptr);
+            p.stmt->execute(&st, tra, in.meta.get(), in.data(), nOut > 0 ? p.outMeta : nullptr,
+                            nOut > 0 ? outBuf.data() : nullptr);
             if (nOut > 0 && onRow) {
                 Row row(static_cast<qsizetype>(nOut), QVariant());
                 for (unsigned i = 0; i < nOut; ++i)
@@ -468,11 +562,63 @@ void Statement::execute(const std::function<void(const Row &)> &onRow)
     }
 }
 
+std::shared_ptr<const PackedLayout> Statement::fetchPacked(QVector<QByteArray> &rows)
+{
+    prepare();
+    Prepared &p = *m_prepared;
+    try {
+        Status st;
+        const unsigned length = p.outMeta->getMessageLength(&st);
+        if (!p.isSelect || !packable(p.out, length))
+            return nullptr;
+        auto layout = std::make_shared<PackedLayout>();
+        for (const OutColumn &c : p.out)
+            layout->m_columns.append(c);
+        InputMessage in = buildInput(p.inMeta, m_parsed, m_params);
+        std::vector<unsigned char> outBuf(length);
+        Ref<IResultSet> rs(
+            p.stmt->openCursor(&st, m_tr->handle(), in.meta.get(), in.data(), p.outMeta, 0));
+        while (rs->fetchNext(&st, outBuf.data()) == IStatus::RESULT_OK)
+            rows.append(packRow(p.out, outBuf.data()));
+        rs->close(&st);
+        rs.release();
+        return layout;
+    } catch (const FbException &e) {
+        detail::rethrow(e);
+    }
+}
+
 QVector<Row> Statement::fetchAll()
 {
     QVector<Row> rows;
     execute([&rows](const Row &r) { rows.append(r); });
     return rows;
+}
+
+QVariant PackedLayout::value(const QByteArray &row, int column) const
+{
+    if (column < 0 || column >= m_columns.size() || row.isEmpty())
+        return QVariant();
+    const auto *base = reinterpret_cast<const unsigned char *>(row.constData());
+    quint16 end;
+    std::memcpy(&end, base + 2 * column, sizeof end);
+    if (end & kPackedNull)
+        return QVariant();
+    unsigned start = 2 * unsigned(m_columns.size());
+    if (column > 0) {
+        quint16 previous;
+        std::memcpy(&previous, base + 2 * (column - 1), sizeof previous);
+        start = previous & kPackedLimit;
+    }
+    return decodeValue(m_columns[column], base + start, end - start);
+}
+
+Row PackedLayout::values(const QByteArray &row) const
+{
+    Row r(m_columns.size());
+    for (int i = 0; i < m_columns.size(); ++i)
+        r[i] = value(row, i);
+    return r;
 }
 
 qint64 nextGeneratorValue(Database *db, Transaction *tr, const QString &generator, int step)
