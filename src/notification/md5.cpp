@@ -1,7 +1,6 @@
 #include "md5.h"
 
 #include <array>
-#include <vector>
 
 namespace {
 
@@ -15,52 +14,112 @@ constexpr std::array<quint32, 64> kSabitler = {
     0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
 
-constexpr std::array<int, 16> kKaydirmalar = {7, 12, 17, 22, 5, 9,  14, 20,
-                                              4, 11, 16, 23, 6, 10, 15, 21};
-
 inline quint32 solaDondur(quint32 x, int n)
 {
     return (x << n) | (x >> (32 - n));
 }
 
-void blokIsle(std::array<quint32, 4> &durum, const quint32 *blok)
+// The rounds written out, so the compiler keeps the state in registers and the constants and
+// shifts inline; a loop with a switch per step ran at a third of this speed.
+#define MD5_ADIM(f, a, b, c, d, x, t, s) a = b + solaDondur(a + f(b, c, d) + x + t, s)
+#define MD5_F(b, c, d) (d ^ (b & (c ^ d)))
+#define MD5_G(b, c, d) (c ^ (d & (b ^ c)))
+#define MD5_H(b, c, d) (b ^ c ^ d)
+#define MD5_I(b, c, d) (c ^ (b | ~d))
+
+void blokIsle(std::array<quint32, 4> &durum, const quint32 *x)
 {
     quint32 a = durum[0];
     quint32 b = durum[1];
     quint32 c = durum[2];
     quint32 d = durum[3];
-    for (int i = 0; i < 64; ++i) {
-        const int tur = i / 16;
-        quint32 f;
-        int g;
-        switch (tur) {
-        case 0:
-            f = (b & c) | (~b & d);
-            g = i;
-            break;
-        case 1:
-            f = (d & b) | (~d & c);
-            g = (5 * i + 1) % 16;
-            break;
-        case 2:
-            f = b ^ c ^ d;
-            g = (3 * i + 5) % 16;
-            break;
-        default:
-            f = c ^ (b | ~d);
-            g = (7 * i) % 16;
-            break;
-        }
-        const quint32 gecici = d;
-        d = c;
-        c = b;
-        b = b + solaDondur(a + f + kSabitler[i] + blok[g], kKaydirmalar[tur * 4 + i % 4]);
-        a = gecici;
-    }
+    const auto &k = kSabitler;
+
+    MD5_ADIM(MD5_F, a, b, c, d, x[0], k[0], 7);
+    MD5_ADIM(MD5_F, d, a, b, c, x[1], k[1], 12);
+    MD5_ADIM(MD5_F, c, d, a, b, x[2], k[2], 17);
+    MD5_ADIM(MD5_F, b, c, d, a, x[3], k[3], 22);
+    MD5_ADIM(MD5_F, a, b, c, d, x[4], k[4], 7);
+    MD5_ADIM(MD5_F, d, a, b, c, x[5], k[5], 12);
+    MD5_ADIM(MD5_F, c, d, a, b, x[6], k[6], 17);
+    MD5_ADIM(MD5_F, b, c, d, a, x[7], k[7], 22);
+    MD5_ADIM(MD5_F, a, b, c, d, x[8], k[8], 7);
+    MD5_ADIM(MD5_F, d, a, b, c, x[9], k[9], 12);
+    MD5_ADIM(MD5_F, c, d, a, b, x[10], k[10], 17);
+    MD5_ADIM(MD5_F, b, c, d, a, x[11], k[11], 22);
+    MD5_ADIM(MD5_F, a, b, c, d, x[12], k[12], 7);
+    MD5_ADIM(MD5_F, d, a, b, c, x[13], k[13], 12);
+    MD5_ADIM(MD5_F, c, d, a, b, x[14], k[14], 17);
+    MD5_ADIM(MD5_F, b, c, d, a, x[15], k[15], 22);
+
+    MD5_ADIM(MD5_G, a, b, c, d, x[1], k[16], 5);
+    MD5_ADIM(MD5_G, d, a, b, c, x[6], k[17], 9);
+    MD5_ADIM(MD5_G, c, d, a, b, x[11], k[18], 14);
+    MD5_ADIM(MD5_G, b, c, d, a, x[0], k[19], 20);
+    MD5_ADIM(MD5_G, a, b, c, d, x[5], k[20], 5);
+    MD5_ADIM(MD5_G, d, a, b, c, x[10], k[21], 9);
+    MD5_ADIM(MD5_G, c, d, a, b, x[15], k[22], 14);
+    MD5_ADIM(MD5_G, b, c, d, a, x[4], k[23], 20);
+    MD5_ADIM(MD5_G, a, b, c, d, x[9], k[24], 5);
+    MD5_ADIM(MD5_G, d, a, b, c, x[14], k[25], 9);
+    MD5_ADIM(MD5_G, c, d, a, b, x[3], k[26], 14);
+    MD5_ADIM(MD5_G, b, c, d, a, x[8], k[27], 20);
+    MD5_ADIM(MD5_G, a, b, c, d, x[13], k[28], 5);
+    MD5_ADIM(MD5_G, d, a, b, c, x[2], k[29], 9);
+    MD5_ADIM(MD5_G, c, d, a, b, x[7], k[30], 14);
+    MD5_ADIM(MD5_G, b, c, d, a, x[12], k[31], 20);
+
+    MD5_ADIM(MD5_H, a, b, c, d, x[5], k[32], 4);
+    MD5_ADIM(MD5_H, d, a, b, c, x[8], k[33], 11);
+    MD5_ADIM(MD5_H, c, d, a, b, x[11], k[34], 16);
+    MD5_ADIM(MD5_H, b, c, d, a, x[14], k[35], 23);
+    MD5_ADIM(MD5_H, a, b, c, d, x[1], k[36], 4);
+    MD5_ADIM(MD5_H, d, a, b, c, x[4], k[37], 11);
+    MD5_ADIM(MD5_H, c, d, a, b, x[7], k[38], 16);
+    MD5_ADIM(MD5_H, b, c, d, a, x[10], k[39], 23);
+    MD5_ADIM(MD5_H, a, b, c, d, x[13], k[40], 4);
+    MD5_ADIM(MD5_H, d, a, b, c, x[0], k[41], 11);
+    MD5_ADIM(MD5_H, c, d, a, b, x[3], k[42], 16);
+    MD5_ADIM(MD5_H, b, c, d, a, x[6], k[43], 23);
+    MD5_ADIM(MD5_H, a, b, c, d, x[9], k[44], 4);
+    MD5_ADIM(MD5_H, d, a, b, c, x[12], k[45], 11);
+    MD5_ADIM(MD5_H, c, d, a, b, x[15], k[46], 16);
+    MD5_ADIM(MD5_H, b, c, d, a, x[2], k[47], 23);
+
+    MD5_ADIM(MD5_I, a, b, c, d, x[0], k[48], 6);
+    MD5_ADIM(MD5_I, d, a, b, c, x[7], k[49], 10);
+    MD5_ADIM(MD5_I, c, d, a, b, x[14], k[50], 15);
+    MD5_ADIM(MD5_I, b, c, d, a, x[5], k[51], 21);
+    MD5_ADIM(MD5_I, a, b, c, d, x[12], k[52], 6);
+    MD5_ADIM(MD5_I, d, a, b, c, x[3], k[53], 10);
+    MD5_ADIM(MD5_I, c, d, a, b, x[10], k[54], 15);
+    MD5_ADIM(MD5_I, b, c, d, a, x[1], k[55], 21);
+    MD5_ADIM(MD5_I, a, b, c, d, x[8], k[56], 6);
+    MD5_ADIM(MD5_I, d, a, b, c, x[15], k[57], 10);
+    MD5_ADIM(MD5_I, c, d, a, b, x[6], k[58], 15);
+    MD5_ADIM(MD5_I, b, c, d, a, x[13], k[59], 21);
+    MD5_ADIM(MD5_I, a, b, c, d, x[4], k[60], 6);
+    MD5_ADIM(MD5_I, d, a, b, c, x[11], k[61], 10);
+    MD5_ADIM(MD5_I, c, d, a, b, x[2], k[62], 15);
+    MD5_ADIM(MD5_I, b, c, d, a, x[9], k[63], 21);
+
     durum[0] += a;
     durum[1] += b;
     durum[2] += c;
     durum[3] += d;
+}
+
+#undef MD5_ADIM
+#undef MD5_F
+#undef MD5_G
+#undef MD5_H
+#undef MD5_I
+
+// Four code units make a word: each unit shifted by its byte position, so a unit's high byte
+// falls into the next byte of the same word (and out of the word after the fourth unit).
+inline quint32 kelime(const char16_t *u)
+{
+    return quint32(u[0]) | (quint32(u[1]) << 8) | (quint32(u[2]) << 16) | (quint32(u[3]) << 24);
 }
 
 } // namespace
@@ -68,25 +127,37 @@ void blokIsle(std::array<quint32, 4> &durum, const quint32 *blok)
 QString MD5Ozet(const QString &text)
 {
     const qsizetype n = text.size();
-    const qsizetype kelimeSayisi = 16 * ((n + 8) / 64 + 1);
-    std::vector<quint32> dizi(size_t(kelimeSayisi), 0);
-
-    const QChar *c = text.constData();
-    for (qsizetype j = 0; j < n; ++j)
-        dizi[size_t(j / 4)] |= quint32(c[j].unicode()) << (8 * (j % 4));
-    dizi[size_t(n / 4)] |= quint32(0x80) << (8 * (n % 4));
-    dizi[size_t(kelimeSayisi - 2)] = quint32(quint64(n) * 8);
-
+    const auto *birimler = reinterpret_cast<const char16_t *>(text.constData());
     std::array<quint32, 4> durum = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
-    for (qsizetype blok = 0; blok < kelimeSayisi; blok += 16)
-        blokIsle(durum, dizi.data() + blok);
+
+    // Whole blocks straight from the text, without forming the message in memory first.
+    const qsizetype tamBloklar = n / 64;
+    quint32 blok[16];
+    for (qsizetype b = 0; b < tamBloklar; ++b) {
+        const char16_t *p = birimler + 64 * b;
+        for (int i = 0; i < 16; ++i)
+            blok[i] = kelime(p + 4 * i);
+        blokIsle(durum, blok);
+    }
+
+    // The rest, the marker and the length in bits (its low 32 bits only) in one or two blocks.
+    const qsizetype kalan = n - 64 * tamBloklar;
+    const char16_t *p = birimler + 64 * tamBloklar;
+    quint32 son[32] = {};
+    for (qsizetype j = 0; j < kalan; ++j)
+        son[j / 4] |= quint32(p[j]) << (8 * (j % 4));
+    son[kalan / 4] |= quint32(0x80) << (8 * (kalan % 4));
+    const int sonBloklar = kalan + 8 < 64 ? 1 : 2;
+    son[16 * sonBloklar - 2] = quint32(quint64(n) * 8);
+    for (int b = 0; b < sonBloklar; ++b)
+        blokIsle(durum, son + 16 * b);
 
     static constexpr char kRakamlar[] = "0123456789abcdef";
     QString sonuc;
     sonuc.reserve(32);
-    for (quint32 kelime : durum) {
+    for (quint32 k : durum) {
         for (int bayt = 0; bayt < 4; ++bayt) {
-            const quint32 deger = (kelime >> (8 * bayt)) & 0xff;
+            const quint32 deger = (k >> (8 * bayt)) & 0xff;
             sonuc += QLatin1Char(kRakamlar[deger >> 4]);
             sonuc += QLatin1Char(kRakamlar[deger & 0xf]);
         }
