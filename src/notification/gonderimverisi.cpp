@@ -9,39 +9,27 @@ namespace GonderimVerisi {
 
 int kisileriAktar(TFrm_DataModule &dm, const QDate &gonderimTarihi)
 {
-    fb::DataSet *secim = dm.TblKisiAktar;
-    secim->close();
-    secim->clearSelectSql();
-    secim->addSelectSql(QStringLiteral("select * from kimlik where"));
-    secim->addSelectSql(QStringLiteral("durumu='0' or (ayrilistarihi=:ayrilis)"));
-    secim->setParam(0, gonderimTarihi);
-    // The database promises no order; take the guests in the order of their records.
-    secim->setOrder({{QStringLiteral("ID"), true}});
-    secim->open();
-
     dm.sql->setSql(QStringLiteral("Delete from temp"));
     dm.sql->execute();
 
-    // Every column but the key, by name; the key comes from the work table's own sequence.
-    const QStringList columns = Schema::kimlikColumns().mid(1);
-    QStringList params;
-    for (const QString &c : columns)
-        params << u':' + c;
-    fb::Statement insert(dm.Database, dm.Transaction);
-    insert.setSql(
-        QStringLiteral("INSERT INTO TEMP (ID, %1) VALUES (NEXT VALUE FOR GEN_TEMP_ID, %2)")
-            .arg(columns.join(u','), params.join(u',')));
-    for (int row = 0; row < secim->recordCount(); ++row) {
-        for (int i = 0; i < columns.size(); ++i)
-            insert.setParam(i, secim->value(row, columns[i]));
-        insert.execute();
-    }
+    // One copy inside the server: a day's thousands of guests never travel to the program and
+    // back row by row. Every column but the key, by name; the key comes from the work table's
+    // own sequence, drawn in the order of the guests' records (the database promises no order
+    // otherwise).
+    const QString columns = Schema::kimlikColumns().mid(1).join(u',');
+    fb::Statement copy(dm.Database, dm.Transaction);
+    copy.setSql(QStringLiteral("INSERT INTO TEMP (ID, %1) SELECT NEXT VALUE FOR GEN_TEMP_ID, %1 "
+                               "FROM KIMLIK WHERE durumu='0' or (ayrilistarihi=:ayrilis) "
+                               "ORDER BY ID")
+                    .arg(columns));
+    copy.setParam(0, gonderimTarihi);
+    copy.execute();
 
     fb::DataSet *temp = dm.Tbl_Temp;
     temp->setOrder({{QStringLiteral("ID"), true}});
     temp->close();
     temp->open();
-    return secim->recordCount();
+    return temp->recordCount();
 }
 
 QList<QVariantMap> tempKayitlari(TFrm_DataModule &dm)
