@@ -6,6 +6,7 @@
 #include "guestrows.h"
 #include "kimlikformmodu.h"
 #include "messages.h"
+#include "oturum.h"
 #include "propertygrid.h"
 #include "statement.h"
 #include "testdatabase.h"
@@ -198,6 +199,39 @@ private slots:
         TFrm_DataModule other;
         other.openGuestDatabase(m_db->guestPath());
         QCOMPARE(storedGuests(other), rooms.size());
+    }
+
+    // A user's rights decide the commands: without "Sil" nothing is deleted and nothing asked;
+    // a user of an older version, whose flags are empty, may do everything.
+    void rightsDecideDelete_data()
+    {
+        QTest::addColumn<QVariant>("sil");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("without Sil") << QVariant(0) << false;
+        QTest::newRow("with Sil") << QVariant(1) << true;
+        QTest::newRow("flag left empty") << QVariant() << true;
+    }
+    void rightsDecideDelete()
+    {
+        QFETCH(QVariant, sil);
+        QFETCH(bool, allowed);
+        insertGuests(*m_dm, guestsInRooms({"101", "102"}));
+        showForm();
+        Oturum::setKullanici(QStringLiteral("kisitli"), 1, 1, sil, 1, 0);
+        m_answers->push(QMessageBox::Yes);
+        m_form->kayitSilClick();
+        Oturum::clear();
+        QCOMPARE(m_answers->shown().size(), 1);
+        if (allowed) {
+            QCOMPARE(m_answers->shown().first().text,
+                     QStringLiteral("Seçili Kişiyi Silmek İstiyor musunuz?"));
+            QCOMPARE(listedRooms(m_dm->Tbl_Kimlik).size(), 1);
+        } else {
+            QCOMPARE(m_answers->shown().first().text,
+                     QStringLiteral("Bu işlem için yetkiniz bulunmamaktadır."));
+            QCOMPARE(m_answers->shown().first().caption, QStringLiteral("Uyarı"));
+            QCOMPARE(listedRooms(m_dm->Tbl_Kimlik).size(), 2);
+        }
     }
 
     void roomSearchFilters_data()
