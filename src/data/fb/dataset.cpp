@@ -23,11 +23,19 @@ QString fold(const QString &s)
     // Most values (room numbers, codes, Latin names) are ASCII, where Turkish lower case
     // differs from plain lower case only in I; the locale's general mapping costs a great
     // deal more, which a filter over a long list pays once per row.
-    QString out = s;
-    for (QChar &ch : out) {
+    // A value already in lower case (digits, for one) is shared, not copied.
+    bool lower = true;
+    for (const QChar ch : s) {
         const char16_t u = ch.unicode();
         if (u >= 0x80)
             return turkish().toLower(s);
+        lower = lower && !(u >= u'A' && u <= u'Z');
+    }
+    if (lower)
+        return s;
+    QString out = s;
+    for (QChar &ch : out) {
+        const char16_t u = ch.unicode();
         if (u == u'I')
             ch = QChar(u'ı');
         else if (u >= u'A' && u <= u'Z')
