@@ -1,3 +1,4 @@
+#include "ReportDesignerDialog.h"
 #include "ReportPreviewDialog.h"
 #include "ReportPreviewWidget.h"
 #include "TFrm_DataModule_Rapor.h"
@@ -34,6 +35,10 @@ class TestRaporContainer : public QObject
     int m_shownCount = 0;
     PreparedReport m_shown;
     QString m_shownNote;
+    // Set when the last modal window was the designer: the template it opened on
+    bool m_designed = false;
+    ReportTemplate m_designedTemplate;
+    QString m_designedFile;
 
     void addGuest(const QString &adi, const QString &soyadi, const QString &oda,
                   const QString &durumu = u"0"_s)
@@ -81,9 +86,21 @@ private slots:
         m_shownCount = 0;
         m_shown = PreparedReport();
         m_shownNote.clear();
+        m_designed = false;
         m_rapor->runModal = [this](QDialog &dialog) {
-            auto &preview = static_cast<ReportPreviewDialog &>(dialog);
             ++m_shownCount;
+            if (auto *designer = qobject_cast<ReportDesignerDialog *>(&dialog)) {
+                m_designed = true;
+                m_designedTemplate = designer->document()->report();
+                m_designedFile = designer->fileName();
+                m_shown = designer->document()->report().pages.value(0).bands.isEmpty()
+                              ? PreparedReport()
+                              : designer->prepare();
+                m_shownNote.clear();
+                return;
+            }
+            m_designed = false;
+            auto &preview = static_cast<ReportPreviewDialog &>(dialog);
             m_shown = preview.preview()->report();
             m_shownNote = preview.note();
         };
@@ -221,6 +238,14 @@ private slots:
         QVERIFY(m_rapor->frxReport1.reportTemplate().isEmpty());
         // Remembered for the designer, which saves a new template under it
         QCOMPARE(m_rapor->frxReport1.fileName(), path);
+        QCOMPARE(m_designed, design);
+        if (design) {
+            // An empty report in the designer is a new template: one A4 portrait page
+            QCOMPARE(m_designedFile, path);
+            QCOMPARE(m_designedTemplate.pages.size(), 1);
+            QCOMPARE(m_designedTemplate.pages[0].paperWidth, 210.0);
+            QCOMPARE(m_designedTemplate.pages[0].paperHeight, 297.0);
+        }
     }
 
     void unconnectedDataSetRefused_data()
@@ -242,12 +267,19 @@ private slots:
         QVERIFY(answers.shown()[0].text.contains(u"veriye bağlı değil"_s));
         QCOMPARE(answers.shown()[0].caption, u"Uyarı"_s);
 
-        // The designer would open it all the same; until it exists, the note says why
-        // there are no pages
+        // The designer opens it all the same: a template is edited before it can print
         answers.clear();
         m_rapor->designTemplate(m_dm->Tbl_Kimlik, path);
         QVERIFY(answers.shown().isEmpty());
         QCOMPARE(m_shownCount, 1);
+        QVERIFY(m_designed);
+        QCOMPARE(m_designedTemplate.pages[0].bands[0].dataSetName, dataSet);
+
+        // Without a designer the preview says why there are no pages
+        m_rapor->designer = nullptr;
+        m_rapor->designTemplate(m_dm->Tbl_Kimlik, path);
+        QVERIFY(answers.shown().isEmpty());
+        QCOMPARE(m_shownCount, 2);
         QVERIFY(m_shown.pages.isEmpty());
         QVERIFY(m_shownNote.contains(dataSet));
     }
@@ -277,8 +309,18 @@ private slots:
         const QString path = namesTemplate();
         m_rapor->designTemplate(m_dm->Tbl_Kimlik, path);
         QCOMPARE(m_shownCount, 1);
+        QVERIFY(m_designed);
+        QCOMPARE(m_designedFile, path);
+        // The designer's own preview prepares with the bound guest rows
+        QCOMPARE(shownTexts().size(), 3);
+
+        m_rapor->designer = nullptr;
+        m_rapor->designTemplate(m_dm->Tbl_Kimlik, path);
+        QCOMPARE(m_shownCount, 2);
+        QVERIFY(!m_designed);
         QVERIFY(!m_shownNote.isEmpty());
         QCOMPARE(shownTexts().size(), 3);
+        m_shownCount = 1;
 
         int designed = 0;
         m_rapor->designer = [&](FrxReport &report, QWidget *) {

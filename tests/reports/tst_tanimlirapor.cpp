@@ -1,3 +1,4 @@
+#include "ReportDesignerDialog.h"
 #include "ReportPreviewDialog.h"
 #include "ReportPreviewWidget.h"
 #include "TFRMTANIMLIRAPOR.h"
@@ -34,6 +35,10 @@ class TestTanimliRapor : public QObject
     int m_shownCount = 0;
     PreparedReport m_shown;
     QString m_shownNote;
+    // Set when the last modal window was the designer: the template it opened on
+    bool m_designed = false;
+    ReportTemplate m_designedTemplate;
+    QString m_designedFile;
 
     void addGuest(const QString &adi, const QString &oda)
     {
@@ -60,9 +65,21 @@ private slots:
         addGuest(u"GÜLŞEN"_s, u"202"_s);
         m_rapor = std::make_unique<TFrm_DataModule_Rapor>(m_firma.get(), m_dm.get());
         m_shownCount = 0;
+        m_designed = false;
         m_rapor->runModal = [this](QDialog &dialog) {
-            auto &preview = static_cast<ReportPreviewDialog &>(dialog);
             ++m_shownCount;
+            if (auto *designer = qobject_cast<ReportDesignerDialog *>(&dialog)) {
+                m_designed = true;
+                m_designedTemplate = designer->document()->report();
+                m_designedFile = designer->fileName();
+                m_shown = designer->document()->report().pages.value(0).bands.isEmpty()
+                              ? PreparedReport()
+                              : designer->prepare();
+                m_shownNote.clear();
+                return;
+            }
+            m_designed = false;
+            auto &preview = static_cast<ReportPreviewDialog &>(dialog);
             m_shown = preview.preview()->report();
             m_shownNote = preview.note();
         };
@@ -130,7 +147,8 @@ private slots:
         QTest::mouseClick(w.tasarlaButton(), Qt::LeftButton);
         QCOMPARE(m_shownCount, 2);
         QCOMPARE(texts(m_shown), (QStringList{u"ÇAĞRI"_s, u"GÜLŞEN"_s}));
-        QVERIFY(!m_shownNote.isEmpty());
+        QVERIFY(m_designed);
+        QCOMPARE(m_designedFile, m_dir.filePath(u"baska/liste.fr3"_s));
         QVERIFY(answers.shown().isEmpty());
     }
 
@@ -163,6 +181,9 @@ private slots:
         QVERIFY(answers.shown().isEmpty());
         QCOMPARE(m_shownCount, 1);
         QVERIFY(m_shown.pages.isEmpty());
+        QCOMPARE(m_designed, design);
+        if (design)
+            QVERIFY(m_designedTemplate.pages.value(0).bands.isEmpty());
     }
 
     void onlyKapatCloses()

@@ -164,15 +164,15 @@ void TestTemplateReader::sectionsAndUnknownObjectsSurviveSave()
         "<TfrxReport Version=\"6.0\" ReportOptions.Name=\"R\"><Datasets><item DataSet=\"Fr_Rapor\" "
         "DataSetName=\"Fr_Rapor\"/></Datasets><Variables><item Name=\"V\" Value=\"1\"/></Variables>"
         "<Styles Name=\"S\"/><TfrxReportPage><TfrxMasterData Name=\"MD\" Height=\"20\">"
-        "<TfrxBarCodeView Name=\"BC\" Left=\"1\" BarType=\"bcCode128\" Text=\"123\"><Extra "
+        "<TfrxOLEView Name=\"BC\" Left=\"1\" BarType=\"bcCode128\" Text=\"123\"><Extra "
         "A=\"b\"/>"
-        "</TfrxBarCodeView><TfrxMemoView Name=\"M\" CustomThing=\"keep me\" Text=\"x\"/>"
+        "</TfrxOLEView><TfrxMemoView Name=\"M\" CustomThing=\"keep me\" Text=\"x\"/>"
         "</TfrxMasterData></TfrxReportPage></TfrxReport>";
     ReportTemplate report;
     QVERIFY(TemplateReader().read(xml, report, nullptr));
     const ReportObject &barcode = report.pages[0].bands[0].objects[0];
     QCOMPARE(barcode.kind, ReportObject::Kind::Unsupported);
-    QCOMPARE(barcode.className, QStringLiteral("TfrxBarCodeView"));
+    QCOMPARE(barcode.className, QStringLiteral("TfrxOLEView"));
 
     const QByteArray written = TemplateWriter().write(report);
     for (const char *expected :

@@ -35,6 +35,8 @@ public:
     TemplateFile::LoadResult loadFromFile(const QString &path);
     void clear();
     QString fileName() const { return m_fileName; }
+    // After the designer saved under a new name
+    void setFileName(const QString &path) { m_fileName = path; }
     ReportTemplate &reportTemplate() { return m_template; }
     const ReportTemplate &reportTemplate() const { return m_template; }
 

@@ -1,6 +1,7 @@
 #include "TFrm_DataModule_Rapor.h"
 
 #include "RaporTexts.h"
+#include "ReportDesignerDialog.h"
 #include "ReportPreviewDialog.h"
 #include "ReportPreviewWidget.h"
 #include "ReportUnits.h"
@@ -30,6 +31,7 @@ TFrm_DataModule_Rapor::TFrm_DataModule_Rapor(TFrm_DataModule_Firma *firma, TFrm_
     : QObject(parent), m_firma(firma), m_data(data)
 {
     runModal = [](QDialog &dialog) { dialog.exec(); };
+    designer = [this](FrxReport &report, QWidget *parent) { openDesigner(report, parent); };
     if (!Frm_DataModule_Rapor)
         Frm_DataModule_Rapor = this;
 }
@@ -65,6 +67,9 @@ void TFrm_DataModule_Rapor::designTemplate(fb::DataSetModel *guests, const QStri
 void TFrm_DataModule_Rapor::previewTemplate(fb::DataSet *guests, const QString &templatePath,
                                             QWidget *parent)
 {
+    // Every print goes through here, so the right to see lists is checked here once.
+    if (!Messages::yetkili(parent, Yetki::Incele))
+        return;
     if (!bindAndLoad(guests, templatePath, parent))
         return;
     if (!prepareWithProgress(parent)) {
@@ -79,6 +84,8 @@ void TFrm_DataModule_Rapor::previewTemplate(fb::DataSet *guests, const QString &
 void TFrm_DataModule_Rapor::designTemplate(fb::DataSet *guests, const QString &templatePath,
                                            QWidget *parent)
 {
+    if (!Messages::yetkili(parent, Yetki::Yonetici))
+        return;
     if (!bindAndLoad(guests, templatePath, parent))
         return;
     if (designer)
@@ -89,6 +96,21 @@ void TFrm_DataModule_Rapor::designTemplate(fb::DataSet *guests, const QString &t
     if (!prepareWithProgress(parent) && frxReport1.prepared().error.isEmpty())
         return;
     showPreview(parent, note, frxReport1.prepared().error);
+}
+
+void TFrm_DataModule_Rapor::openDesigner(FrxReport &report, QWidget *parent)
+{
+    ReportDesignerDialog dialog(parent);
+    dialog.setDataSources(&report.dataSets());
+    dialog.openTemplate(report.reportTemplate(), report.fileName());
+    dialog.runModal = runModal;
+    // What was saved is the report object's template from then on
+    connect(&dialog, &ReportDesignerDialog::saved, &dialog,
+            [&report, &dialog](const QString &path) {
+                report.reportTemplate() = dialog.document()->report();
+                report.setFileName(path);
+            });
+    runModal(dialog);
 }
 
 bool TFrm_DataModule_Rapor::bindAndLoad(fb::DataSet *guests, const QString &templatePath,

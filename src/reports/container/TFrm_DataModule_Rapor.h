@@ -50,11 +50,12 @@ public:
 
     // Shows a modal window; tests replace it to look at the window instead of waiting on it.
     std::function<void(QDialog &)> runModal;
-    // The designer opens through here. Until one is set, design shows the template in the
-    // preview with a note saying so.
+    // The designer opens through here; the constructor sets the program's report designer.
+    // Without one, design shows the template in the preview with a note saying so.
     std::function<void(FrxReport &, QWidget *parent)> designer;
 
 private:
+    void openDesigner(FrxReport &report, QWidget *parent);
     bool bindAndLoad(fb::DataSet *guests, const QString &templatePath, QWidget *parent);
     bool prepareWithProgress(QWidget *parent);
     void showPreview(QWidget *parent, const QString &note, const QString &refusal);

@@ -117,6 +117,14 @@ BandInstance BandLayouter::layout(const ReportBand &band)
     return instance;
 }
 
+QList<PagePrimitive> BandLayouter::primitivesFor(const ReportObject &object, const QRectF &rect,
+                                                 const QString &text)
+{
+    QList<PagePrimitive> items;
+    addObject(object, rect, text, items);
+    return items;
+}
+
 QList<PagePrimitive> BandLayouter::layoutObjects(const QList<ReportObject> &objects)
 {
     QList<PagePrimitive> items;
@@ -153,6 +161,14 @@ void BandLayouter::addObject(const ReportObject &object, const QRectF &rect, con
         break;
     case ReportObject::Kind::Picture:
         addPicture(object, rect, items);
+        break;
+    case ReportObject::Kind::CheckBox:
+    case ReportObject::Kind::Barcode:
+    case ReportObject::Kind::RichText:
+    case ReportObject::Kind::Gradient:
+    case ReportObject::Kind::Chart:
+    case ReportObject::Kind::CrossTab:
+        addRichObject(object, rect, text, items);
         break;
     case ReportObject::Kind::Unsupported:
         warnOnce(
@@ -311,4 +327,10 @@ QStringList BandLayouter::takeWarnings()
     w += m_warnings;
     m_warnings.clear();
     return w;
+}
+
+void BandLayouter::addRichObject(const ReportObject &object, const QRectF &rect, const QString &,
+                                 QList<PagePrimitive> &items)
+{
+    addWarning(rect, object.className, items);
 }

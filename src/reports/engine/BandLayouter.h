@@ -21,6 +21,9 @@ public:
     BandInstance layout(const ReportBand &band);
     QList<PagePrimitive> layoutObjects(const QList<ReportObject> &objects);
     QStringList takeWarnings();
+    // The primitives of one object at `rect` showing `text` as it stands (the designer)
+    QList<PagePrimitive> primitivesFor(const ReportObject &object, const QRectF &rect,
+                                       const QString &text);
 
     double measureTextHeight(const ReportObject &memo, const QString &text);
 
@@ -32,6 +35,8 @@ private:
     void addFrame(const ReportFrame &frame, const QRectF &rect, QList<PagePrimitive> &items);
     void addShape(const ReportObject &object, const QRectF &rect, QList<PagePrimitive> &items);
     void addPicture(const ReportObject &object, const QRectF &rect, QList<PagePrimitive> &items);
+    void addRichObject(const ReportObject &object, const QRectF &rect, const QString &text,
+                       QList<PagePrimitive> &items);
     void addWarning(const QRectF &rect, const QString &text, QList<PagePrimitive> &items);
     void warnOnce(const ReportObject &object, const QString &text);
 

@@ -10,11 +10,25 @@
 #include <QList>
 #include <QString>
 
-// One object of a template: text, line, shape or picture. Positions are layout units
-// (96 per inch) relative to the band, or to the printable area for objects on the page.
+// One object of a template: text, line, shape, picture, check box, barcode, rich text,
+// gradient, chart or cross table. Positions are layout units (96 per inch) relative to the
+// band, or to the printable area for objects on the page.
 struct ReportObject
 {
-    enum class Kind { Memo, SysMemo, Line, Shape, Picture, Unsupported };
+    enum class Kind {
+        Memo,
+        SysMemo,
+        Line,
+        Shape,
+        Picture,
+        CheckBox,
+        Barcode,
+        RichText,
+        Gradient,
+        Chart,
+        CrossTab,
+        Unsupported
+    };
     enum class HAlign { Left, Right, Center, Block };
     enum class VAlign { Top, Bottom, Center };
     enum class StretchMode { DontStretch, ActualHeight, MaxHeight };
@@ -64,6 +78,34 @@ struct ReportObject
     bool keepAspectRatio = true;
     bool stretched = true;
     bool center = false;
+
+    // Check box: ticked when `expression` (if any) is true, otherwise by `checked`
+    enum class CheckStyle { Cross, Check };
+    bool checked = true;
+    CheckStyle checkStyle = CheckStyle::Cross;
+    QColor checkColor = Qt::black;
+    // Check box and barcode: an expression giving the value; empty uses `text`/`checked`
+    QString expression;
+
+    // Barcode: the layout's bar type name (bcCode128, bcCodeEAN13, bcCodeQR)
+    QString barType = QStringLiteral("bcCode128");
+    bool showText = true;
+
+    // Gradient: from `gradientBegin` to `gradientEnd`
+    enum class GradientStyle { Horizontal, Vertical, Elliptic, Rectangle, VertCenter, HorizCenter };
+    QColor gradientBegin = Qt::white;
+    QColor gradientEnd = Qt::black;
+    GradientStyle gradientStyle = GradientStyle::Vertical;
+
+    // Chart and cross table read the rows of one data set
+    enum class ChartKind { Bar, Line, Pie };
+    QString dataSetName;
+    ChartKind chartKind = ChartKind::Bar;
+    QString categoryField;
+    QString valueField;
+    QString rowField;
+    QString columnField;
+    QString cellField;
 
     // Attributes and children this engine does not interpret, written back on save
     QList<XmlAttribute> extraAttributes;

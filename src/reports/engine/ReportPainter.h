@@ -20,7 +20,9 @@ public:
     static void paintPage(QPainter &painter, const PreparedPage &page, const QRectF &target,
                           const Options &options);
 
-private:
+    // One primitive in the painter's current coordinates (layout units)
     static void paintItem(QPainter &painter, const PagePrimitive &item, const Options &options);
+
+private:
     static void paintPicture(QPainter &painter, const PagePrimitive &item);
 };

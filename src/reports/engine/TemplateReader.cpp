@@ -47,6 +47,22 @@ TemplateReader::TemplateReader()
                    &TemplateReader::readShape);
     registerObject(QStringLiteral("TfrxPictureView"), ReportObject::Kind::Picture,
                    &TemplateReader::readPicture);
+    registerObject(QStringLiteral("TfrxCheckBoxView"), ReportObject::Kind::CheckBox,
+                   &TemplateReader::readCheckBox);
+    registerObject(QStringLiteral("TfrxBarCodeView"), ReportObject::Kind::Barcode,
+                   &TemplateReader::readBarcode);
+    registerObject(QStringLiteral("TfrxBarcode2DView"), ReportObject::Kind::Barcode,
+                   &TemplateReader::readBarcode);
+    registerObject(QStringLiteral("TfrxRichView"), ReportObject::Kind::RichText,
+                   &TemplateReader::readRichText);
+    registerObject(QStringLiteral("TfrxGradientView"), ReportObject::Kind::Gradient,
+                   &TemplateReader::readGradient);
+    registerObject(QStringLiteral("TfrxChartView"), ReportObject::Kind::Chart,
+                   &TemplateReader::readChart);
+    registerObject(QStringLiteral("TfrxDBCrossView"), ReportObject::Kind::CrossTab,
+                   &TemplateReader::readCrossTab);
+    registerObject(QStringLiteral("TfrxCrossView"), ReportObject::Kind::CrossTab,
+                   &TemplateReader::readCrossTab);
 
     registerBand(QStringLiteral("TfrxReportTitle"), ReportBand::Kind::ReportTitle);
     registerBand(QStringLiteral("TfrxReportSummary"), ReportBand::Kind::ReportSummary);
@@ -408,6 +424,101 @@ void TemplateReader::readPicture(AttributeCursor &a, const XmlNode &, ReportObje
 
 void TemplateReader::readUnsupported(AttributeCursor &, const XmlNode &node, ReportObject &object)
 {
+    if (node.name.compare(QLatin1String("TfrxOLEView"), Qt::CaseInsensitive) == 0)
+        m_warnings.append(
+            QStringLiteral("OLE nesnesi desteklenmiyor, atlandı: %1").arg(object.name));
     // Kept whole so that saving writes it back; preparation shows it as skipped
     object.extraChildren = node.children;
+}
+
+void TemplateReader::readCheckBox(AttributeCursor &a, const XmlNode &, ReportObject &object)
+{
+    consumeFont(a);
+    readFrame(a, object.frame);
+    readFill(a, object.fillColor);
+    object.checked = a.takeBool(QStringLiteral("Checked"), true);
+    object.checkStyle = a.takeString(QStringLiteral("CheckStyle"))
+                                    .compare(QLatin1String("csCheck"), Qt::CaseInsensitive) == 0
+                            ? ReportObject::CheckStyle::Check
+                            : ReportObject::CheckStyle::Cross;
+    object.checkColor = a.takeColor(QStringLiteral("CheckColor"), Qt::black);
+    if (!object.checkColor.isValid())
+        object.checkColor = Qt::black;
+    object.expression = a.takeString(QStringLiteral("Expression"));
+}
+
+void TemplateReader::readBarcode(AttributeCursor &a, const XmlNode &, ReportObject &object)
+{
+    readFrame(a, object.frame);
+    readFill(a, object.fillColor);
+    consumeFont(a);
+    const QString type = a.takeString(QStringLiteral("BarType"));
+    if (!type.isEmpty())
+        object.barType = type;
+    object.expression = a.takeString(QStringLiteral("Expression"));
+    object.text = normaliseNewlines(a.takeString(QStringLiteral("Text")));
+    object.showText = a.takeBool(QStringLiteral("ShowText"), true);
+}
+
+void TemplateReader::readRichText(AttributeCursor &a, const XmlNode &, ReportObject &object)
+{
+    consumeFont(a);
+    readFrame(a, object.frame);
+    readFill(a, object.fillColor);
+    object.text = a.takeString(QStringLiteral("Text"));
+    object.gapX = qBound(0.0, a.takeNumber(QStringLiteral("GapX"), 2), 1000.0);
+    object.gapY = qBound(0.0, a.takeNumber(QStringLiteral("GapY"), 1), 1000.0);
+    if (object.text.isEmpty() && a.has(QStringLiteral("RichEdit.PropData")))
+        m_warnings.append(
+            QStringLiteral("RTF biçimindeki zengin metin desteklenmiyor: %1").arg(object.name));
+}
+
+void TemplateReader::readGradient(AttributeCursor &a, const XmlNode &, ReportObject &object)
+{
+    consumeFont(a);
+    readFrame(a, object.frame);
+    object.gradientBegin = a.takeColor(QStringLiteral("BeginColor"), Qt::white);
+    object.gradientEnd = a.takeColor(QStringLiteral("EndColor"), Qt::black);
+    if (!object.gradientBegin.isValid())
+        object.gradientBegin = Qt::white;
+    if (!object.gradientEnd.isValid())
+        object.gradientEnd = Qt::black;
+    const QString s = a.takeString(QStringLiteral("Style")).toLower();
+    using G = ReportObject::GradientStyle;
+    object.gradientStyle = s == QLatin1String("gshorizontal")    ? G::Horizontal
+                           : s == QLatin1String("gselliptic")    ? G::Elliptic
+                           : s == QLatin1String("gsrectangle")   ? G::Rectangle
+                           : s == QLatin1String("gsvertcenter")  ? G::VertCenter
+                           : s == QLatin1String("gshorizcenter") ? G::HorizCenter
+                                                                 : G::Vertical;
+}
+
+void TemplateReader::readChart(AttributeCursor &a, const XmlNode &, ReportObject &object)
+{
+    consumeFont(a);
+    readFrame(a, object.frame);
+    readFill(a, object.fillColor);
+    const QString kind = a.takeString(QStringLiteral("ChartType")).toLower();
+    object.chartKind = kind == QLatin1String("ctline")  ? ReportObject::ChartKind::Line
+                       : kind == QLatin1String("ctpie") ? ReportObject::ChartKind::Pie
+                                                        : ReportObject::ChartKind::Bar;
+    const QString dataSet = a.takeString(QStringLiteral("DataSet"));
+    const QString dataSetName = a.takeString(QStringLiteral("DataSetName"));
+    object.dataSetName = !dataSetName.isEmpty() ? dataSetName : dataSet;
+    object.categoryField = a.takeString(QStringLiteral("CategoryField"));
+    object.valueField = a.takeString(QStringLiteral("ValueField"));
+    object.text = a.takeString(QStringLiteral("Title"));
+}
+
+void TemplateReader::readCrossTab(AttributeCursor &a, const XmlNode &, ReportObject &object)
+{
+    consumeFont(a);
+    readFrame(a, object.frame);
+    readFill(a, object.fillColor);
+    const QString dataSet = a.takeString(QStringLiteral("DataSet"));
+    const QString dataSetName = a.takeString(QStringLiteral("DataSetName"));
+    object.dataSetName = !dataSetName.isEmpty() ? dataSetName : dataSet;
+    object.rowField = a.takeString(QStringLiteral("RowFields.Text")).trimmed();
+    object.columnField = a.takeString(QStringLiteral("ColumnFields.Text")).trimmed();
+    object.cellField = a.takeString(QStringLiteral("CellFields.Text")).trimmed();
 }

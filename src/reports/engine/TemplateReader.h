@@ -39,6 +39,12 @@ private:
     void readLine(AttributeCursor &a, const XmlNode &node, ReportObject &object);
     void readShape(AttributeCursor &a, const XmlNode &node, ReportObject &object);
     void readPicture(AttributeCursor &a, const XmlNode &node, ReportObject &object);
+    void readCheckBox(AttributeCursor &a, const XmlNode &node, ReportObject &object);
+    void readBarcode(AttributeCursor &a, const XmlNode &node, ReportObject &object);
+    void readRichText(AttributeCursor &a, const XmlNode &node, ReportObject &object);
+    void readGradient(AttributeCursor &a, const XmlNode &node, ReportObject &object);
+    void readChart(AttributeCursor &a, const XmlNode &node, ReportObject &object);
+    void readCrossTab(AttributeCursor &a, const XmlNode &node, ReportObject &object);
     void readUnsupported(AttributeCursor &a, const XmlNode &node, ReportObject &object);
 
     static void readGeometry(AttributeCursor &a, ReportObject &object);

@@ -57,6 +57,12 @@ TemplateWriter::TemplateWriter()
     registerObject(ReportObject::Kind::Line, &TemplateWriter::writeLine);
     registerObject(ReportObject::Kind::Shape, &TemplateWriter::writeShape);
     registerObject(ReportObject::Kind::Picture, &TemplateWriter::writePicture);
+    registerObject(ReportObject::Kind::CheckBox, &TemplateWriter::writeCheckBox);
+    registerObject(ReportObject::Kind::Barcode, &TemplateWriter::writeBarcode);
+    registerObject(ReportObject::Kind::RichText, &TemplateWriter::writeRichText);
+    registerObject(ReportObject::Kind::Gradient, &TemplateWriter::writeGradient);
+    registerObject(ReportObject::Kind::Chart, &TemplateWriter::writeChart);
+    registerObject(ReportObject::Kind::CrossTab, &TemplateWriter::writeCrossTab);
     registerObject(ReportObject::Kind::Unsupported, &TemplateWriter::writeUnsupported);
 }
 
@@ -268,6 +274,92 @@ void TemplateWriter::writePicture(const ReportObject &object, XmlNode &node) con
     if (!object.pictureData.isEmpty())
         add(node, QStringLiteral("Picture.PropData"),
             QString::fromLatin1(object.pictureData.toHex().toUpper()));
+}
+
+void TemplateWriter::writeCheckBox(const ReportObject &object, XmlNode &node) const
+{
+    writeFont(object.font, node);
+    writeFrame(object.frame, node);
+    writeFill(object.fillColor, node);
+    if (!object.checked)
+        add(node, QStringLiteral("Checked"), boolText(false));
+    if (object.checkStyle == ReportObject::CheckStyle::Check)
+        add(node, QStringLiteral("CheckStyle"), QStringLiteral("csCheck"));
+    if (object.checkColor != QColor(Qt::black))
+        add(node, QStringLiteral("CheckColor"),
+            QString::number(DelphiColor::fromQColor(object.checkColor)));
+    if (!object.expression.isEmpty())
+        add(node, QStringLiteral("Expression"), object.expression);
+}
+
+void TemplateWriter::writeBarcode(const ReportObject &object, XmlNode &node) const
+{
+    writeFont(object.font, node);
+    writeFrame(object.frame, node);
+    writeFill(object.fillColor, node);
+    add(node, QStringLiteral("BarType"), object.barType);
+    if (!object.expression.isEmpty())
+        add(node, QStringLiteral("Expression"), object.expression);
+    if (!object.showText)
+        add(node, QStringLiteral("ShowText"), boolText(false));
+    add(node, QStringLiteral("Text"), crlf(object.text));
+}
+
+void TemplateWriter::writeRichText(const ReportObject &object, XmlNode &node) const
+{
+    writeFont(object.font, node);
+    writeFrame(object.frame, node);
+    writeFill(object.fillColor, node);
+    if (object.gapX != 2)
+        add(node, QStringLiteral("GapX"), number(object.gapX));
+    if (object.gapY != 1)
+        add(node, QStringLiteral("GapY"), number(object.gapY));
+    if (!object.text.isEmpty())
+        add(node, QStringLiteral("Text"), object.text);
+}
+
+void TemplateWriter::writeGradient(const ReportObject &object, XmlNode &node) const
+{
+    writeFont(object.font, node);
+    writeFrame(object.frame, node);
+    static const char *const styles[] = {"gsHorizontal", "gsVertical",   "gsElliptic",
+                                         "gsRectangle",  "gsVertCenter", "gsHorizCenter"};
+    add(node, QStringLiteral("BeginColor"),
+        QString::number(DelphiColor::fromQColor(object.gradientBegin)));
+    add(node, QStringLiteral("EndColor"),
+        QString::number(DelphiColor::fromQColor(object.gradientEnd)));
+    add(node, QStringLiteral("Style"), QString::fromLatin1(styles[int(object.gradientStyle)]));
+}
+
+void TemplateWriter::writeChart(const ReportObject &object, XmlNode &node) const
+{
+    writeFont(object.font, node);
+    writeFrame(object.frame, node);
+    writeFill(object.fillColor, node);
+    static const char *const kinds[] = {"ctBar", "ctLine", "ctPie"};
+    add(node, QStringLiteral("ChartType"), QString::fromLatin1(kinds[int(object.chartKind)]));
+    if (!object.dataSetName.isEmpty()) {
+        add(node, QStringLiteral("DataSet"), object.dataSetName);
+        add(node, QStringLiteral("DataSetName"), object.dataSetName);
+    }
+    add(node, QStringLiteral("CategoryField"), object.categoryField);
+    add(node, QStringLiteral("ValueField"), object.valueField);
+    if (!object.text.isEmpty())
+        add(node, QStringLiteral("Title"), object.text);
+}
+
+void TemplateWriter::writeCrossTab(const ReportObject &object, XmlNode &node) const
+{
+    writeFont(object.font, node);
+    writeFrame(object.frame, node);
+    writeFill(object.fillColor, node);
+    if (!object.dataSetName.isEmpty()) {
+        add(node, QStringLiteral("DataSet"), object.dataSetName);
+        add(node, QStringLiteral("DataSetName"), object.dataSetName);
+    }
+    add(node, QStringLiteral("RowFields.Text"), object.rowField);
+    add(node, QStringLiteral("ColumnFields.Text"), object.columnField);
+    add(node, QStringLiteral("CellFields.Text"), object.cellField);
 }
 
 void TemplateWriter::writeUnsupported(const ReportObject &, XmlNode &) const

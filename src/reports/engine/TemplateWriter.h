@@ -27,6 +27,12 @@ private:
     void writeLine(const ReportObject &object, XmlNode &node) const;
     void writeShape(const ReportObject &object, XmlNode &node) const;
     void writePicture(const ReportObject &object, XmlNode &node) const;
+    void writeCheckBox(const ReportObject &object, XmlNode &node) const;
+    void writeBarcode(const ReportObject &object, XmlNode &node) const;
+    void writeRichText(const ReportObject &object, XmlNode &node) const;
+    void writeGradient(const ReportObject &object, XmlNode &node) const;
+    void writeChart(const ReportObject &object, XmlNode &node) const;
+    void writeCrossTab(const ReportObject &object, XmlNode &node) const;
     void writeUnsupported(const ReportObject &object, XmlNode &node) const;
 
     static void writeFont(const ReportFont &font, XmlNode &node);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QTreeWidget>
+
+// The columns a template can print: one branch per data set (Fr_Rapor, Fr_Firma). A double
+// click or a drag onto the page inserts the column as a bound text.
+class DataFieldTree : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    static constexpr const char *kMime = "application/x-ardemo-data-field";
+
+    explicit DataFieldTree(QWidget *parent = nullptr);
+
+    void setDataSet(const QString &name, const QStringList &columns);
+    QStringList columns(const QString &dataSet) const;
+    QTreeWidgetItem *fieldItem(const QString &dataSet, const QString &field) const;
+
+signals:
+    void fieldActivated(const QString &dataSet, const QString &field);
+
+protected:
+    QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override;
+    QStringList mimeTypes() const override;
+};

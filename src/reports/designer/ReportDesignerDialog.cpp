@@ -1,0 +1,390 @@
+#include "ReportDesignerDialog.h"
+
+#include "DataFieldTree.h"
+#include "DesignCanvas.h"
+#include "DesignerTexts.h"
+#include "ObjectInspector.h"
+#include "PictureDecoder.h"
+#include "ReportDataSources.h"
+#include "ReportPreparer.h"
+#include "ReportPreviewDialog.h"
+#include "ReportPreviewWidget.h"
+#include "TemplateFile.h"
+#include "messages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const char *const kClipboardMime = "application/x-ardemo-report-objects";
+const QStringList kDataSets{QStringLiteral("Fr_Rapor"), QStringLiteral("Fr_Firma")};
+} // namespace
+
+ReportDesignerDialog::ReportDesignerDialog(QWidget *parent)
+    : QDialog(parent), m_doc(new DesignDocument(this))
+{
+    runModal = [](QDialog &d) { d.exec(); };
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setModal(true);
+    buildUi();
+    resize(1280, 720);
+    connect(m_doc->undoStack(), &QUndoStack::cleanChanged, this,
+            &ReportDesignerDialog::updateTitle);
+    updateTitle();
+}
+
+ReportDesignerDialog::~ReportDesignerDialog()
+{
+    // The stack announces a last clean state while it goes; the window is gone by then
+    disconnect(m_doc->undoStack(), nullptr, this, nullptr);
+}
+
+QAction *ReportDesignerDialog::action(const QString &name) const
+{
+    return findChild<QAction *>(name);
+}
+
+void ReportDesignerDialog::buildUi()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *fileBar = new QToolBar(this);
+    auto *insertBar = new QToolBar(this);
+    fileBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    insertBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout->addWidget(fileBar);
+    layout->addWidget(insertBar);
+
+    auto add = [this](QToolBar *bar, const QString &name, const QString &text,
+                      const QKeySequence &keys, auto slot) {
+        QAction *a = bar->addAction(text);
+        a->setObjectName(name);
+        if (!keys.isEmpty()) {
+            a->setShortcut(keys);
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+
+    add(fileBar, QStringLiteral("save"), QStringLiteral("Kaydet"), QKeySequence::Save,
+        [this] { save(); });
+    add(fileBar, QStringLiteral("saveAs"), QStringLiteral("Farklı Kaydet..."), QKeySequence(),
+        [this] { saveAs(); });
+    add(fileBar, QStringLiteral("preview"), QStringLiteral("Önizleme"),
+        QKeySequence(Qt::CTRL | Qt::Key_P), [this] { preview(); });
+    fileBar->addSeparator();
+    QAction *undo = m_doc->undoStack()->createUndoAction(this, QStringLiteral("Geri Al"));
+    undo->setObjectName(QStringLiteral("undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction *redo = m_doc->undoStack()->createRedoAction(this, QStringLiteral("Yinele"));
+    redo->setObjectName(QStringLiteral("redo"));
+    redo->setShortcut(QKeySequence::Redo);
+    // Short fixed captions: the stack's own texts would make the bar jump
+    connect(m_doc->undoStack(), &QUndoStack::indexChanged, undo, [undo, redo] {
+        undo->setText(QStringLiteral("Geri Al"));
+        redo->setText(QStringLiteral("Yinele"));
+    });
+    undo->setText(QStringLiteral("Geri Al"));
+    redo->setText(QStringLiteral("Yinele"));
+    fileBar->addAction(undo);
+    fileBar->addAction(redo);
+    fileBar->addSeparator();
+    add(fileBar, QStringLiteral("cut"), QStringLiteral("Kes"), QKeySequence::Cut,
+        [this] { cut(); });
+    add(fileBar, QStringLiteral("copy"), QStringLiteral("Kopyala"), QKeySequence::Copy,
+        [this] { copy(); });
+    add(fileBar, QStringLiteral("paste"), QStringLiteral("Yapıştır"), QKeySequence::Paste,
+        [this] { paste(); });
+    add(fileBar, QStringLiteral("delete"), QStringLiteral("Sil"), QKeySequence(),
+        [this] { m_doc->deleteSelection(); });
+    fileBar->addSeparator();
+    QAction *grid = add(fileBar, QStringLiteral("grid"), QStringLiteral("Izgaraya Hizala"),
+                        QKeySequence(), [this](bool on) {
+                            m_doc->setGridAlign(on);
+                            m_canvas->update();
+                        });
+    grid->setCheckable(true);
+    grid->setChecked(m_doc->gridAlign());
+    add(fileBar, QStringLiteral("zoomIn"), QStringLiteral("Yakınlaştır"), QKeySequence::ZoomIn,
+        [this] { m_canvas->setZoom(m_canvas->zoom() * 1.25); });
+    add(fileBar, QStringLiteral("zoomOut"), QStringLiteral("Uzaklaştır"), QKeySequence::ZoomOut,
+        [this] { m_canvas->setZoom(m_canvas->zoom() / 1.25); });
+    fileBar->addSeparator();
+    add(fileBar, QStringLiteral("close"), QStringLiteral("Kapat"), QKeySequence(),
+        [this] { close(); });
+
+    // Bands: one menu entry per kind the engine prints
+    auto *bandButton = new QToolButton(insertBar);
+    bandButton->setText(QStringLiteral("Bant Ekle"));
+    bandButton->setPopupMode(QToolButton::InstantPopup);
+    auto *bandMenu = new QMenu(bandButton);
+    for (ReportBand::Kind k :
+         {ReportBand::Kind::ReportTitle, ReportBand::Kind::PageHeader,
+          ReportBand::Kind::ColumnHeader, ReportBand::Kind::Header, ReportBand::Kind::GroupHeader,
+          ReportBand::Kind::MasterData, ReportBand::Kind::GroupFooter, ReportBand::Kind::Footer,
+          ReportBand::Kind::ColumnFooter, ReportBand::Kind::ReportSummary,
+          ReportBand::Kind::PageFooter}) {
+        QAction *a = bandMenu->addAction(DesignerTexts::bandKindName(k));
+        a->setObjectName(QStringLiteral("band.%1").arg(int(k)));
+        connect(a, &QAction::triggered, this, [this, k] { m_doc->addBand(k); });
+    }
+    bandButton->setMenu(bandMenu);
+    insertBar->addWidget(bandButton);
+    add(insertBar, QStringLiteral("removeBand"), QStringLiteral("Bandı Sil"), QKeySequence(),
+        [this] { m_doc->removeBand(m_doc->selectedBand()); });
+    insertBar->addSeparator();
+
+    auto insert = [&](ReportObject::Kind kind, const QString &name) {
+        add(insertBar, QStringLiteral("insert.%1").arg(name), DesignerTexts::objectKindName(kind),
+            QKeySequence(), [this, kind] { insertObject(kind); });
+    };
+    insert(ReportObject::Kind::Memo, QStringLiteral("memo"));
+
+    auto *sysButton = new QToolButton(insertBar);
+    sysButton->setText(DesignerTexts::objectKindName(ReportObject::Kind::SysMemo));
+    sysButton->setPopupMode(QToolButton::InstantPopup);
+    auto *sysMenu = new QMenu(sysButton);
+    const QList<QPair<QString, QString>> sysTexts{
+        {QStringLiteral("Sayfa numarası"), QStringLiteral("[Page#]")},
+        {QStringLiteral("Toplam sayfa"), QStringLiteral("[TotalPages#]")},
+        {QStringLiteral("Sayfa x / y"), QStringLiteral("Sayfa [Page#] / [TotalPages#]")},
+        {QStringLiteral("Tarih"), QStringLiteral("[Date]")},
+        {QStringLiteral("Saat"), QStringLiteral("[Time]")},
+        {QStringLiteral("Satır numarası"), QStringLiteral("[Line#]")}};
+    for (const auto &[label, text] : sysTexts) {
+        const QString t = text;
+        connect(sysMenu->addAction(label), &QAction::triggered, this,
+                [this, t] { insertSystemText(t); });
+    }
+    sysButton->setMenu(sysMenu);
+    insertBar->addWidget(sysButton);
+
+    insert(ReportObject::Kind::Line, QStringLiteral("line"));
+    insert(ReportObject::Kind::Shape, QStringLiteral("shape"));
+    add(insertBar, QStringLiteral("insert.picture"),
+        DesignerTexts::objectKindName(ReportObject::Kind::Picture), QKeySequence(), [this] {
+            const QString path = QFileDialog::getOpenFileName(
+                this, QStringLiteral("Resim seç"), QString(), DesignerTexts::pictureFilter());
+            if (!path.isEmpty())
+                insertPicture(path);
+        });
+    insert(ReportObject::Kind::CheckBox, QStringLiteral("checkBox"));
+    insert(ReportObject::Kind::Barcode, QStringLiteral("barcode"));
+    insert(ReportObject::Kind::RichText, QStringLiteral("richText"));
+    insert(ReportObject::Kind::Gradient, QStringLiteral("gradient"));
+    insert(ReportObject::Kind::Chart, QStringLiteral("chart"));
+    insert(ReportObject::Kind::CrossTab, QStringLiteral("crossTab"));
+
+    auto *splitter = new QSplitter(this);
+    m_fields = new DataFieldTree(splitter);
+    for (const QString &ds : kDataSets)
+        m_fields->setDataSet(ds, {});
+    m_scroll = new QScrollArea(splitter);
+    m_canvas = new DesignCanvas(m_doc, m_scroll);
+    m_scroll->setWidget(m_canvas);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_inspector = new ObjectInspector(m_doc, splitter);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setStretchFactor(2, 0);
+    splitter->setSizes({200, 780, 300});
+    layout->addWidget(splitter, 1);
+
+    connect(m_fields, &DataFieldTree::fieldActivated, this,
+            [this](const QString &ds, const QString &f) { m_doc->addDataField(ds, f); });
+    connect(m_canvas, &DesignCanvas::dataFieldDropped, this,
+            [this](const QString &ds, const QString &f, int band, const QPointF &at) {
+                // Dropped where the mouse let go, inside the band under it
+                ReportObject o = DesignDocument::makeObject(ReportObject::Kind::Memo);
+                o.text = QStringLiteral("[%1.\"%2\"]").arg(ds, f);
+                const ReportBand *b = m_doc->band(band);
+                const double bandTop = b ? m_doc->bandBodyTop(band) : 0;
+                o.left = m_doc->snap(qMax(0.0, at.x()));
+                o.top = qMax(0.0, m_doc->snap(at.y() - bandTop));
+                if (b)
+                    o.top = qMin(o.top, qMax(0.0, b->height - o.height));
+                m_doc->addObject(o, b ? band : -1, true);
+            });
+    m_canvas->setFocus();
+}
+
+void ReportDesignerDialog::setDataSources(const ReportDataSources *sources)
+{
+    m_sources = sources;
+    QHash<QString, QStringList> columns;
+    for (const QString &ds : kDataSets) {
+        const ReportDataSource *source = sources ? sources->find(ds) : nullptr;
+        columns.insert(ds, source ? source->columnNames() : QStringList());
+        m_fields->setDataSet(ds, columns.value(ds));
+    }
+    m_inspector->setDataSets(columns);
+}
+
+void ReportDesignerDialog::openTemplate(const ReportTemplate &report, const QString &fileName)
+{
+    m_fileName = fileName;
+    m_doc->setTemplate(report);
+    updateTitle();
+}
+
+void ReportDesignerDialog::updateTitle()
+{
+    const QString name = m_fileName.isEmpty() || m_fileName.contains(QLatin1Char('*'))
+                             ? DesignerTexts::untitled()
+                             : QFileInfo(m_fileName).fileName();
+    setWindowTitle(QStringLiteral("%1 - %2%3")
+                       .arg(DesignerTexts::title(), name,
+                            m_doc->isModified() ? QStringLiteral(" *") : QString()));
+}
+
+bool ReportDesignerDialog::save()
+{
+    const QFileInfo info(m_fileName);
+    // A name with a mask, or a folder, names no file to write: ask for one
+    if (m_fileName.isEmpty() || m_fileName.contains(QLatin1Char('*')) ||
+        m_fileName.contains(QLatin1Char('?')) || info.isDir())
+        return saveAs();
+    return saveAs(m_fileName);
+}
+
+bool ReportDesignerDialog::saveAs(const QString &path)
+{
+    QString target = path;
+    if (target.isEmpty()) {
+        QString folder = QFileInfo(m_fileName).absolutePath();
+        target = QFileDialog::getSaveFileName(this, QStringLiteral("Farklı Kaydet"), folder,
+                                              DesignerTexts::templateFilter());
+        if (target.isEmpty())
+            return false;
+        if (QFileInfo(target).suffix().isEmpty())
+            target += QStringLiteral(".fr3");
+    }
+    QString error;
+    if (!TemplateFile::save(m_doc->report(), target, &error)) {
+        Messages::error(this, DesignerTexts::saveFailed(), error);
+        return false;
+    }
+    m_fileName = target;
+    m_doc->setSaved();
+    updateTitle();
+    emit saved(target);
+    return true;
+}
+
+PreparedReport ReportDesignerDialog::prepare() const
+{
+    static const ReportDataSources none;
+    ReportPreparer preparer(m_sources ? *m_sources : none);
+    return preparer.prepare(m_doc->report());
+}
+
+void ReportDesignerDialog::preview()
+{
+    const PreparedReport prepared = prepare();
+    if (!prepared.ok()) {
+        Messages::warning(this, prepared.error);
+        return;
+    }
+    ReportPreviewDialog dialog(this);
+    dialog.preview()->setReport(prepared, QFileInfo(m_fileName).completeBaseName());
+    runModal(dialog);
+}
+
+ObjectRef ReportDesignerDialog::insertObject(ReportObject::Kind kind)
+{
+    return m_doc->addObject(DesignDocument::makeObject(kind));
+}
+
+ObjectRef ReportDesignerDialog::insertSystemText(const QString &text)
+{
+    ReportObject o = DesignDocument::makeObject(ReportObject::Kind::SysMemo);
+    o.text = text;
+    if (text.size() > 10)
+        o.width = 151.181;
+    return m_doc->addObject(o);
+}
+
+bool ReportDesignerDialog::insertPicture(const QString &imagePath)
+{
+    QImageReader reader(imagePath);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        Messages::warning(this, QStringLiteral("Resim okunamadı: %1").arg(reader.errorString()));
+        return false;
+    }
+    ReportObject o = DesignDocument::makeObject(ReportObject::Kind::Picture);
+    o.pictureData = PictureDecoder::encodePng(image);
+    o.height = qMin(o.height, o.width * image.height() / qMax(1, image.width()));
+    m_doc->addObject(o);
+    return true;
+}
+
+void ReportDesignerDialog::copy()
+{
+    const QByteArray data = m_doc->copySelection();
+    if (data.isEmpty())
+        return;
+    auto *mime = new QMimeData;
+    mime->setData(QString::fromLatin1(kClipboardMime), data);
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+void ReportDesignerDialog::cut()
+{
+    copy();
+    m_doc->deleteSelection();
+}
+
+void ReportDesignerDialog::paste()
+{
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    if (mime && mime->hasFormat(QString::fromLatin1(kClipboardMime)))
+        m_doc->paste(mime->data(QString::fromLatin1(kClipboardMime)));
+}
+
+bool ReportDesignerDialog::confirmClose()
+{
+    if (!m_doc->isModified())
+        return true;
+    const auto answer = Messages::show(
+        this, DesignerTexts::askSave(), DesignerTexts::title(), QMessageBox::Question,
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Cancel)
+        return false;
+    if (answer == QMessageBox::Yes)
+        return save();
+    return true;
+}
+
+void ReportDesignerDialog::closeEvent(QCloseEvent *e)
+{
+    if (m_closing || confirmClose()) {
+        m_closing = true;
+        e->accept();
+        QDialog::reject();
+    } else {
+        e->ignore();
+    }
+}
+
+void ReportDesignerDialog::reject()
+{
+    if (m_closing || confirmClose()) {
+        m_closing = true;
+        QDialog::reject();
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "DesignDocument.h"
+#include "PreparedReport.h"
+
+#include <QDialog>
+#include <functional>
+
+class DataFieldTree;
+class DesignCanvas;
+class ObjectInspector;
+class QAction;
+class QScrollArea;
+class ReportDataSources;
+
+// The report designer: a template's page with its bands and objects, the data fields of
+// Fr_Rapor and Fr_Firma, an object inspector, undo, clipboard, preview and saving in the
+// layout the engine reads.
+class ReportDesignerDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit ReportDesignerDialog(QWidget *parent = nullptr);
+    ~ReportDesignerDialog() override;
+
+    // The data sets the field list shows and the preview prepares with; may be null
+    void setDataSources(const ReportDataSources *sources);
+    // An empty template starts a new one with the settings for new templates
+    void openTemplate(const ReportTemplate &report, const QString &fileName);
+
+    DesignDocument *document() const { return m_doc; }
+    DesignCanvas *canvas() const { return m_canvas; }
+    ObjectInspector *inspector() const { return m_inspector; }
+    DataFieldTree *fieldTree() const { return m_fields; }
+    QString fileName() const { return m_fileName; }
+
+    // Save to the file the template came from; a template without a usable name asks
+    bool save();
+    // Save under `path`, or ask for one when empty
+    bool saveAs(const QString &path = {});
+    PreparedReport prepare() const;
+    void preview();
+
+    // Inserting objects into the band in use
+    ObjectRef insertObject(ReportObject::Kind kind);
+    ObjectRef insertSystemText(const QString &text);
+    bool insertPicture(const QString &imagePath);
+
+    QAction *action(const QString &name) const;
+
+    // Shows the preview; tests replace it to look at the window instead of waiting on it
+    std::function<void(QDialog &)> runModal;
+
+signals:
+    void saved(const QString &path);
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void reject() override;
+
+private:
+    void buildUi();
+    void copy();
+    void cut();
+    void paste();
+    void updateTitle();
+    bool confirmClose();
+
+    DesignDocument *m_doc;
+    DesignCanvas *m_canvas = nullptr;
+    ObjectInspector *m_inspector = nullptr;
+    DataFieldTree *m_fields = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    const ReportDataSources *m_sources = nullptr;
+    QString m_fileName;
+    bool m_closing = false;
+};

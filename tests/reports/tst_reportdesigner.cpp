@@ -1,0 +1,503 @@
+#include "DataFieldTree.h"
+#include "DesignCanvas.h"
+#include "MemoryDataSource.h"
+#include "ObjectInspector.h"
+#include "PictureDecoder.h"
+#include "PreparedReportDumper.h"
+#include "ReportDataSources.h"
+#include "ReportDesignerDialog.h"
+#include "ReportPreparer.h"
+#include "ReportUnits.h"
+#include "TemplateFile.h"
+#include "messages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The report designer driven as a user would: through its document, canvas, field list and
+// inspector, with real files.
+class TestReportDesigner : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    ReportDataSources m_sources;
+    const QDateTime m_now{QDate(2024, 5, 6), QTime(14, 30)};
+
+    std::unique_ptr<ReportDesignerDialog> makeDesigner(const ReportTemplate &t = {},
+                                                       const QString &file = {})
+    {
+        auto d = std::make_unique<ReportDesignerDialog>();
+        d->setDataSources(&m_sources);
+        d->openTemplate(t, file.isEmpty() ? m_dir.filePath(u"yeni.fr3"_s) : file);
+        d->runModal = [](QDialog &) {};
+        return d;
+    }
+
+    QString dump(const ReportTemplate &t)
+    {
+        ReportPreparer preparer(m_sources);
+        preparer.setNow(m_now);
+        return PreparedReportDumper::dumpToString(preparer.prepare(t));
+    }
+
+    static QImage sampleImage()
+    {
+        QImage image(24, 16, QImage::Format_RGB32);
+        image.fill(QColor(0x20, 0x60, 0xA0));
+        return image;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        auto guests = std::make_shared<MemoryDataSource>(
+            u"Fr_Rapor"_s, QStringList{u"ADI"_s, u"SOYADI"_s, u"ODANO"_s, u"UYRUK"_s});
+        guests->addRow({u"ŞÜKRÜ"_s, u"ÇAĞLAYAN"_s, 101, u"TC"_s});
+        guests->addRow({u"İLKNUR"_s, u"ÖZGÜL"_s, 102, u"TC"_s});
+        guests->addRow({u"JOHN"_s, u"SMITH"_s, 101, u"GB"_s});
+        m_sources.add(guests);
+        auto firma = std::make_shared<MemoryDataSource>(u"Fr_Firma"_s,
+                                                        QStringList{u"UNVANI"_s, u"TESIS_KODU"_s});
+        firma->addRow({u"Deniz Otel"_s, u"0712"_s});
+        m_sources.add(firma);
+    }
+
+    void emptyTemplateStartsWithNewTemplateSettings()
+    {
+        auto d = makeDesigner();
+        const ReportTemplate &t = d->document()->report();
+        QCOMPARE(t.pages.size(), 1);
+        const ReportPage &p = t.pages[0];
+        QCOMPARE(p.paperWidth, 210.0);
+        QCOMPARE(p.paperHeight, 297.0);
+        QVERIFY(!p.landscape);
+        QCOMPARE(p.leftMargin, 10.0);
+        QCOMPARE(p.rightMargin, 10.0);
+        QCOMPARE(p.topMargin, 10.0);
+        QCOMPARE(p.bottomMargin, 10.0);
+        QVERIFY(t.rootAttributes.contains(XmlAttribute{u"ScriptLanguage"_s, u"PascalScript"_s}));
+        const ObjectRef ref = d->insertObject(ReportObject::Kind::Memo);
+        const ReportObject *memo = d->document()->object(ref);
+        QCOMPARE(memo->font.family, u"Arial"_s);
+        // 10 pt as the layout keeps it: a whole font height of 13
+        QCOMPARE(memo->font.pixelSize, 13.0);
+        QVERIFY(d->windowTitle().contains(u"Rapor Tasarımcısı"_s));
+    }
+
+    void bandsAddRemoveResizeAndDataSet()
+    {
+        auto d = makeDesigner();
+        DesignDocument *doc = d->document();
+        const int data = doc->addBand(ReportBand::Kind::MasterData);
+        const int title = doc->addBand(ReportBand::Kind::ReportTitle);
+        const int footer = doc->addBand(ReportBand::Kind::PageFooter);
+        // Shown in the order they print, whatever order they were added in
+        QCOMPARE(doc->bandOrder(), (QList<int>{title, data, footer}));
+        QCOMPARE(doc->band(data)->dataSetName, u"Fr_Rapor"_s);
+        doc->setBandDataSet(data, u"Fr_Firma"_s);
+        QCOMPARE(doc->band(data)->dataSetName, u"Fr_Firma"_s);
+        doc->setBandHeight(data, 40);
+        QCOMPARE(doc->band(data)->height, 40.0);
+        QVERIFY(doc->bandBodyTop(footer) > doc->bandBodyTop(data) + 40);
+        doc->removeBand(title);
+        QCOMPARE(doc->page().bands.size(), 2);
+        doc->undoStack()->undo();
+        QCOMPARE(doc->page().bands.size(), 3);
+        doc->undoStack()->undo(); // height
+        QVERIFY(doc->band(data)->height < 40);
+        doc->undoStack()->redo();
+        QCOMPARE(doc->band(data)->height, 40.0);
+    }
+
+    void bandHeightByDraggingItsEdge()
+    {
+        auto d = makeDesigner();
+        d->show();
+        DesignDocument *doc = d->document();
+        doc->setGridAlign(false);
+        const int data = doc->addBand(ReportBand::Kind::MasterData);
+        DesignCanvas *canvas = d->canvas();
+        const double before = doc->band(data)->height;
+        const QPointF edge = canvas->toWidget(QPointF(200, doc->bandBodyTop(data) + before));
+        QTest::mousePress(canvas, Qt::LeftButton, {}, edge.toPoint());
+        QTest::mouseMove(canvas, (edge + QPointF(0, 30)).toPoint());
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, (edge + QPointF(0, 30)).toPoint());
+        QVERIFY2(qAbs(doc->band(data)->height - (before + 30)) < 1.5,
+                 qPrintable(QString::number(doc->band(data)->height)));
+        doc->undoStack()->undo();
+        QCOMPARE(doc->band(data)->height, before);
+    }
+
+    void dataFieldFromTheTreeIsABoundText()
+    {
+        auto d = makeDesigner();
+        const int data = d->document()->addBand(ReportBand::Kind::MasterData);
+        QCOMPARE(d->fieldTree()->columns(u"Fr_Rapor"_s),
+                 (QStringList{u"ADI"_s, u"SOYADI"_s, u"ODANO"_s, u"UYRUK"_s}));
+        QCOMPARE(d->fieldTree()->columns(u"Fr_Firma"_s),
+                 (QStringList{u"UNVANI"_s, u"TESIS_KODU"_s}));
+        QTreeWidgetItem *item = d->fieldTree()->fieldItem(u"Fr_Rapor"_s, u"SOYADI"_s);
+        QVERIFY(item);
+        emit d->fieldTree()->itemDoubleClicked(item, 0);
+        QCOMPARE(d->document()->selection().size(), 1);
+        const ObjectRef ref = d->document()->selection().first();
+        QCOMPARE(ref.band, data);
+        QCOMPARE(d->document()->object(ref)->text, u"[Fr_Rapor.\"SOYADI\"]"_s);
+        QCOMPARE(
+            QStringList(dump(d->document()->report()).split('\n').filter(u"ÇAĞLAYAN"_s)).size(), 1);
+    }
+
+    // Every kind of object: designed, saved, loaded by the engine, prepared the same
+    void roundTripEveryObjectKind_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("text") << int(ReportObject::Kind::Memo) << u"Ad: [Fr_Rapor.\"ADI\"]"_s;
+        QTest::newRow("system text")
+            << int(ReportObject::Kind::SysMemo) << u"Sayfa [Page#] / [TotalPages#] [Date]"_s;
+        QTest::newRow("line") << int(ReportObject::Kind::Line) << QString();
+        QTest::newRow("shape") << int(ReportObject::Kind::Shape) << QString();
+        QTest::newRow("picture") << int(ReportObject::Kind::Picture) << QString();
+        QTest::newRow("check box") << int(ReportObject::Kind::CheckBox) << QString();
+        QTest::newRow("barcode") << int(ReportObject::Kind::Barcode) << u"[Fr_Rapor.\"ODANO\"]"_s;
+        QTest::newRow("rich text")
+            << int(ReportObject::Kind::RichText) << u"<p><b>Sayın</b> [Fr_Rapor.\"ADI\"]</p>"_s;
+        QTest::newRow("gradient") << int(ReportObject::Kind::Gradient) << QString();
+        QTest::newRow("chart") << int(ReportObject::Kind::Chart) << u"Odalar"_s;
+        QTest::newRow("cross table") << int(ReportObject::Kind::CrossTab) << QString();
+    }
+    void roundTripEveryObjectKind()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        auto d = makeDesigner();
+        DesignDocument *doc = d->document();
+        const bool onData =
+            kind != int(ReportObject::Kind::Chart) && kind != int(ReportObject::Kind::CrossTab);
+        const int band =
+            doc->addBand(onData ? ReportBand::Kind::MasterData : ReportBand::Kind::ReportSummary);
+        doc->selectBand(band);
+        const ObjectRef ref = d->insertObject(ReportObject::Kind(kind));
+        doc->changeObject(
+            ref,
+            [&](ReportObject &o) {
+                if (!text.isEmpty())
+                    o.text = text;
+                o.frame.sides = ReportFrame::Left | ReportFrame::Bottom;
+                o.frame.color = QColor(0x33, 0x66, 0x99);
+                o.left = 15.5;
+                if (o.kind == ReportObject::Kind::Picture)
+                    o.pictureData = PictureDecoder::encodePng(sampleImage());
+                if (o.kind == ReportObject::Kind::Memo) {
+                    o.font.bold = true;
+                    o.hAlign = ReportObject::HAlign::Right;
+                    o.fillColor = QColor(0xEE, 0xEE, 0xEE);
+                }
+                if (o.kind == ReportObject::Kind::Shape)
+                    o.shape = ReportObject::ShapeKind::Ellipse;
+                if (o.kind == ReportObject::Kind::CheckBox) {
+                    o.expression = u"<Fr_Rapor.\"ODANO\"> = 101"_s;
+                    o.checkStyle = ReportObject::CheckStyle::Check;
+                }
+                if (o.kind == ReportObject::Kind::Chart) {
+                    o.categoryField = u"ODANO"_s;
+                    o.valueField = u"ODANO"_s;
+                    o.chartKind = ReportObject::ChartKind::Pie;
+                }
+                if (o.kind == ReportObject::Kind::CrossTab) {
+                    o.rowField = u"UYRUK"_s;
+                    o.columnField = u"ODANO"_s;
+                    o.cellField = u"ODANO"_s;
+                }
+                if (o.kind == ReportObject::Kind::Gradient)
+                    o.gradientStyle = ReportObject::GradientStyle::Horizontal;
+            },
+            u"test"_s);
+        const QString path = m_dir.filePath(u"tur%1.fr3"_s.arg(kind));
+        QVERIFY(d->saveAs(path));
+        QVERIFY(!doc->isModified());
+
+        ReportTemplate loaded;
+        const TemplateFile::LoadResult result = TemplateFile::load(path, loaded);
+        QCOMPARE(result.status, TemplateFile::LoadStatus::Loaded);
+        QCOMPARE(loaded, doc->report());
+        const QString designed = dump(doc->report());
+        QCOMPARE(dump(loaded), designed);
+        QVERIFY(!designed.isEmpty());
+
+        // The file opens again in the designer as it was left
+        auto again = makeDesigner(loaded, path);
+        QCOMPARE(again->document()->report(), doc->report());
+    }
+
+    void moveAndResizeWithMouseAndKeys()
+    {
+        auto d = makeDesigner();
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        DesignDocument *doc = d->document();
+        doc->addBand(ReportBand::Kind::MasterData);
+        doc->setBandHeight(0, 60);
+        const ObjectRef ref = d->insertObject(ReportObject::Kind::Memo);
+        DesignCanvas *canvas = d->canvas();
+        canvas->setFocus();
+        const double step = DesignDocument::kGridStep;
+
+        QTest::keyClick(canvas, Qt::Key_Right);
+        QTest::keyClick(canvas, Qt::Key_Down);
+        QCOMPARE(doc->object(ref)->left, step);
+        QCOMPARE(doc->object(ref)->top, step);
+        const double width = doc->object(ref)->width;
+        QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(doc->object(ref)->width, width + step);
+
+        // Dragging moves by whole grid steps
+        const QPointF centre = canvas->objectRect(ref).center();
+        QTest::mousePress(canvas, Qt::LeftButton, {}, centre.toPoint());
+        QTest::mouseMove(canvas, (centre + QPointF(3.4 * step, 0)).toPoint());
+        QTest::mouseRelease(canvas, Qt::LeftButton, {},
+                            (centre + QPointF(3.4 * step, 0)).toPoint());
+        QCOMPARE(doc->object(ref)->left, 4 * step);
+
+        // Without the grid the arrow moves one unit
+        doc->setGridAlign(false);
+        QTest::keyClick(canvas, Qt::Key_Left);
+        QCOMPARE(doc->object(ref)->left, 4 * step - 1);
+
+        // Resize by the corner handle
+        const QPointF corner = canvas->objectRect(ref).bottomRight();
+        QTest::mousePress(canvas, Qt::LeftButton, {}, corner.toPoint());
+        QTest::mouseMove(canvas, (corner + QPointF(20, 10)).toPoint());
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, (corner + QPointF(20, 10)).toPoint());
+        QVERIFY(qAbs(doc->object(ref)->width - (width + step + 20)) <= 1);
+
+        // Each gesture is one step back
+        doc->undoStack()->undo();
+        QCOMPARE(doc->object(ref)->width, width + step);
+        doc->undoStack()->undo();
+        QCOMPARE(doc->object(ref)->left, 4 * step);
+    }
+
+    void objectDraggedIntoAnotherBandMovesThere()
+    {
+        auto d = makeDesigner();
+        d->show();
+        DesignDocument *doc = d->document();
+        const int header = doc->addBand(ReportBand::Kind::PageHeader);
+        const int data = doc->addBand(ReportBand::Kind::MasterData);
+        doc->selectBand(header);
+        const ObjectRef ref = d->insertObject(ReportObject::Kind::Memo);
+        QCOMPARE(ref.band, header);
+        DesignCanvas *canvas = d->canvas();
+        const QPointF from = canvas->objectRect(ref).center();
+        const QPointF to = canvas->toWidget(QPointF(50, doc->bandBodyTop(data) + 4));
+        QTest::mousePress(canvas, Qt::LeftButton, {}, from.toPoint());
+        QTest::mouseMove(canvas, to.toPoint());
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, to.toPoint());
+        QCOMPARE(doc->page().bands[header].objects.size(), 0);
+        QCOMPARE(doc->page().bands[data].objects.size(), 1);
+        QCOMPARE(doc->selection().first().band, data);
+    }
+
+    void multipleSelectionCopyPasteDeleteUndo()
+    {
+        auto d = makeDesigner();
+        d->show();
+        DesignDocument *doc = d->document();
+        const int data = doc->addBand(ReportBand::Kind::MasterData);
+        const ObjectRef a = doc->addDataField(u"Fr_Rapor"_s, u"ADI"_s);
+        const ObjectRef b = doc->addDataField(u"Fr_Rapor"_s, u"SOYADI"_s);
+        DesignCanvas *canvas = d->canvas();
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->objectRect(a).center().toPoint());
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::ShiftModifier,
+                          canvas->objectRect(b).center().toPoint());
+        QCOMPARE(doc->selection().size(), 2);
+        QCOMPARE(d->inspector()->heading(), u"2 nesne seçili"_s);
+
+        d->action(u"copy"_s)->trigger();
+        d->action(u"paste"_s)->trigger();
+        const QList<ReportObject> &objects = doc->page().bands[data].objects;
+        QCOMPARE(objects.size(), 4);
+        QCOMPARE(objects[2].text, objects[0].text);
+        QVERIFY(objects[2].name != objects[0].name);
+        QCOMPARE(objects[2].left, objects[0].left + DesignDocument::kGridStep);
+        QCOMPARE(doc->selection().size(), 2);
+
+        d->action(u"delete"_s)->trigger();
+        QCOMPARE(doc->page().bands[data].objects.size(), 2);
+        doc->undoStack()->undo();
+        QCOMPARE(doc->page().bands[data].objects.size(), 4);
+        doc->undoStack()->undo();
+        QCOMPARE(doc->page().bands[data].objects.size(), 2);
+
+        doc->select({a});
+        d->action(u"cut"_s)->trigger();
+        QCOMPARE(doc->page().bands[data].objects.size(), 1);
+        d->action(u"undo"_s)->trigger();
+        QCOMPARE(doc->page().bands[data].objects.size(), 2);
+    }
+
+    void inspectorEditsTheSelectedObject()
+    {
+        auto d = makeDesigner();
+        d->show();
+        DesignDocument *doc = d->document();
+        doc->addBand(ReportBand::Kind::MasterData);
+        const ObjectRef ref = doc->addDataField(u"Fr_Rapor"_s, u"ADI"_s);
+        QCOMPARE(d->inspector()->heading(), u"Metin: Memo1"_s);
+        auto *left = qobject_cast<QDoubleSpinBox *>(d->inspector()->editor(u"left"_s));
+        QVERIFY(left);
+        left->setValue(25);
+        emit left->editingFinished();
+        QCOMPARE(doc->object(ref)->left, DesignDocument::tidy(ReportUnits::fromMm(25)));
+        auto *size = qobject_cast<QDoubleSpinBox *>(d->inspector()->editor(u"font.size"_s));
+        QVERIFY(size);
+        size->setValue(14);
+        emit size->editingFinished();
+        QCOMPARE(doc->object(ref)->font.pixelSize, 19.0);
+        auto *field = qobject_cast<QComboBox *>(d->inspector()->editor(u"dataField"_s));
+        QVERIFY(field);
+        QCOMPARE(field->currentText(), u"Fr_Rapor.ADI"_s);
+        field->setCurrentText(u"Fr_Firma.UNVANI"_s);
+        emit field->activated(field->currentIndex());
+        QCOMPARE(doc->object(ref)->text, u"[Fr_Firma.\"UNVANI\"]"_s);
+        QVERIFY(d->inspector()->editor(u"wordWrap"_s));
+        QVERIFY(d->inspector()->editor(u"displayFormat.kind"_s));
+        QVERIFY(d->inspector()->editor(u"frame.left"_s));
+        QVERIFY(d->inspector()->editor(u"fillColor"_s));
+        doc->undoStack()->undo();
+        QCOMPARE(doc->object(ref)->text, u"[Fr_Rapor.\"ADI\"]"_s);
+
+        // A band shows its own properties
+        doc->selectBand(0);
+        QVERIFY(d->inspector()->heading().startsWith(u"Ana Veri"_s));
+        QVERIFY(d->inspector()->editor(u"dataSet"_s));
+    }
+
+    void templateMadeFromScratchPrintsTheGuests()
+    {
+        const QString path = m_dir.filePath(u"sifirdan.fr3"_s);
+        auto d = makeDesigner({}, path);
+        DesignDocument *doc = d->document();
+        doc->addBand(ReportBand::Kind::ReportTitle);
+        doc->addDataField(u"Fr_Firma"_s, u"UNVANI"_s);
+        const int data = doc->addBand(ReportBand::Kind::MasterData);
+        doc->addDataField(u"Fr_Rapor"_s, u"ADI"_s, data);
+        doc->addDataField(u"Fr_Rapor"_s, u"SOYADI"_s, data);
+        doc->addBand(ReportBand::Kind::PageFooter);
+        d->insertSystemText(u"Sayfa [Page#] / [TotalPages#]"_s);
+        QVERIFY(d->save());
+        QVERIFY(QFile::exists(path));
+
+        ReportTemplate loaded;
+        QCOMPARE(TemplateFile::load(path, loaded).status, TemplateFile::LoadStatus::Loaded);
+        ReportPreparer preparer(m_sources);
+        QStringList texts;
+        for (const PagePrimitive &p : preparer.prepare(loaded).pages.value(0).items) {
+            if (p.kind == PagePrimitive::Kind::Text)
+                texts << p.text;
+        }
+        QCOMPARE(texts, (QStringList{u"Deniz Otel"_s, u"ŞÜKRÜ"_s, u"ÇAĞLAYAN"_s, u"İLKNUR"_s,
+                                     u"ÖZGÜL"_s, u"JOHN"_s, u"SMITH"_s, u"Sayfa 1 / 1"_s}));
+    }
+
+    void previewFromInsideShowsPreparedPages()
+    {
+        auto d = makeDesigner();
+        d->document()->addBand(ReportBand::Kind::MasterData);
+        d->document()->addDataField(u"Fr_Rapor"_s, u"ADI"_s);
+        int shown = 0;
+        d->runModal = [&](QDialog &dialog) {
+            ++shown;
+            QVERIFY(dialog.findChild<QWidget *>());
+        };
+        d->action(u"preview"_s)->trigger();
+        QCOMPARE(shown, 1);
+        QCOMPARE(d->prepare().pages.size(), 1);
+    }
+
+    void closingAsksAboutUnsavedChanges_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("save") << int(QMessageBox::Yes) << true << true;
+        QTest::newRow("discard") << int(QMessageBox::No) << true << false;
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << false;
+    }
+    void closingAsksAboutUnsavedChanges()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(bool, written);
+        const QString path = m_dir.filePath(u"kapat%1.fr3"_s.arg(answer));
+        auto d = makeDesigner({}, path);
+        d->show();
+        d->document()->addBand(ReportBand::Kind::MasterData);
+        Messages::ScriptedAnswers answers;
+        answers.push(QMessageBox::StandardButton(answer));
+        d->close();
+        QCOMPARE(answers.shown().size(), 1);
+        QCOMPARE(answers.shown()[0].text, u"Şablondaki değişiklikler kaydedilsin mi?"_s);
+        QCOMPARE(d->isVisible(), !closed);
+        QCOMPARE(QFile::exists(path), written);
+    }
+
+    void savesOverTheFileItCameFrom()
+    {
+        const QString path = m_dir.filePath(u"mevcut.fr3"_s);
+        ReportTemplate t = DesignDocument::newTemplate();
+        QVERIFY(TemplateFile::save(t, path, nullptr));
+        ReportTemplate loaded;
+        TemplateFile::load(path, loaded);
+        auto d = makeDesigner(loaded, path);
+        QSignalSpy saved(d.get(), &ReportDesignerDialog::saved);
+        d->document()->addBand(ReportBand::Kind::PageHeader);
+        QVERIFY(d->windowTitle().endsWith(u"mevcut.fr3 *"_s));
+        QVERIFY(d->save());
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved[0][0].toString(), path);
+        QVERIFY(d->windowTitle().endsWith(u"mevcut.fr3"_s));
+        TemplateFile::load(path, loaded);
+        QCOMPARE(loaded.pages[0].bands.size(), 1);
+    }
+
+    // ARDEMO_SCREENSHOT_DIR=folder: the designer on Egm.fr3 with an object selected
+    void screenshot()
+    {
+        const QString folder = qEnvironmentVariable("ARDEMO_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("ARDEMO_SCREENSHOT_DIR not set");
+        const QString egm =
+            QDir(qEnvironmentVariable("ARDEMO_SOURCE_DIR")).filePath(u"resources/Rapor/Egm.fr3"_s);
+        ReportTemplate t;
+        QCOMPARE(TemplateFile::load(egm, t).status, TemplateFile::LoadStatus::Loaded);
+        auto d = makeDesigner(t, egm);
+        d->resize(1366, 768);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        DesignDocument *doc = d->document();
+        for (int b = 0; b < doc->page().bands.size(); ++b) {
+            if (doc->page().bands[b].kind == ReportBand::Kind::MasterData &&
+                !doc->page().bands[b].objects.isEmpty()) {
+                doc->select({ObjectRef{0, b, 1}});
+                break;
+            }
+        }
+        QTest::qWait(50);
+        QVERIFY(d->grab().save(QDir(folder).filePath(u"designer_egm.png"_s)));
+    }
+};
+
+QTEST_MAIN(TestReportDesigner)
+#include "tst_reportdesigner.moc"
