@@ -2,12 +2,20 @@
 
 #include "MemoTextExpander.h"
 #include "PictureDecoder.h"
+#include "RichObjectLayouter.h"
 
 namespace {
 
 bool isText(const ReportObject &o)
 {
     return o.kind == ReportObject::Kind::Memo || o.kind == ReportObject::Kind::SysMemo;
+}
+
+// Objects whose text holds [expressions] to expand before drawing
+bool hasText(const ReportObject &o)
+{
+    return isText(o) || o.kind == ReportObject::Kind::Barcode ||
+           o.kind == ReportObject::Kind::RichText;
 }
 
 int alignmentOf(const ReportObject &o)
@@ -76,10 +84,11 @@ BandInstance BandLayouter::layout(const ReportBand &band)
     for (int i = 0; i < n; ++i) {
         const ReportObject &o = band.objects[i];
         heights[i] = o.height;
-        if (!o.visible || !isText(o))
+        if (!o.visible || !hasText(o))
             continue;
         texts[i] = m_expander.expand(o);
-        if (band.stretched && o.stretchMode != ReportObject::StretchMode::DontStretch) {
+        if (isText(o) && band.stretched &&
+            o.stretchMode != ReportObject::StretchMode::DontStretch) {
             heights[i] = qMax(o.height, measureTextHeight(o, texts[i]));
             growth[i] = heights[i] - o.height;
         }
@@ -121,7 +130,9 @@ QList<PagePrimitive> BandLayouter::primitivesFor(const ReportObject &object, con
                                                  const QString &text)
 {
     QList<PagePrimitive> items;
+    m_designing = true;
     addObject(object, rect, text, items);
+    m_designing = false;
     return items;
 }
 
@@ -132,7 +143,7 @@ QList<PagePrimitive> BandLayouter::layoutObjects(const QList<ReportObject> &obje
         if (!o.visible)
             continue;
         addObject(o, QRectF(o.left, o.top, o.width, o.height),
-                  isText(o) ? m_expander.expand(o) : QString(), items);
+                  hasText(o) ? m_expander.expand(o) : QString(), items);
     }
     return items;
 }
@@ -329,8 +340,32 @@ QStringList BandLayouter::takeWarnings()
     return w;
 }
 
-void BandLayouter::addRichObject(const ReportObject &object, const QRectF &rect, const QString &,
-                                 QList<PagePrimitive> &items)
+QString BandLayouter::valueOf(const ReportObject &object, const QString &text)
 {
-    addWarning(rect, object.className, items);
+    if (object.expression.isEmpty() || m_designing)
+        return text;
+    auto it = m_expressions.find(&object);
+    if (it == m_expressions.end()) {
+        ReportObject memo;
+        memo.kind = ReportObject::Kind::Memo;
+        memo.name = object.name;
+        memo.text = QLatin1Char('[') + object.expression + QLatin1Char(']');
+        it = m_expressions.insert(&object, memo);
+    }
+    return m_expander.expand(*it);
+}
+
+void BandLayouter::addRichObject(const ReportObject &object, const QRectF &rect,
+                                 const QString &text, QList<PagePrimitive> &items)
+{
+    QStringList warnings;
+    if (m_designing && object.kind == ReportObject::Kind::CheckBox) {
+        RichObjectLayouter::checkBox(object, rect, object.checked, items);
+    } else {
+        RichObjectLayouter::layout(object, rect, valueOf(object, text), m_sources, items, warnings);
+    }
+    for (const QString &w : warnings)
+        warnOnce(object, w);
+    if (object.kind != ReportObject::Kind::CheckBox && object.kind != ReportObject::Kind::CrossTab)
+        addFrame(object.frame, rect, items);
 }

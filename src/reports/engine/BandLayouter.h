@@ -10,6 +10,7 @@
 #include <memory>
 
 class MemoTextExpander;
+class ReportDataSources;
 
 // Lays out one band for the current data: expands memo texts, grows stretching memos and
 // the band with them, shifts objects below, and turns objects into primitives.
@@ -17,6 +18,9 @@ class BandLayouter
 {
 public:
     explicit BandLayouter(MemoTextExpander &expander) : m_expander(expander) {}
+
+    // Charts and cross tables read their rows here
+    void setDataSources(const ReportDataSources *sources) { m_sources = sources; }
 
     BandInstance layout(const ReportBand &band);
     QList<PagePrimitive> layoutObjects(const QList<ReportObject> &objects);
@@ -40,7 +44,13 @@ private:
     void addWarning(const QRectF &rect, const QString &text, QList<PagePrimitive> &items);
     void warnOnce(const ReportObject &object, const QString &text);
 
+    QString valueOf(const ReportObject &object, const QString &text);
+
     MemoTextExpander &m_expander;
+    const ReportDataSources *m_sources = nullptr;
+    bool m_designing = false;
+    // Expressions of check boxes and barcodes, as memos the expander can evaluate
+    QHash<const ReportObject *, ReportObject> m_expressions;
     QHash<const ReportObject *, QImage> m_pictures;
     QHash<const ReportObject *, std::shared_ptr<QFontMetricsF>> m_metrics;
     QSet<const ReportObject *> m_warned;

@@ -12,14 +12,15 @@
 // Renderers and exporters read only these.
 struct PagePrimitive
 {
-    enum class Kind { Text, Line, Rect, Ellipse, Polygon, Picture, Warning };
+    enum class Kind { Text, Line, Rect, Ellipse, Polygon, Picture, Warning, RichText };
 
     Kind kind = Kind::Text;
     QRectF rect;
     QLineF line;
     QPolygonF polygon;
 
-    // Text: `rect` is the area inside the object's gaps; alignment is Qt::Alignment
+    // Text: `rect` is the area inside the object's gaps; alignment is Qt::Alignment.
+    // Rich text holds HTML in `text`.
     QString text;
     ReportFont font;
     int alignment = 0;

@@ -92,6 +92,9 @@ void PreparedReportDumper::dumpItem(const PagePrimitive &p, QTextStream &out)
     case PagePrimitive::Kind::Warning:
         out << "  warning " << rect(p.rect) << ' ' << quoted(p.text) << '\n';
         break;
+    case PagePrimitive::Kind::RichText:
+        out << "  richtext " << rect(p.rect) << ' ' << quoted(p.text) << '\n';
+        break;
     }
 }
 

@@ -98,7 +98,7 @@ bool readItem(QDataStream &s, PagePrimitive &p)
     s >> hasImage;
     if (hasImage)
         s >> p.image;
-    if (kind < 0 || kind > qint32(PagePrimitive::Kind::Warning) || penStyle < 0 ||
+    if (kind < 0 || kind > qint32(PagePrimitive::Kind::RichText) || penStyle < 0 ||
         penStyle > qint32(ReportFrame::Style::Double))
         return false;
     p.kind = PagePrimitive::Kind(kind);

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextDocument>
 
 namespace {
 
@@ -68,6 +69,19 @@ void ReportPainter::paintItem(QPainter &painter, const PagePrimitive &p, const O
         if (p.wordWrap)
             flags |= Qt::TextWordWrap;
         painter.drawText(p.rect, flags, p.text);
+        painter.restore();
+        break;
+    }
+    case PagePrimitive::Kind::RichText: {
+        painter.save();
+        painter.setClipRect(p.rect.adjusted(-1, -1, 1, 1), Qt::IntersectClip);
+        painter.translate(p.rect.topLeft());
+        QTextDocument doc;
+        doc.setDefaultFont(p.font.toQFont());
+        doc.setDocumentMargin(0);
+        doc.setTextWidth(p.rect.width());
+        doc.setHtml(p.text);
+        doc.drawContents(&painter, QRectF(QPointF(0, 0), p.rect.size()));
         painter.restore();
         break;
     }

@@ -18,7 +18,9 @@ struct ReportPreparer::Pass
     Pass(const ReportDataSources &sources, PreparedReport &out)
         : context(sources), evaluator(context), expander(evaluator), layouter(expander),
           composer(out), result(out)
-    {}
+    {
+        layouter.setDataSources(&sources);
+    }
 
     ReportExpressionContext context;
     ExpressionEvaluator evaluator;
