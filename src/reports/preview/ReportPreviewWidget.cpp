@@ -1,5 +1,6 @@
 #include "ReportPreviewWidget.h"
 
+#include "ExportUi.h"
 #include "PageCanvas.h"
 #include "PdfExporter.h"
 #include "PreparedReportFile.h"
@@ -15,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -25,6 +27,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -49,6 +52,18 @@ ReportPreviewWidget::ReportPreviewWidget(QWidget *parent) : QWidget(parent)
         toolBar->addAction(QIcon::fromTheme(QStringLiteral("document-save")), T::saveReport());
     m_exportAction =
         toolBar->addAction(QIcon::fromTheme(QStringLiteral("document-save-as")), T::exportPdf());
+    // Every export kind; the PDF button beside it stays the quick export
+    auto *exportButton = new QToolButton(toolBar);
+    exportButton->setText(QStringLiteral("Dışa Aktar"));
+    exportButton->setIcon(QIcon::fromTheme(QStringLiteral("document-export")));
+    exportButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    exportButton->setPopupMode(QToolButton::InstantPopup);
+    m_exportMenu = new QMenu(exportButton);
+    ExportUi::fillMenu(
+        m_exportMenu, this, [this]() -> const PreparedReport & { return m_report; },
+        [this] { return m_title; });
+    exportButton->setMenu(m_exportMenu);
+    toolBar->addWidget(exportButton);
     m_pageSetupAction =
         toolBar->addAction(QIcon::fromTheme(QStringLiteral("document-properties")), T::pageSetup());
     toolBar->addSeparator();

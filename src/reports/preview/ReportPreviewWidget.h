@@ -9,6 +9,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPageLayout;
 class QPrinter;
 class QScrollArea;
@@ -60,6 +61,7 @@ public:
     QAction *outlineAction() const { return m_outlineAction; }
     QAction *pageSetupAction() const { return m_pageSetupAction; }
     QLineEdit *findEdit() const { return m_findEdit; }
+    QMenu *exportMenu() const { return m_exportMenu; }
 
 signals:
     void currentPageChanged(int index);
@@ -99,6 +101,7 @@ private:
     QAction *m_pageSetupAction = nullptr;
     QAction *m_findAction = nullptr;
     QLineEdit *m_findEdit = nullptr;
+    QMenu *m_exportMenu = nullptr;
     QLabel *m_findStatus = nullptr;
     QTreeWidget *m_outline = nullptr;
 

@@ -1,0 +1,213 @@
+#include "ExportUi.h"
+
+#include "DotMatrixPrinter.h"
+#include "MailExport.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#ifdef ARDEMO_HAVE_KEYCHAIN
+#include <qt6keychain/keychain.h>
+#endif
+
+namespace ExportUi {
+
+namespace {
+
+const QString kKeychainService = QStringLiteral("Ardemo e-posta");
+
+void fail(QWidget *parent, const QString &text)
+{
+    QMessageBox::warning(parent, QStringLiteral("Uyarı"), text);
+}
+
+bool runWithProgress(QWidget *parent,
+                     const std::function<bool(const ReportExport::Progress &)> &work)
+{
+    QProgressDialog progress(QStringLiteral("Dışa aktarılıyor..."), QStringLiteral("İptal"), 0, 0,
+                             parent);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    return work([&](int done, int total) {
+        progress.setMaximum(total);
+        progress.setValue(done);
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+}
+
+#ifdef ARDEMO_HAVE_KEYCHAIN
+QString readPassword(const QString &user)
+{
+    QKeychain::ReadPasswordJob job(kKeychainService);
+    job.setAutoDelete(false);
+    job.setKey(user);
+    QEventLoop loop;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+    job.start();
+    loop.exec();
+    return job.error() == QKeychain::NoError ? job.textData() : QString();
+}
+
+void writePassword(const QString &user, const QString &password)
+{
+    QKeychain::WritePasswordJob job(kKeychainService);
+    job.setAutoDelete(false);
+    job.setKey(user);
+    job.setTextData(password);
+    QEventLoop loop;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+    job.start();
+    loop.exec();
+}
+#else
+// Without a credential store the password is not remembered
+QString readPassword(const QString &)
+{
+    return {};
+}
+void writePassword(const QString &, const QString &) {}
+#endif
+
+} // namespace
+
+bool exportToFile(QWidget *parent, const PreparedReport &report, ReportExport::Format format,
+                  const QString &title)
+{
+    QString path = QFileDialog::getSaveFileName(
+        parent, ReportExport::displayName(format),
+        QDir::home().filePath(title.isEmpty() ? QStringLiteral("rapor") : title),
+        ReportExport::fileFilter(format), nullptr, QFileDialog::DontConfirmOverwrite);
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + ReportExport::extension(format);
+    QString error;
+    const bool ok = runWithProgress(parent, [&](const ReportExport::Progress &progress) {
+        return ReportExport::exportReport(report, path, format, &error, progress, title);
+    });
+    if (!ok)
+        fail(parent, error);
+    return ok;
+}
+
+bool printDotMatrix(QWidget *parent, const PreparedReport &report)
+{
+    bool accepted = false;
+    const QString queue =
+        QInputDialog::getText(parent, QStringLiteral("Nokta Vuruşlu Yazıcı"),
+                              QStringLiteral("Yazıcı kuyruğu (boş: varsayılan yazıcı):"),
+                              QLineEdit::Normal, DotMatrixPrinter::rememberedQueue(), &accepted);
+    if (!accepted)
+        return false;
+    DotMatrixPrinter::rememberQueue(queue);
+    QString error;
+    if (!DotMatrixPrinter::print(ReportExport::plainText(report, true), queue, &error)) {
+        fail(parent, error);
+        return false;
+    }
+    return true;
+}
+
+bool sendByMail(QWidget *parent, const PreparedReport &report, const QString &title)
+{
+    MailExport::Settings s = MailExport::loadSettings();
+    if (!s.user.isEmpty())
+        s.password = readPassword(s.user);
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("E-posta ile Gönder"));
+    auto *form = new QFormLayout(&dialog);
+    auto *server = new QLineEdit(s.server);
+    auto *port = new QSpinBox;
+    port->setRange(1, 65535);
+    port->setValue(s.port);
+    auto *sender = new QLineEdit(s.sender);
+    auto *recipient = new QLineEdit(s.recipient);
+    auto *subject = new QLineEdit(s.subject.isEmpty() ? title : s.subject);
+    auto *user = new QLineEdit(s.user);
+    auto *password = new QLineEdit(s.password);
+    password->setEchoMode(QLineEdit::Password);
+    auto *format = new QComboBox;
+    for (ReportExport::Format f : ReportExport::allFormats())
+        format->addItem(ReportExport::displayName(f), int(f));
+    form->addRow(QStringLiteral("SMTP sunucusu"), server);
+    form->addRow(QStringLiteral("Port"), port);
+    form->addRow(QStringLiteral("Gönderen"), sender);
+    form->addRow(QStringLiteral("Alıcı"), recipient);
+    form->addRow(QStringLiteral("Konu"), subject);
+    form->addRow(QStringLiteral("Kullanıcı adı"), user);
+    form->addRow(QStringLiteral("Parola"), password);
+    form->addRow(QStringLiteral("Ek biçimi"), format);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Gönder"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("İptal"));
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    s.server = server->text().trimmed();
+    s.port = port->value();
+    s.sender = sender->text().trimmed();
+    s.recipient = recipient->text().trimmed();
+    s.subject = subject->text();
+    s.user = user->text().trimmed();
+    s.password = password->text();
+    MailExport::saveSettings(s);
+    if (!s.user.isEmpty() && !s.password.isEmpty())
+        writePassword(s.user, s.password);
+
+    const auto chosen = ReportExport::Format(format->currentData().toInt());
+    QTemporaryDir dir;
+    const QString name = (title.isEmpty() ? QStringLiteral("rapor") : title) + QLatin1Char('.') +
+                         ReportExport::extension(chosen);
+    const QString path = dir.filePath(name);
+    QString error;
+    if (!ReportExport::exportReport(report, path, chosen, &error, {}, title)) {
+        fail(parent, error);
+        return false;
+    }
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray message =
+        MailExport::buildMessage(s, QStringLiteral("Rapor ektedir."), name, file.readAll());
+    if (!MailExport::send(s, message, &error)) {
+        fail(parent, error);
+        return false;
+    }
+    return true;
+}
+
+void fillMenu(QMenu *menu, QWidget *parent, std::function<const PreparedReport &()> report,
+              std::function<QString()> title)
+{
+    for (ReportExport::Format f : ReportExport::allFormats()) {
+        QAction *a = menu->addAction(ReportExport::displayName(f) + QStringLiteral("..."));
+        a->setObjectName(QStringLiteral("export.") + ReportExport::extension(f));
+        QObject::connect(a, &QAction::triggered, parent,
+                         [=] { exportToFile(parent, report(), f, title()); });
+    }
+    menu->addSeparator();
+    QAction *dot = menu->addAction(QStringLiteral("Nokta vuruşlu yazıcıya..."));
+    dot->setObjectName(QStringLiteral("export.dotmatrix"));
+    QObject::connect(dot, &QAction::triggered, parent, [=] { printDotMatrix(parent, report()); });
+    QAction *mail = menu->addAction(QStringLiteral("E-posta ile gönder..."));
+    mail->setObjectName(QStringLiteral("export.mail"));
+    QObject::connect(mail, &QAction::triggered, parent,
+                     [=] { sendByMail(parent, report(), title()); });
+}
+
+} // namespace ExportUi

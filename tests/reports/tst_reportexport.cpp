@@ -1,0 +1,438 @@
+#include "Cp1254.h"
+#include "DotMatrixPrinter.h"
+#include "MailExport.h"
+#include "MemoryDataSource.h"
+#include "PictureDecoder.h"
+#include "ReportDataSources.h"
+#include "ReportExport.h"
+#include "ReportPreparer.h"
+#include "TemplateReader.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImageReader>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+#include <freexl.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using ReportExport::Format;
+
+namespace {
+
+// A one-session SMTP receiver on 127.0.0.1: answers a plain client, keeps the message and
+// stops by itself; every read gives up after a few seconds.
+class SmtpReceiver
+{
+public:
+    SmtpReceiver()
+    {
+        m_listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = 0;
+        bind(m_listener, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        getsockname(m_listener, reinterpret_cast<sockaddr *>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        listen(m_listener, 1);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~SmtpReceiver()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        close(m_listener);
+    }
+    int port() const { return m_port; }
+    QByteArray finish()
+    {
+        m_thread.join();
+        return m_message;
+    }
+    QByteArrayList commands() const { return m_commands; }
+
+private:
+    void serve()
+    {
+        timeval timeout{5, 0};
+        setsockopt(m_listener, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        const int c = accept(m_listener, nullptr, nullptr);
+        if (c < 0)
+            return;
+        setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        auto say = [c](const char *line) { (void)!write(c, line, strlen(line)); };
+        say("220 deneme ESMTP\r\n");
+        QByteArray buffer;
+        bool inData = false;
+        char chunk[4096];
+        for (;;) {
+            const ssize_t n = read(c, chunk, sizeof chunk);
+            if (n <= 0)
+                break;
+            buffer.append(chunk, n);
+            if (inData) {
+                const qsizetype end = buffer.indexOf("\r\n.\r\n");
+                if (end < 0)
+                    continue;
+                m_message = buffer.left(end + 2);
+                buffer.remove(0, end + 5);
+                inData = false;
+                say("250 kabul\r\n");
+            }
+            qsizetype eol;
+            while (!inData && (eol = buffer.indexOf("\r\n")) >= 0) {
+                const QByteArray line = buffer.left(eol);
+                buffer.remove(0, eol + 2);
+                m_commands << line;
+                const QByteArray verb = line.left(4).toUpper();
+                if (verb == "EHLO" || verb == "HELO")
+                    say("250 deneme\r\n");
+                else if (verb == "DATA") {
+                    say("354 devam\r\n");
+                    inData = true;
+                } else if (verb == "QUIT") {
+                    say("221 hoşça kal\r\n");
+                    close(c);
+                    return;
+                } else
+                    say("250 tamam\r\n");
+            }
+        }
+        close(c);
+    }
+
+    int m_listener = -1;
+    int m_port = 0;
+    std::thread m_thread;
+    QByteArray m_message;
+    QByteArrayList m_commands;
+};
+
+QString readCells(const QString &path, bool *ok)
+{
+    const void *handle = nullptr;
+    *ok = freexl_open(path.toUtf8().constData(), &handle) == FREEXL_OK;
+    if (!*ok)
+        return {};
+    QStringList out;
+    unsigned int rows = 0;
+    unsigned short cols = 0;
+    freexl_select_active_worksheet(handle, 0);
+    freexl_worksheet_dimensions(handle, &rows, &cols);
+    for (unsigned r = 0; r < rows; ++r) {
+        for (unsigned short c = 0; c < cols; ++c) {
+            FreeXL_CellValue v;
+            if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
+                continue;
+            if (v.type == FREEXL_CELL_TEXT || v.type == FREEXL_CELL_SST_TEXT)
+                out << QString::fromUtf8(v.value.text_value);
+            else if (v.type == FREEXL_CELL_INT)
+                out << QString::number(v.value.int_value);
+            else if (v.type == FREEXL_CELL_DOUBLE)
+                out << QString::number(v.value.double_value);
+        }
+    }
+    freexl_close(handle);
+    return out.join(u'|');
+}
+
+QString decodeRtf(const QByteArray &rtf)
+{
+    QString out;
+    static const QRegularExpression u(QStringLiteral("\\\\u(-?\\d+)\\?"));
+    QString s = QString::fromLatin1(rtf);
+    qsizetype last = 0;
+    auto it = u.globalMatch(s);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += s.mid(last, m.capturedStart() - last);
+        out += QChar(ushort(m.captured(1).toShort()));
+        last = m.capturedEnd();
+    }
+    return out + s.mid(last);
+}
+
+} // namespace
+
+// Every export kind writes a file that a real reader accepts, with the guests in it
+class TestReportExport : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    PreparedReport m_report;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        ReportDataSources sources;
+        auto guests = std::make_shared<MemoryDataSource>(
+            u"Fr_Rapor"_s, QStringList{u"ADI"_s, u"SOYADI"_s, u"ODANO"_s});
+        const QStringList names{u"ŞÜKRÜ"_s, u"İLKNUR"_s, u"ÇAĞRI"_s, u"JOHN"_s};
+        for (int i = 0; i < 70; ++i)
+            guests->addRow({names[i % 4], i == 0 ? u"ÇAĞLAYAN"_s : u"IŞIK"_s, 100 + i});
+        sources.add(guests);
+        QImage logo(30, 20, QImage::Format_RGB32);
+        logo.fill(QColor(0x20, 0x60, 0xA0));
+        const QString xml = uR"(<TfrxReport><TfrxReportPage Name="P">
+<TfrxPageHeader Name="H" Top="0" Height="30" Width="700">
+<TfrxMemoView Name="T" Left="0" Top="0" Width="300" Height="20" Font.Style="1" Text="Misafir Listesi"/>
+<TfrxPictureView Name="L" Left="400" Top="0" Width="30" Height="20" Picture.PropData="%1"/>
+</TfrxPageHeader>
+<TfrxMasterData Name="M" Top="40" Height="20" Width="700" DataSet="Fr_Rapor" DataSetName="Fr_Rapor">
+<TfrxMemoView Name="A" Left="0" Top="0" Width="150" Height="18" Text="[Fr_Rapor.&quot;ADI&quot;]"/>
+<TfrxMemoView Name="S" Left="160" Top="0" Width="150" Height="18" Text="[Fr_Rapor.&quot;SOYADI&quot;]"/>
+<TfrxMemoView Name="O" Left="320" Top="0" Width="60" Height="18" HAlign="haRight" Text="[Fr_Rapor.&quot;ODANO&quot;]"/>
+</TfrxMasterData></TfrxReportPage></TfrxReport>)"_s.arg(
+            QString::fromLatin1(PictureDecoder::encodePng(logo).toHex()));
+        ReportTemplate t;
+        QVERIFY(TemplateReader().read(xml.toUtf8(), t, nullptr));
+        m_report = ReportPreparer(sources).prepare(t);
+        QVERIFY(m_report.pages.size() >= 2);
+    }
+
+    void formatFromExtension_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("format");
+        QTest::newRow("pdf") << u"a.PDF"_s << int(Format::Pdf);
+        QTest::newRow("html") << u"a.html"_s << int(Format::Html);
+        QTest::newRow("rtf") << u"a.rtf"_s << int(Format::Rtf);
+        QTest::newRow("xls") << u"a.xls"_s << int(Format::Xls);
+        QTest::newRow("xml") << u"a.xml"_s << int(Format::XmlSpreadsheet);
+        QTest::newRow("csv") << u"a.csv"_s << int(Format::Csv);
+        QTest::newRow("txt") << u"a.txt"_s << int(Format::Text);
+        QTest::newRow("bmp") << u"a.bmp"_s << int(Format::Bmp);
+        QTest::newRow("jpg") << u"a.jpg"_s << int(Format::Jpeg);
+        QTest::newRow("tiff") << u"a.tiff"_s << int(Format::Tiff);
+        QTest::newRow("unknown") << u"a.doc"_s << -1;
+    }
+    void formatFromExtension()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, format);
+        const auto f = ReportExport::formatForPath(path);
+        QCOMPARE(f ? int(*f) : -1, format);
+    }
+
+    void everyKindWritesAReadableFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("pdf") << u"liste.pdf"_s;
+        QTest::newRow("html") << u"liste.html"_s;
+        QTest::newRow("rtf") << u"liste.rtf"_s;
+        QTest::newRow("xls") << u"liste.xls"_s;
+        QTest::newRow("xml") << u"liste.xml"_s;
+        QTest::newRow("csv") << u"liste.csv"_s;
+        QTest::newRow("txt") << u"liste.txt"_s;
+        QTest::newRow("bmp") << u"liste.bmp"_s;
+        QTest::newRow("jpg") << u"liste.jpg"_s;
+        QTest::newRow("tiff") << u"liste.tiff"_s;
+    }
+    void everyKindWritesAReadableFile()
+    {
+        QFETCH(QString, name);
+        const QString path = m_dir.filePath(name);
+        // An existing file is replaced without a question
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("eski");
+        old.close();
+        int calls = 0;
+        QString error;
+        const Format format = *ReportExport::formatForPath(path);
+        QVERIFY2(ReportExport::exportReport(m_report, path, format, &error,
+                                            [&](int, int) {
+                                                ++calls;
+                                                return true;
+                                            }),
+                 qPrintable(error));
+        QVERIFY(calls >= 1);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes != "eski");
+
+        switch (format) {
+        case Format::Pdf: {
+            QProcess p;
+            p.start(u"pdftotext"_s, {path, u"-"_s});
+            QVERIFY(p.waitForFinished());
+            const QString text = QString::fromUtf8(p.readAllStandardOutput());
+            QVERIFY(text.contains(u"ÇAĞLAYAN"_s));
+            break;
+        }
+        case Format::Html:
+        case Format::XmlSpreadsheet: {
+            QXmlStreamReader xml(bytes);
+            QString text;
+            QStringList images;
+            while (!xml.atEnd()) {
+                xml.readNext();
+                if (xml.isCharacters())
+                    text += xml.text();
+                if (xml.isStartElement() && xml.name() == u"img"_s)
+                    images << xml.attributes().value(u"src"_s).toString();
+            }
+            QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+            QVERIFY(text.contains(u"ÇAĞLAYAN"_s));
+            QVERIFY(text.contains(u"İLKNUR"_s));
+            if (format == Format::Html) {
+                QCOMPARE(images.size(), int(m_report.pages.size()));
+                QVERIFY(!QImageReader(m_dir.filePath(images.first())).read().isNull());
+                QVERIFY(bytes.contains("<col style=\"width:"));
+            } else {
+                QVERIFY(bytes.contains("ss:Type=\"Number\">100<"));
+            }
+            break;
+        }
+        case Format::Rtf: {
+            QVERIFY(bytes.startsWith("{\\rtf1"));
+            QCOMPARE(bytes.count('{') - bytes.count("\\{"), bytes.count('}') - bytes.count("\\}"));
+            QVERIFY(decodeRtf(bytes).contains(u"ÇAĞLAYAN"_s));
+            QVERIFY(bytes.contains("\\pngblip"));
+            QCOMPARE(bytes.count("\\page\n"), m_report.pages.size() - 1);
+            break;
+        }
+        case Format::Xls: {
+            bool ok = false;
+            const QString cells = readCells(path, &ok);
+            QVERIFY(ok);
+            QVERIFY(cells.contains(u"ŞÜKRÜ|ÇAĞLAYAN|100"_s));
+            QVERIFY(cells.contains(u"Misafir Listesi"_s));
+            break;
+        }
+        case Format::Csv: {
+            QVERIFY(bytes.contains(Cp1254::encode(u"ŞÜKRÜ;ÇAĞLAYAN;100\r\n"_s)));
+            QVERIFY(bytes.contains(char(0xDE))); // Ş in code page 1254
+            QVERIFY(!bytes.contains('"'));
+            break;
+        }
+        case Format::Text: {
+            const QString text = Cp1254::decode(bytes);
+            QVERIFY2(text.contains(QRegularExpression(u"\\nŞÜKRÜ +ÇAĞLAYAN +100\\r"_s)),
+                     qPrintable(text.left(300)));
+            QVERIFY(!text.contains(u"\r\n\r\n"_s));
+            QVERIFY(!text.contains(u'\f'));
+            break;
+        }
+        case Format::Bmp:
+        case Format::Jpeg:
+        case Format::Tiff: {
+            const QStringList paths = ReportExport::picturePaths(path, int(m_report.pages.size()));
+            for (const QString &p : paths) {
+                QImageReader reader(p);
+                const QImage image = reader.read();
+                QVERIFY2(!image.isNull(), qPrintable(p + reader.errorString()));
+                QCOMPARE(image.width(), qRound(m_report.pages[0].width));
+            }
+            break;
+        }
+        }
+    }
+
+    void cancelledExportLeavesNoFile()
+    {
+        const QString path = m_dir.filePath(u"iptal.html"_s);
+        QString error;
+        QVERIFY(!ReportExport::exportReport(m_report, path, Format::Html, &error,
+                                            [](int, int) { return false; }));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void dotMatrixTextGoesToTheQueue()
+    {
+        const QString out = m_dir.filePath(u"yazici.txt"_s);
+        const QString script = m_dir.filePath(u"lp"_s);
+        QFile s(script);
+        QVERIFY(s.open(QIODevice::WriteOnly));
+        s.write(
+            QStringLiteral("#!/bin/sh\necho \"$@\" > '%1.args'\ncat > '%1'\n").arg(out).toUtf8());
+        s.close();
+        s.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        DotMatrixPrinter::setProgram(script);
+        QString error;
+        QVERIFY2(
+            DotMatrixPrinter::print(ReportExport::plainText(m_report, true), u"matris"_s, &error),
+            qPrintable(error));
+        QFile printed(out);
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        const QByteArray bytes = printed.readAll();
+        QCOMPARE(bytes.count('\f'), m_report.pages.size() - 1);
+        QVERIFY(bytes.contains(Cp1254::encode(u"ÇAĞLAYAN"_s)));
+        QFile args(out + u".args"_s);
+        QVERIFY(args.open(QIODevice::ReadOnly));
+        QCOMPARE(args.readAll().trimmed(), QByteArray("-d matris -o raw"));
+        DotMatrixPrinter::setProgram(u"lp"_s);
+    }
+
+    void mailArrivesWithTheAttachment()
+    {
+        const QString pdf = m_dir.filePath(u"ek.pdf"_s);
+        QString error;
+        QVERIFY(ReportExport::exportReport(m_report, pdf, Format::Pdf, &error));
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray attachment = f.readAll();
+
+        SmtpReceiver receiver;
+        MailExport::Settings s;
+        s.server = u"127.0.0.1"_s;
+        s.port = receiver.port();
+        s.timeoutSeconds = 20;
+        s.sender = u"resepsiyon@otel.example"_s;
+        s.recipient = u"muhasebe@otel.example"_s;
+        s.subject = u"Günlük liste"_s;
+        const QByteArray message =
+            MailExport::buildMessage(s, u"Rapor ektedir."_s, u"Misafir listesi.pdf"_s, attachment);
+        QVERIFY2(MailExport::send(s, message, &error), qPrintable(error));
+        const QByteArray received = receiver.finish();
+        QVERIFY(receiver.commands().contains("MAIL FROM:<resepsiyon@otel.example>"));
+        QVERIFY(receiver.commands().contains("RCPT TO:<muhasebe@otel.example>"));
+        QVERIFY(received.contains("Subject: =?UTF-8?B?" + u"Günlük liste"_s.toUtf8().toBase64()));
+        // The attachment's base64 lines, decoded, are the PDF byte for byte
+        const qsizetype start = received.indexOf("Content-Disposition: attachment");
+        QVERIFY(start > 0);
+        const qsizetype body = received.indexOf("\r\n\r\n", start) + 4;
+        const qsizetype end = received.indexOf("\r\n--", body);
+        QByteArray base64 = received.mid(body, end - body);
+        base64.replace("\r\n", "");
+        QCOMPARE(QByteArray::fromBase64(base64), attachment);
+    }
+
+    void passwordNeverTravelsInTheClear()
+    {
+        // The receiver offers no encryption; with a password nothing may be sent
+        SmtpReceiver receiver;
+        MailExport::Settings s;
+        s.server = u"127.0.0.1"_s;
+        s.port = receiver.port();
+        s.timeoutSeconds = 20;
+        s.sender = u"a@otel.example"_s;
+        s.recipient = u"b@otel.example"_s;
+        s.user = u"resepsiyon"_s;
+        s.password = u"gizli"_s;
+        QString error;
+        QVERIFY(!MailExport::send(s, MailExport::buildMessage(s, u"x"_s, u"a.pdf"_s, "x"), &error));
+        QVERIFY(!error.isEmpty());
+        receiver.finish();
+        for (const QByteArray &c : receiver.commands())
+            QVERIFY2(!c.toUpper().startsWith("AUTH") && !c.startsWith("MAIL"), c.constData());
+    }
+};
+
+QTEST_MAIN(TestReportExport)
+#include "tst_reportexport.moc"
