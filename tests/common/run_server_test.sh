@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the loopback server test: starts Debian's Firebird server when none listens on
+# Runs a loopback server test: starts Debian's Firebird server when none listens on
 # 127.0.0.1:3050, hands the test the SYSDBA password, and stops the server it started.
 # Exit 77 tells ctest the test was skipped.
 set -u
