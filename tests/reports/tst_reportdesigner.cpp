@@ -496,6 +496,48 @@ private slots:
         }
         QTest::qWait(50);
         QVERIFY(d->grab().save(QDir(folder).filePath(u"designer_egm.png"_s)));
+
+        // The richer objects on a template of their own, and its preview
+        auto r = makeDesigner();
+        r->resize(1366, 768);
+        r->show();
+        DesignDocument *rd = r->document();
+        rd->addBand(ReportBand::Kind::ReportTitle);
+        rd->setBandHeight(0, 80);
+        r->insertObject(ReportObject::Kind::Gradient);
+        r->insertObject(ReportObject::Kind::Barcode);
+        r->insertObject(ReportObject::Kind::CheckBox);
+        const int data = rd->addBand(ReportBand::Kind::MasterData);
+        rd->addDataField(u"Fr_Rapor"_s, u"ADI"_s, data);
+        r->insertObject(ReportObject::Kind::RichText);
+        const int summary = rd->addBand(ReportBand::Kind::ReportSummary);
+        rd->selectBand(summary);
+        const ObjectRef chart = r->insertObject(ReportObject::Kind::Chart);
+        rd->changeObject(
+            chart,
+            [](ReportObject &o) {
+                o.categoryField = u"ODANO"_s;
+                o.text = u"Odalara göre"_s;
+            },
+            u"x"_s);
+        const ObjectRef cross = r->insertObject(ReportObject::Kind::CrossTab);
+        rd->changeObject(
+            cross,
+            [](ReportObject &o) {
+                o.rowField = u"UYRUK"_s;
+                o.columnField = u"ODANO"_s;
+                o.top = 230;
+            },
+            u"x"_s);
+        QTest::qWait(50);
+        QVERIFY(r->grab().save(QDir(folder).filePath(u"designer_rich.png"_s)));
+        r->runModal = [&](QDialog &dialog) {
+            dialog.resize(1000, 760);
+            dialog.show();
+            QTest::qWait(50);
+            dialog.grab().save(QDir(folder).filePath(u"designer_rich_preview.png"_s));
+        };
+        r->preview();
     }
 };
 

@@ -244,7 +244,9 @@ private slots:
     void everyKindWritesAReadableFile()
     {
         QFETCH(QString, name);
-        const QString path = m_dir.filePath(name);
+        // ARDEMO_SCREENSHOT_DIR keeps the files for looking at them
+        const QString keep = qEnvironmentVariable("ARDEMO_SCREENSHOT_DIR");
+        const QString path = keep.isEmpty() ? m_dir.filePath(name) : QDir(keep).filePath(name);
         // An existing file is replaced without a question
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
@@ -291,7 +293,8 @@ private slots:
             QVERIFY(text.contains(u"İLKNUR"_s));
             if (format == Format::Html) {
                 QCOMPARE(images.size(), int(m_report.pages.size()));
-                QVERIFY(!QImageReader(m_dir.filePath(images.first())).read().isNull());
+                QVERIFY(
+                    !QImageReader(QFileInfo(path).dir().filePath(images.first())).read().isNull());
                 QVERIFY(bytes.contains("<col style=\"width:"));
             } else {
                 QVERIFY(bytes.contains("ss:Type=\"Number\">100<"));

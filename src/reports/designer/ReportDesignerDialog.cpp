@@ -87,21 +87,15 @@ void ReportDesignerDialog::buildUi()
     add(fileBar, QStringLiteral("preview"), QStringLiteral("Önizleme"),
         QKeySequence(Qt::CTRL | Qt::Key_P), [this] { preview(); });
     fileBar->addSeparator();
-    QAction *undo = m_doc->undoStack()->createUndoAction(this, QStringLiteral("Geri Al"));
-    undo->setObjectName(QStringLiteral("undo"));
-    undo->setShortcut(QKeySequence::Undo);
-    QAction *redo = m_doc->undoStack()->createRedoAction(this, QStringLiteral("Yinele"));
-    redo->setObjectName(QStringLiteral("redo"));
-    redo->setShortcut(QKeySequence::Redo);
-    // Short fixed captions: the stack's own texts would make the bar jump
-    connect(m_doc->undoStack(), &QUndoStack::indexChanged, undo, [undo, redo] {
-        undo->setText(QStringLiteral("Geri Al"));
-        redo->setText(QStringLiteral("Yinele"));
-    });
-    undo->setText(QStringLiteral("Geri Al"));
-    redo->setText(QStringLiteral("Yinele"));
-    fileBar->addAction(undo);
-    fileBar->addAction(redo);
+    // Own actions with fixed captions: the stack's would carry each step's name
+    QAction *undo = add(fileBar, QStringLiteral("undo"), QStringLiteral("Geri Al"),
+                        QKeySequence::Undo, [this] { m_doc->undoStack()->undo(); });
+    QAction *redo = add(fileBar, QStringLiteral("redo"), QStringLiteral("Yinele"),
+                        QKeySequence::Redo, [this] { m_doc->undoStack()->redo(); });
+    undo->setEnabled(false);
+    redo->setEnabled(false);
+    connect(m_doc->undoStack(), &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(m_doc->undoStack(), &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
     fileBar->addSeparator();
     add(fileBar, QStringLiteral("cut"), QStringLiteral("Kes"), QKeySequence::Cut,
         [this] { cut(); });

@@ -361,6 +361,23 @@ void BandLayouter::addRichObject(const ReportObject &object, const QRectF &rect,
     QStringList warnings;
     if (m_designing && object.kind == ReportObject::Kind::CheckBox) {
         RichObjectLayouter::checkBox(object, rect, object.checked, items);
+    } else if (m_designing && object.kind == ReportObject::Kind::Chart) {
+        // No rows while designing: the chart's place and what it will show
+        PagePrimitive box;
+        box.kind = PagePrimitive::Kind::Rect;
+        box.rect = rect;
+        box.penColor = QColor(0x90, 0x98, 0xA4);
+        box.fillColor = QColor(0xF2, 0xF5, 0xF9);
+        items.append(box);
+        PagePrimitive label;
+        label.kind = PagePrimitive::Kind::Text;
+        label.rect = rect.adjusted(4, 4, -4, -4);
+        label.text = QStringLiteral("Grafik: %1\n%2 / %3")
+                         .arg(object.text, object.categoryField, object.valueField);
+        label.font = object.font;
+        label.alignment = Qt::AlignCenter;
+        label.wordWrap = true;
+        items.append(label);
     } else {
         RichObjectLayouter::layout(object, rect, valueOf(object, text), m_sources, items, warnings);
     }
