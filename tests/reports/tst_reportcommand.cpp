@@ -6,6 +6,7 @@
 #include "transaction.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -114,6 +115,29 @@ private slots:
             QVERIFY2(text.contains(p), qPrintable(p));
         for (const QString &a : absent)
             QVERIFY2(!text.contains(a), qPrintable(a));
+    }
+
+    // The output file's extension chooses the export; one the program has no filter for is
+    // refused before anything is written.
+    void outputFormatFollowsTheExtension()
+    {
+        const QString egm =
+            qEnvironmentVariable("ARDEMO_SOURCE_DIR") + u"/resources/Rapor/Egm.fr3"_s;
+        const QString html = m_dir.filePath(u"liste.html"_s);
+        Run r = admin({u"--template"_s, egm, u"--source"_s, u"current"_s, u"--facility"_s,
+                       TestDatabase::kFacility, u"--out"_s, html});
+        QCOMPARE(r.exitCode, 0);
+        QFile f(html);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        QVERIFY(text.contains(u"ŞÜKRÜ"_s));
+        QVERIFY(!text.contains(u"GÜLŞEN"_s));
+
+        const QString doc = m_dir.filePath(u"liste.doc"_s);
+        r = admin({u"--template"_s, egm, u"--source"_s, u"current"_s, u"--facility"_s,
+                   TestDatabase::kFacility, u"--out"_s, doc});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(!QFile::exists(doc));
     }
 
     void refusesWhatItCannotPrepare_data()

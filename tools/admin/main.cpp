@@ -50,8 +50,10 @@ void usage(QTextStream &out)
 #endif
 #ifdef HAVE_ARDEMO_REPORT_BINDING
            "  report --template DOSYA --source current|departed|temp --facility KOD\n"
-           "         --out DOSYA.pdf [--db VERİ_TABANI_KLASÖRÜ]\n"
-           "      Şablonu pencerelerin bağladığı kişilerle hazırlar ve PDF olarak yazar.\n"
+           "         --out DOSYA.(pdf|html|rtf|xls|xml|csv|txt|bmp|jpg|tif) [--db "
+           "VERİ_TABANI_KLASÖRÜ]\n"
+           "      Şablonu pencerelerin bağladığı kişilerle hazırlar; çıktının biçimini dosyanın\n"
+           "      uzantısı belirler.\n"
 #endif
            "  --help\n"
            "      Bu yardımı gösterir.\n";

@@ -3,7 +3,7 @@
 #include "args.h"
 
 #include "FrxReport.h"
-#include "PdfExporter.h"
+#include "ReportExport.h"
 #include "dataset.h"
 #include "dbpaths.h"
 #include "fberror.h"
@@ -18,7 +18,8 @@
 namespace {
 
 const char *usageText = "Kullanım: ardemo-admin report --template DOSYA "
-                        "--source current|departed|temp --facility KOD --out DOSYA.pdf "
+                        "--source current|departed|temp --facility KOD --out "
+                        "DOSYA.(pdf|html|rtf|xls|xml|csv|txt|bmp|jpg|tif) "
                         "[--db VERİ_TABANI_KLASÖRÜ]\n";
 
 // The rows as the lists show them when they open: the main window's two lists sorted by room,
@@ -58,6 +59,13 @@ int reportCommand(const QStringList &words, QTextStream &out, QTextStream &err)
         err << usageText;
         return 2;
     }
+    // The output's extension names the export: .pdf, .html, .rtf, .xls, .xml, .csv, .txt,
+    // .bmp, .jpg, .tif.
+    const std::optional<ReportExport::Format> format = ReportExport::formatForPath(outPath);
+    if (!format) {
+        err << "Bu dosya uzantısı için bir dışa aktarma biçimi yok: " << outPath << "\n";
+        return 2;
+    }
     if (!QFileInfo(templatePath).isFile()) {
         err << "Şablon dosyası bulunamadı: " << templatePath << "\n";
         return 1;
@@ -94,8 +102,8 @@ int reportCommand(const QStringList &words, QTextStream &out, QTextStream &err)
         for (const QString &w : report.prepared().warnings)
             err << "Uyarı: " << w << "\n";
         QString error;
-        if (!PdfExporter::exportToFile(report.prepared(), outPath, &error,
-                                       QFileInfo(templatePath).completeBaseName())) {
+        if (!ReportExport::exportReport(report.prepared(), outPath, *format, &error, {},
+                                        QFileInfo(templatePath).completeBaseName())) {
             err << error << "\n";
             return 1;
         }
