@@ -55,6 +55,20 @@ QIcon themeIcon(const char *name, QStyle::StandardPixmap fallback)
     return QIcon::fromTheme(QLatin1String(name), QApplication::style()->standardIcon(fallback));
 }
 
+// The strip above each list: a bold caption followed by the page's buttons.
+QHBoxLayout *headerStrip(QFrame *strip, const QString &caption)
+{
+    strip->setFrameShape(QFrame::StyledPanel);
+    auto *layout = new QHBoxLayout(strip);
+    layout->setContentsMargins(6, 3, 6, 3);
+    auto *label = new QLabel(caption, strip);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    layout->addWidget(label);
+    return layout;
+}
+
 QList<BandedGrid::Column> listColumns(bool departed)
 {
     using B = BandedGrid::Band;
@@ -418,14 +432,7 @@ QWidget *TFRMANAFORM::buildCurrentPage()
     layout->setContentsMargins(4, 4, 4, 4);
 
     auto *strip = new QFrame(page);
-    strip->setFrameShape(QFrame::StyledPanel);
-    auto *sl = new QHBoxLayout(strip);
-    sl->setContentsMargins(6, 3, 6, 3);
-    auto *label = new QLabel(kGiris, strip);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    sl->addWidget(label);
+    auto *sl = headerStrip(strip, kGiris);
     auto button = [this, strip, sl](const QString &text, auto slot) {
         auto *b = new QPushButton(text, strip);
         b->setFocusPolicy(Qt::TabFocus);
@@ -491,14 +498,7 @@ QWidget *TFRMANAFORM::buildDepartedPage()
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(4, 4, 4, 4);
     auto *strip = new QFrame(page);
-    strip->setFrameShape(QFrame::StyledPanel);
-    auto *sl = new QHBoxLayout(strip);
-    sl->setContentsMargins(6, 3, 6, 3);
-    auto *label = new QLabel(kCikis, strip);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    sl->addWidget(label);
+    auto *sl = headerStrip(strip, kCikis);
     auto button = [this, strip, sl](const QString &text, void (TFRMANAFORM::*slot)()) {
         auto *b = new QPushButton(text, strip);
         b->setFocusPolicy(Qt::TabFocus);
