@@ -134,28 +134,27 @@ void MetinEditor::odaklan()
     m_edit->selectAll();
 }
 
-// ---- TarihEditor
+// ---- MaskeliEditor, TarihEditor, SaatEditor
 
-TarihEditor::TarihEditor(QWidget *parent) : AlanEditor(parent)
+MaskeliEditor::MaskeliEditor(const QString &mask, QWidget *parent) : AlanEditor(parent)
 {
     m_edit = yeniSatir(this);
-    m_edit->setInputMask(QStringLiteral("00.00.0000;_"));
+    m_edit->setInputMask(mask);
 }
 
-QString TarihEditor::yazilan() const
+QString MaskeliEditor::yazilan() const
 {
     return maskeliMetin(m_edit);
 }
 
-void TarihEditor::setValue(const QVariant &value)
+void MaskeliEditor::setValue(const QVariant &value)
 {
-    m_yuklenen =
-        value.isValid() && !value.isNull() ? value.toDate().toString(kTarihBicimi) : QString();
+    m_yuklenen = value.isValid() && !value.isNull() ? metin(value) : QString();
     if (yazilan() != m_yuklenen)
         m_edit->setText(m_yuklenen);
 }
 
-bool TarihEditor::commit()
+bool MaskeliEditor::commit()
 {
     temizleIpucu();
     const QString t = yazilan();
@@ -163,91 +162,65 @@ bool TarihEditor::commit()
         return true;
     QVariant v;
     if (!t.isEmpty()) {
-        const QDate d = QDate::fromString(t, kTarihBicimi);
-        if (!d.isValid()) {
-            reddet(tr("Geçersiz tarih: %1 — gün.ay.yıl olarak yazınız (örnek 29.10.2008).")
-                       .arg(t.trimmed()));
+        QString hata;
+        v = coz(t, &hata);
+        if (!v.isValid()) {
+            reddet(hata);
             return false;
         }
-        v = d;
     }
     m_yuklenen = t;
     emit edited(v);
     return true;
 }
 
-void TarihEditor::revert()
+void MaskeliEditor::revert()
 {
     m_edit->setText(m_yuklenen);
 }
 
-QWidget *TarihEditor::girdi() const
+QWidget *MaskeliEditor::girdi() const
 {
     return m_edit;
 }
 
-void TarihEditor::odaklan()
+void MaskeliEditor::odaklan()
 {
     AlanEditor::odaklan();
     m_edit->setCursorPosition(0);
 }
 
-// ---- SaatEditor
+TarihEditor::TarihEditor(QWidget *parent) : MaskeliEditor(QStringLiteral("00.00.0000;_"), parent) {}
 
-SaatEditor::SaatEditor(QWidget *parent) : AlanEditor(parent)
+QString TarihEditor::metin(const QVariant &value) const
 {
-    m_edit = yeniSatir(this);
-    m_edit->setInputMask(QStringLiteral("00:00;_"));
+    return value.toDate().toString(kTarihBicimi);
 }
 
-QString SaatEditor::yazilan() const
+QVariant TarihEditor::coz(const QString &text, QString *hata) const
 {
-    return maskeliMetin(m_edit);
+    const QDate d = QDate::fromString(text, kTarihBicimi);
+    if (d.isValid())
+        return d;
+    *hata = tr("Geçersiz tarih: %1 — gün.ay.yıl olarak yazınız (örnek 29.10.2008).")
+                .arg(text.trimmed());
+    return {};
 }
 
-void SaatEditor::setValue(const QVariant &value)
+SaatEditor::SaatEditor(QWidget *parent) : MaskeliEditor(QStringLiteral("00:00;_"), parent) {}
+
+QString SaatEditor::metin(const QVariant &value) const
 {
-    m_yuklenen =
-        value.isValid() && !value.isNull() ? value.toTime().toString(kSaatBicimi) : QString();
-    if (yazilan() != m_yuklenen)
-        m_edit->setText(m_yuklenen);
+    return value.toTime().toString(kSaatBicimi);
 }
 
-bool SaatEditor::commit()
+QVariant SaatEditor::coz(const QString &text, QString *hata) const
 {
-    temizleIpucu();
-    const QString t = yazilan();
-    if (t == m_yuklenen)
-        return true;
-    QVariant v;
-    if (!t.isEmpty()) {
-        const QTime s = QTime::fromString(t, kSaatBicimi);
-        if (!s.isValid()) {
-            reddet(tr("Geçersiz saat: %1 — saat:dakika olarak yazınız (örnek 14:05).")
-                       .arg(t.trimmed()));
-            return false;
-        }
-        v = s;
-    }
-    m_yuklenen = t;
-    emit edited(v);
-    return true;
-}
-
-void SaatEditor::revert()
-{
-    m_edit->setText(m_yuklenen);
-}
-
-QWidget *SaatEditor::girdi() const
-{
-    return m_edit;
-}
-
-void SaatEditor::odaklan()
-{
-    AlanEditor::odaklan();
-    m_edit->setCursorPosition(0);
+    const QTime s = QTime::fromString(text, kSaatBicimi);
+    if (s.isValid())
+        return s;
+    *hata = tr("Geçersiz saat: %1 — saat:dakika olarak yazınız (örnek 14:05).").arg(text.trimmed());
+    return {};
 }
 
 // ---- SecimEditor

@@ -61,17 +61,25 @@ private:
 };
 
 // A date typed day.month.year into a mask; an impossible date is refused.
-class TarihEditor : public AlanEditor
+// A masked one-line editor whose text is a date or a time; text that is not one is refused
+// with a hint and kept for correction.
+class MaskeliEditor : public AlanEditor
 {
     Q_OBJECT
 public:
-    explicit TarihEditor(QWidget *parent = nullptr);
+    MaskeliEditor(const QString &mask, QWidget *parent);
     void setValue(const QVariant &value) override;
     bool commit() override;
     void revert() override;
     QWidget *girdi() const override;
     void odaklan() override;
     QLineEdit *lineEdit() const { return m_edit; }
+
+protected:
+    // The stored value as text, and typed text back to a value (invalid with `hata` set
+    // when it is none).
+    virtual QString metin(const QVariant &value) const = 0;
+    virtual QVariant coz(const QString &text, QString *hata) const = 0;
 
 private:
     QString yazilan() const;
@@ -79,23 +87,27 @@ private:
     QString m_yuklenen;
 };
 
+class TarihEditor : public MaskeliEditor
+{
+    Q_OBJECT
+public:
+    explicit TarihEditor(QWidget *parent = nullptr);
+
+protected:
+    QString metin(const QVariant &value) const override;
+    QVariant coz(const QString &text, QString *hata) const override;
+};
+
 // Hours and minutes; a typed time has zero seconds.
-class SaatEditor : public AlanEditor
+class SaatEditor : public MaskeliEditor
 {
     Q_OBJECT
 public:
     explicit SaatEditor(QWidget *parent = nullptr);
-    void setValue(const QVariant &value) override;
-    bool commit() override;
-    void revert() override;
-    QWidget *girdi() const override;
-    void odaklan() override;
-    QLineEdit *lineEdit() const { return m_edit; }
 
-private:
-    QString yazilan() const;
-    QLineEdit *m_edit;
-    QString m_yuklenen;
+protected:
+    QString metin(const QVariant &value) const override;
+    QVariant coz(const QString &text, QString *hata) const override;
 };
 
 // A fixed pick list: the description is shown, the one-letter value stored.
