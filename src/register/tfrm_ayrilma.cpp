@@ -3,6 +3,7 @@
 #include "dataset.h"
 #include "kolongenislikleri.h"
 #include "messages.h"
+#include "statement.h"
 #include "tfrm_ayrilmatexts.h"
 #include "tfrm_datamodule.h"
 #include "transaction.h"
@@ -177,6 +178,9 @@ void TFrm_Ayrilma::seciliKisiCikis()
             m_data->Transaction->commitRetaining();
             ds->fullRefresh();
         } catch (const std::exception &e) {
+            // A refused check-out leaves the guest as stored, not a pending edit that the
+            // list's next move would post.
+            ds->cancel();
             veriTabaniHatasi(e);
             return;
         }
@@ -201,11 +205,7 @@ void TFrm_Ayrilma::odaCikis()
         oda->setParam(0, odaNo);
         oda->open();
         if (oda->recordCount() > 0 && !odaNo.isEmpty()) {
-            for (int r = 0; r < oda->recordCount(); ++r) {
-                oda->setCurrentRow(r);
-                cikisYaz(oda);
-            }
-            m_data->Transaction->commitRetaining();
+            odaninTumunuYaz(oda);
             m_data->Tbl_Kimlik->fullRefresh();
             accept();
             return;
@@ -216,6 +216,37 @@ void TFrm_Ayrilma::odaCikis()
     }
     Messages::show(this, kOdaBulunamadi, kBilgi, QMessageBox::Information);
     reject();
+}
+
+void TFrm_Ayrilma::odaninTumunuYaz(fb::DataSet *oda)
+{
+    // All or nothing: a guest refused half-way (another desk holds it) must not leave the
+    // room's earlier guests posted in the shared transaction, for the next save to commit.
+    fb::Statement savepoint(m_data->Database, m_data->Transaction);
+    savepoint.setSql(QStringLiteral("SAVEPOINT ODA_CIKIS"));
+    savepoint.execute();
+    try {
+        for (int r = 0; r < oda->recordCount(); ++r) {
+            oda->setCurrentRow(r);
+            cikisYaz(oda);
+        }
+        m_data->Transaction->commitRetaining();
+    } catch (...) {
+        // The rows already written hold the departure only in memory now; they go with it.
+        oda->cancel();
+        oda->close();
+        try {
+            savepoint.setSql(QStringLiteral("ROLLBACK TO SAVEPOINT ODA_CIKIS"));
+            savepoint.execute();
+        } catch (const std::exception &) {
+            // Without the savepoint only the whole transaction can take the rows back.
+            try {
+                m_data->Transaction->rollbackRetaining();
+            } catch (const std::exception &) {
+            }
+        }
+        throw;
+    }
 }
 
 void TFrm_Ayrilma::veriTabaniHatasi(const std::exception &e)

@@ -63,6 +63,7 @@ private:
     void seciliKisiCikis();
     void odaCikis();
     void cikisYaz(fb::DataSet *ds);
+    void odaninTumunuYaz(fb::DataSet *oda);
     void veriTabaniHatasi(const std::exception &e);
 
     TFrm_DataModule *m_data;

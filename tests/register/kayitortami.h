@@ -118,6 +118,38 @@ public:
     TFrm_DataModule dm;
 };
 
+// Another front desk on the same database, through a connection of its own: a change it has
+// written and not yet committed holds the guest's record against every other desk.
+class BaskaMasa
+{
+public:
+    explicit BaskaMasa(const QString &path)
+    {
+        db.setDatabaseName(path);
+        db.open();
+        tr = std::make_unique<fb::Transaction>(&db);
+    }
+    ~BaskaMasa()
+    {
+        tr->rollback();
+        tr.reset();
+        db.close();
+    }
+
+    void degistir(qint64 id, const QString &column, const QVariant &value)
+    {
+        fb::Statement s(&db, tr.get());
+        s.setSql(QStringLiteral("update kimlik set %1 = :v where id = :id").arg(column));
+        s.setParam("V", value);
+        s.setParam("ID", id);
+        s.execute();
+    }
+    void kaydet() { tr->commit(); }
+
+    fb::Database db;
+    std::unique_ptr<fb::Transaction> tr;
+};
+
 // Saves a picture of a window when ARDEMO_SCREENSHOT_DIR names a folder, for looking at it.
 inline void resimKaydet(QWidget *w, const QString &name)
 {

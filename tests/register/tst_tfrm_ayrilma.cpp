@@ -206,6 +206,64 @@ private slots:
         QCOMPARE(o->kayitli(id).value("DURUMU").toString(), "0");
     }
 
+    // Another desk holds one guest of the room with a change it has not saved. The check-out
+    // is refused at once with the conflict named, and it is all or nothing: no guest of the
+    // room is left checked out in this desk's transaction for its next save to commit, and the
+    // lists show what is stored. Once the other desk saves, the same check-out goes through
+    // and keeps the other desk's change.
+    void refusedWhileAnotherDeskHoldsAGuest_data()
+    {
+        QTest::addColumn<bool>("wholeRoom");
+        QTest::newRow("selected") << false;
+        QTest::newRow("whole room") << true;
+    }
+    void refusedWhileAnotherDeskHoldsAGuest()
+    {
+        QFETCH(bool, wholeRoom);
+        const qint64 a = o->misafirEkle({{"ODANO", "12"}, {"ADI", "ALİ"}});
+        const qint64 b = o->misafirEkle({{"ODANO", "12"}, {"ADI", "BERNA"}});
+        const qint64 c = o->misafirEkle({{"ODANO", "12"}, {"ADI", "CEM"}});
+        BaskaMasa baska(o->db.guestPath());
+        baska.degistir(b, "MESLEGI", "MİMAR");
+        ds()->open();
+        QVERIFY(ds()->locate("ID", b));
+        QVERIFY(ac());
+        if (wholeRoom) {
+            m_w->odakilerinTumu()->setChecked(true);
+            m_w->odaNo()->setText("12");
+        }
+        m_cevap->push(QMessageBox::Yes);
+        m_w->tamamButton()->click();
+        QCOMPARE(m_cevap->shown().size(), 2);
+        QCOMPARE(m_cevap->shown().last().text.section('\n', 0, 0), Messages::kKilitCakismasi);
+        QVERIFY(m_w->isVisible());
+        // This desk's next save commits whatever its transaction holds.
+        o->dm.Transaction->commitRetaining();
+        for (qint64 id : {a, b, c})
+            QCOMPARE(o->kayitli(id).value("DURUMU").toString(), "0");
+        QCOMPARE(o->kayitli(b).value("MESLEGI").toString(), "");
+        for (fb::DataSet *set : {ds(), o->dm.Tbl_Oda_Cikis}) {
+            QVERIFY(set->state() != fb::DataSet::State::Edit);
+            for (int r = 0; r < set->recordCount(); ++r)
+                QCOMPARE(set->value(r, "DURUMU").toString(), "0");
+        }
+        QCOMPARE(ds()->value("ID").toLongLong(), b);
+
+        baska.kaydet();
+        // The list is read again before the clerk tries once more.
+        ds()->fullRefresh();
+        QVERIFY(ds()->locate("ID", b));
+        m_cevap->clear();
+        m_cevap->push(QMessageBox::Yes);
+        m_w->tamamButton()->click();
+        QCOMPARE(m_cevap->shown().size(), 1);
+        QVERIFY(!m_w->isVisible());
+        QCOMPARE(o->kayitli(b).value("DURUMU").toString(), "1");
+        QCOMPARE(o->kayitli(b).value("MESLEGI").toString(), "MİMAR");
+        for (qint64 id : {a, c})
+            QCOMPARE(o->kayitli(id).value("DURUMU").toString(), wholeRoom ? "1" : "0");
+    }
+
     void screenshot()
     {
         if (qEnvironmentVariableIsEmpty("ARDEMO_SCREENSHOT_DIR"))
