@@ -733,6 +733,9 @@ void TFRMANAFORM::cikisiGeriAlClick()
         // The select in force (all or today) runs again, so the guest leaves the list.
         ds->fullRefresh();
     } catch (const fb::Error &e) {
+        // A refused undo leaves the guest as stored, not a pending edit that the list's next
+        // move would post.
+        ds->cancel();
         showDatabaseError(kGeriAlinamadi, e);
         return;
     }

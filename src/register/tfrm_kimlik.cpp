@@ -294,7 +294,7 @@ void TFrm_Kimlik::onEdited(KimlikGrid *grid, const QString &field, const QVarian
             ds->refreshCurrent();
         }
     } catch (const std::exception &e) {
-        veriTabaniHatasi(e);
+        yazilamadi(e);
         return;
     }
     if (field == QLatin1String("TCKIMLIKNO"))
@@ -351,7 +351,7 @@ void TFrm_Kimlik::yeniKayit()
         const QTime now = QTime::currentTime();
         ds->setValue(QStringLiteral("GELISSAATI"), QTime(now.hour(), now.minute(), now.second()));
     } catch (const std::exception &e) {
-        veriTabaniHatasi(e);
+        yazilamadi(e);
         return;
     }
     m_sayfalar->setCurrentIndex(0);
@@ -398,7 +398,7 @@ void TFrm_Kimlik::kaydetClick()
         m_data->Tbl_Kimlik->post();
         m_data->Transaction->commitRetaining();
     } catch (const std::exception &e) {
-        veriTabaniHatasi(e);
+        yazilamadi(e);
         return;
     }
     Messages::notice(this, kKaydedildi);
@@ -458,6 +458,23 @@ void TFrm_Kimlik::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TFrm_Kimlik::yazilamadi(const std::exception &e)
+{
+    // Another desk holds the guest. The change is dropped and the stored row shown again, as
+    // the message says: kept in the record, it would go with the next write and, once that
+    // desk has saved, overwrite its change with what this desk read before it.
+    fb::DataSet *ds = m_data->Tbl_Kimlik;
+    if (Messages::isLockConflict(e) && ds->state() == fb::DataSet::State::Edit) {
+        ds->cancel();
+        try {
+            ds->refreshCurrent();
+        } catch (const std::exception &) {
+            // The row as read stays; it is what this desk last had of it.
+        }
+    }
+    veriTabaniHatasi(e);
 }
 
 void TFrm_Kimlik::veriTabaniHatasi(const std::exception &e)

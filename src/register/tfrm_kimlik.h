@@ -52,6 +52,8 @@ private:
     void sayfaDegisti(int index);
     void gridleriYukle();
     void ulkeleriYukle();
+    // A failed write; one refused for a lock conflict is dropped.
+    void yazilamadi(const std::exception &e);
     void veriTabaniHatasi(const std::exception &e);
 
     TFrm_DataModule *m_data;

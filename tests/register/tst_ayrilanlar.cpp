@@ -153,6 +153,58 @@ private slots:
         QCOMPARE(odalar(), QStringList{"12"});
     }
 
+    // Another desk holds the departed guest with a change it has not saved: undo and delete
+    // are refused at once with the conflict named, the list goes on showing the stored row
+    // and moving in it asks nothing more; after the other desk saves and the list is read
+    // again, the same command goes through and the other desk's change is kept.
+    void refusedWhileAnotherDeskHoldsTheGuest_data()
+    {
+        QTest::addColumn<bool>("undo");
+        QTest::newRow("undo") << true;
+        QTest::newRow("delete") << false;
+    }
+    void refusedWhileAnotherDeskHoldsTheGuest()
+    {
+        QFETCH(bool, undo);
+        auto komut = [this, undo] {
+            if (undo)
+                m_w->cikisiGeriAlClick();
+            else
+                m_w->ayrilanKayitSilClick();
+        };
+        BaskaMasa baska(o->db.guestPath());
+        baska.degistir(m_dun, "MESLEGI", "MİMAR");
+        QVERIFY(ds()->locate("ID", m_dun));
+        m_cevap->push(QMessageBox::Yes);
+        komut();
+        QCOMPARE(m_cevap->shown().size(), 2);
+        QCOMPARE(m_cevap->shown().last().text.section('\n', 0, 0), Messages::kKilitCakismasi);
+        QCOMPARE(ds()->state(), fb::DataSet::State::Browse);
+        QCOMPARE(ds()->value("ID").toLongLong(), m_dun);
+        QCOMPARE(ds()->value("DURUMU").toString(), "1");
+        QCOMPARE(ds()->recordCount(), 2);
+        m_w->ayrilanlarClick();
+        QVERIFY(ds()->locate("ID", m_bugun));
+        QCOMPARE(m_cevap->shown().size(), 2);
+        o->dm.Transaction->commitRetaining();
+        QCOMPARE(o->kayitli(m_dun).value("DURUMU").toString(), "1");
+
+        baska.kaydet();
+        m_w->ayrilanlarinTumuClick();
+        QVERIFY(ds()->locate("ID", m_dun));
+        m_cevap->clear();
+        m_cevap->push(QMessageBox::Yes);
+        komut();
+        QCOMPARE(m_cevap->shown().size(), undo ? 2 : 1);
+        QCOMPARE(m_cevap->shown().last().icon, undo ? QMessageBox::NoIcon : QMessageBox::Warning);
+        if (undo) {
+            QCOMPARE(o->kayitli(m_dun).value("DURUMU").toString(), "0");
+            QCOMPARE(o->kayitli(m_dun).value("MESLEGI").toString(), "MİMAR");
+        } else {
+            QVERIFY(o->kayitli(m_dun).isEmpty());
+        }
+    }
+
     void emptyListCommands()
     {
         liste()->setFilterText("ODANO", "77");

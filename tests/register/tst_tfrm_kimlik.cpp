@@ -360,6 +360,62 @@ private slots:
         QVERIFY(!o->dm.Tbl_Ilce_Tanim->isOpen());
     }
 
+    // Another desk holds the guest with a change it has not saved. The clerk's change is
+    // refused at once with the conflict named, written through from the first page or by
+    // "&Kaydet"; the window stays open and shows the stored row again, so nothing half-done
+    // waits in the record for a later write. After the other desk saves and the list is read
+    // again, the same change goes through and the other desk's change is kept.
+    void changeRefusedWhileAnotherDeskHoldsTheGuest()
+    {
+        const qint64 id = o->misafirEkle({{"ADI", "MEHMET"}});
+        ds()->fullRefresh();
+        QVERIFY(ds()->locate("ID", id));
+        BaskaMasa baska(o->db.guestPath());
+        baska.degistir(id, "MESLEGI", "MİMAR");
+        QVERIFY(ac(2));
+        auto gosterilen = [this](const QString &field) {
+            KimlikGrid *grid =
+                m_w->genelBilgiler()->editor(field) ? m_w->genelBilgiler() : m_w->detayBilgileri();
+            return grid->editor(field)->girdi()->property("text").toString();
+        };
+        struct Deneme
+        {
+            QString field, text;
+            bool kaydet;
+        };
+        for (const Deneme &d :
+             {Deneme{"ADI", "MAHMUT", false}, Deneme{"MESLEGI", "DOKTOR", true}}) {
+            m_cevap->clear();
+            m_w->sayfalar()->setCurrentIndex(d.kaydet ? 1 : 0);
+            yaz(d.field, d.text);
+            if (d.kaydet)
+                m_w->kaydetButton()->click();
+            QCOMPARE(metinler(m_cevap->shown()).size(), 1);
+            QCOMPARE(m_cevap->shown().first().text.section('\n', 0, 0), Messages::kKilitCakismasi);
+            QVERIFY(m_w->isVisible());
+            QCOMPARE(ds()->state(), fb::DataSet::State::Browse);
+            QCOMPARE(ds()->value("ID").toLongLong(), id);
+            QCOMPARE(ds()->value(d.field), o->kayitli(id).value(d.field));
+            QCOMPARE(gosterilen(d.field), ds()->text(d.field));
+        }
+        QCOMPARE(gosterilen("ADI"), "MEHMET");
+        // Whatever this desk saves next, the refused change is not in it.
+        o->dm.Transaction->commitRetaining();
+        QCOMPARE(o->kayitli(id).value("ADI").toString(), "MEHMET");
+        QVERIFY(o->kayitli(id).value("MESLEGI").isNull());
+
+        baska.kaydet();
+        m_w->vazgecButton()->click();
+        QVERIFY(ds()->locate("ID", id));
+        QVERIFY(ac(2));
+        m_cevap->clear();
+        yaz("ADI", "MAHMUT");
+        m_w->kaydetButton()->click();
+        QCOMPARE(metinler(m_cevap->shown()), QStringList{"Bilgiler kaydedildi."});
+        QCOMPARE(o->kayitli(id).value("ADI").toString(), "MAHMUT");
+        QCOMPARE(o->kayitli(id).value("MESLEGI").toString(), "MİMAR");
+    }
+
     void untouchedTimeKeepsItsSeconds()
     {
         const qint64 id = o->misafirEkle({{"GELISSAATI", QTime(14, 5, 7)}});
