@@ -1,0 +1,366 @@
+#include "alaneditorleri.h"
+#include "database.h"
+#include "dataset.h"
+#include "kimlikformmodu.h"
+#include "kimlikgrid.h"
+#include "messages.h"
+#include "oturum.h"
+#include "statement.h"
+#include "testdatabase.h"
+#include "tfrm_ayrilma.h"
+#include "tfrm_datamodule.h"
+#include "tfrm_datamodule_firma.h"
+#include "tfrm_kimlik.h"
+#include "tfrmanaform.h"
+#include "transaction.h"
+
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+
+#include <functional>
+
+// Two front desks on one database through a Firebird server on loopback. While desk A holds
+// an uncommitted change of a guest, desk B's change, check-out (of the guest and of the whole
+// room), undo of check-out and delete of that guest fail at once with the sentence naming the
+// conflict; nothing B tried reaches the database, and A's change survives. After A saves, B
+// reads its list again and the same commands go through, A's change kept.
+class TestTwoDesks : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void heldGuestRefusedThenDoneAfterSave();
+
+private:
+    enum class Komut { Degistir, Cikis, OdaCikis, Sil, GeriAl, AyrilanSil };
+    // One command of desk B on a guest that desk A holds.
+    struct Deneme
+    {
+        const char *ad;
+        Komut komut;
+        bool ayrilan; // a departed guest, on the list's second page
+        QString oda;
+        qint64 id = 0;      // the held guest
+        qint64 odadaki = 0; // the room's other guest, for the whole-room check-out
+    };
+
+    QString m_remote, m_password;
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TFrm_DataModule> m_a, m_b;
+    std::unique_ptr<TFrm_DataModule_Firma> m_firma;
+    std::unique_ptr<TFRMANAFORM> m_ana;
+    std::unique_ptr<Messages::ScriptedAnswers> m_cevap;
+
+    QString guestDatabase() const { return m_remote + u'/' + TestDatabase::kFacility + ".FDB"; }
+    fb::DataSet *liste() { return m_b->Tbl_Kimlik; }
+    qint64 ekle(const QString &oda, bool ayrildi);
+    // A guest's committed row, read by a connection of its own.
+    QVariantMap kayitli(qint64 id);
+    // Desk B's list read again from the database, on the given page, at the guest.
+    void yenile(bool ayrilan, qint64 id);
+    void yaz(TFrm_Kimlik &w, const QString &field, const QString &text);
+    void degistir(bool reddedilecek);
+    void cikis(bool odaninTumu, const QString &odaNo, bool reddedilecek);
+    void calistir(const Deneme &d, bool reddedilecek);
+};
+
+void TestTwoDesks::initTestCase()
+{
+    const QString host = qEnvironmentVariable("ARDEMO_FB_SERVER");
+    m_password = qEnvironmentVariable("ARDEMO_FB_PASSWORD");
+    if (host.isEmpty())
+        QSKIP("no server given (run through run_server_test.sh)");
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY(m_db->isValid());
+    // The server runs as its own user and must reach the files.
+    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                     QFile::ReadOther | QFile::WriteOther;
+    QFile::setPermissions(m_db->folder(),
+                          all | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    QDirIterator it(m_db->folder(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QFile::setPermissions(it.next(), all);
+    m_remote = host + u':' + m_db->folder();
+    Oturum::clear();
+    for (auto *dm : {&m_a, &m_b}) {
+        *dm = std::make_unique<TFrm_DataModule>();
+        (*dm)->setCredentials("SYSDBA", m_password);
+        (*dm)->openGuestDatabase(guestDatabase());
+    }
+    m_firma = std::make_unique<TFrm_DataModule_Firma>();
+    m_firma->setCredentials("SYSDBA", m_password);
+    m_firma->openRegistry(m_remote);
+}
+
+void TestTwoDesks::cleanupTestCase()
+{
+    m_ana.reset();
+    m_cevap.reset();
+    m_firma.reset();
+    m_b.reset();
+    m_a.reset();
+    m_db.reset();
+}
+
+qint64 TestTwoDesks::ekle(const QString &oda, bool ayrildi)
+{
+    const QVariantMap v = {{"ODANO", oda},
+                           {"ADI", "ADI " + oda},
+                           {"SOYADI", QStringLiteral("ÇAKIŞMA")},
+                           {"UYRUK", "DEU"},
+                           {"CINSIYET", "E"},
+                           {"KIMLIKBELGESITURU", "P"},
+                           {"SERINO", "P" + oda},
+                           {"DOGUMTARIHI", QDate(1980, 1, 2)},
+                           {"IKAMETADRESI", "BERLIN"},
+                           {"GELISTARIHI", QDate::currentDate().addDays(-2)},
+                           {"GELISSAATI", QTime(14, 5)},
+                           {"DURUMU", ayrildi ? "1" : "0"},
+                           {"AYRILISTARIHI", ayrildi ? QVariant(QDate::currentDate()) : QVariant()},
+                           {"AYRILISSAATI", ayrildi ? QVariant(QTime(10, 0)) : QVariant()}};
+    const qint64 id = fb::nextGeneratorValue(m_a->Database, m_a->Transaction, "GEN_KIMLIK_ID");
+    QStringList cols{"ID"}, params{":ID"};
+    for (auto it = v.cbegin(); it != v.cend(); ++it) {
+        cols << it.key();
+        params << u':' + it.key();
+    }
+    fb::Statement s(m_a->Database, m_a->Transaction);
+    s.setSql(QStringLiteral("insert into kimlik (%1) values (%2)")
+                 .arg(cols.join(u','), params.join(u',')));
+    s.setParam("ID", id);
+    for (auto it = v.cbegin(); it != v.cend(); ++it)
+        s.setParam(it.key(), it.value());
+    s.execute();
+    m_a->Transaction->commitRetaining();
+    return id;
+}
+
+QVariantMap TestTwoDesks::kayitli(qint64 id)
+{
+    fb::Database other;
+    other.setDatabaseName(guestDatabase());
+    other.setPassword(m_password);
+    other.open();
+    QVariantMap out;
+    {
+        fb::Transaction tr(&other);
+        fb::Statement s(&other, &tr);
+        s.setSql(QStringLiteral("select * from kimlik where id = :id"));
+        s.setParam(0, id);
+        const QStringList cols = s.columnNames();
+        const QVector<fb::Row> rows = s.fetchAll();
+        if (!rows.isEmpty()) {
+            for (int i = 0; i < cols.size(); ++i)
+                out.insert(cols[i], rows.first()[i]);
+        }
+        tr.commit();
+    }
+    other.close();
+    return out;
+}
+
+void TestTwoDesks::yenile(bool ayrilan, qint64 id)
+{
+    // Pressing the page already shown only clears the filters; moving to the other page and
+    // back reads the list again.
+    if (ayrilan) {
+        m_ana->konaklayanlarClick();
+        m_ana->ayrilanlarClick();
+    } else {
+        m_ana->ayrilanlarClick();
+        m_ana->konaklayanlarClick();
+    }
+    QCOMPARE(m_ana->pages()->currentIndex(), ayrilan ? 1 : 0);
+    QVERIFY2(liste()->locate("ID", id), qPrintable(QString::number(id)));
+}
+
+void TestTwoDesks::yaz(TFrm_Kimlik &w, const QString &field, const QString &text)
+{
+    KimlikGrid *grid = w.genelBilgiler()->editor(field) ? w.genelBilgiler() : w.detayBilgileri();
+    w.sayfalar()->setCurrentWidget(grid);
+    AlanEditor *e = grid->editor(field);
+    QVERIFY2(e, qPrintable(field));
+    grid->focusRow(field);
+    auto *le = qobject_cast<QLineEdit *>(e->girdi());
+    QVERIFY(le);
+    le->setText(text);
+    QTest::keyClick(e->girdi(), Qt::Key_Return);
+}
+
+// "Güncelle" on the selected guest: the address on the first page, written through at once,
+// and the occupation on the second, written by "&Kaydet".
+void TestTwoDesks::degistir(bool reddedilecek)
+{
+    KimlikFormModu = 2;
+    TFrm_Kimlik w(m_b.get());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    yaz(w, "IKAMETADRESI", QStringLiteral("B MASASI ADRESİ"));
+    yaz(w, "MESLEGI", QStringLiteral("B MASASI MESLEĞİ"));
+    w.kaydetButton()->click();
+    // Refused, the window stays for the clerk to wait or give up.
+    QCOMPARE(w.isVisible(), reddedilecek);
+    if (reddedilecek)
+        w.vazgecButton()->click();
+}
+
+void TestTwoDesks::cikis(bool odaninTumu, const QString &odaNo, bool reddedilecek)
+{
+    TFrm_Ayrilma w(m_b.get());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    if (odaninTumu) {
+        w.odakilerinTumu()->setChecked(true);
+        w.odaNo()->setText(odaNo);
+    }
+    m_cevap->push(QMessageBox::Yes);
+    w.tamamButton()->click();
+    QCOMPARE(w.isVisible(), reddedilecek);
+    if (reddedilecek)
+        w.iptalButton()->click();
+}
+
+void TestTwoDesks::calistir(const Deneme &d, bool reddedilecek)
+{
+    switch (d.komut) {
+    case Komut::Degistir:
+        degistir(reddedilecek);
+        break;
+    case Komut::Cikis:
+        cikis(false, QString(), reddedilecek);
+        break;
+    case Komut::OdaCikis:
+        cikis(true, d.oda, reddedilecek);
+        break;
+    case Komut::Sil:
+        m_cevap->push(QMessageBox::Yes);
+        m_ana->kayitSilClick();
+        break;
+    case Komut::GeriAl:
+        m_cevap->push(QMessageBox::Yes);
+        m_ana->cikisiGeriAlClick();
+        break;
+    case Komut::AyrilanSil:
+        m_cevap->push(QMessageBox::Yes);
+        m_ana->ayrilanKayitSilClick();
+        break;
+    }
+}
+
+void TestTwoDesks::heldGuestRefusedThenDoneAfterSave()
+{
+    QList<Deneme> denemeler = {{"change", Komut::Degistir, false, "11"},
+                               {"check-out", Komut::Cikis, false, "12"},
+                               {"room check-out", Komut::OdaCikis, false, "13"},
+                               {"delete", Komut::Sil, false, "14"},
+                               {"undo", Komut::GeriAl, true, "15"},
+                               {"departed delete", Komut::AyrilanSil, true, "16"}};
+    for (Deneme &d : denemeler) {
+        // The room's free guest comes first, so the check-out writes it before it meets the
+        // held one.
+        if (d.komut == Komut::OdaCikis)
+            d.odadaki = ekle(d.oda, false);
+        d.id = ekle(d.oda, d.ayrilan);
+    }
+    auto aninAdi = [](const Deneme &d) { return QStringLiteral("A MASASI ") + d.oda; };
+
+    // Desk A changes every one of them and has not saved yet.
+    fb::DataSet *a = m_a->Tbl_Kimlik;
+    a->setSelectSql(QStringLiteral("Select * from Kimlik"));
+    a->open();
+    for (const Deneme &d : denemeler) {
+        QVERIFY(a->locate("ID", d.id));
+        a->setValue("ADI", aninAdi(d));
+        a->post();
+    }
+    QMap<qint64, QVariantMap> once;
+    for (const Deneme &d : denemeler) {
+        for (qint64 id : {d.id, d.odadaki})
+            once.insert(id, kayitli(id));
+    }
+
+    m_cevap = std::make_unique<Messages::ScriptedAnswers>();
+    m_ana = std::make_unique<TFRMANAFORM>(m_firma.get(), m_b.get());
+    m_ana->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_ana.get()));
+
+    // Every command of desk B is refused at once with the conflict named, and the list goes
+    // on showing the stored row.
+    int denenen = 0;
+    for (const Deneme &d : denemeler) {
+        yenile(d.ayrilan, d.id);
+        m_cevap->clear();
+        calistir(d, true);
+        QStringList gosterilen;
+        int cakisma = 0;
+        for (const Messages::Shown &s : m_cevap->shown()) {
+            gosterilen << s.text;
+            if (s.text.startsWith(Messages::kKilitCakismasi))
+                ++cakisma;
+        }
+        // The change meets the refusal twice: writing the first page and saving the second.
+        QVERIFY2(cakisma == (d.komut == Komut::Degistir ? 2 : 1),
+                 qPrintable(d.ad + QStringLiteral(": ") + gosterilen.join(" | ")));
+        QCOMPARE(gosterilen.size(), 2);
+        denenen += cakisma;
+        QVERIFY2(liste()->state() == fb::DataSet::State::Browse, d.ad);
+        QVERIFY2(liste()->locate("ID", d.id), d.ad);
+        QCOMPARE(liste()->value("DURUMU"), once[d.id].value("DURUMU"));
+        QCOMPARE(liste()->value("IKAMETADRESI"), once[d.id].value("IKAMETADRESI"));
+    }
+
+    // Nothing of B's reached the database, even once B saves whatever its transaction holds.
+    m_b->Transaction->commitRetaining();
+    for (auto it = once.cbegin(); it != once.cend(); ++it)
+        QCOMPARE(kayitli(it.key()), it.value());
+
+    // A's change survives; A saves.
+    m_a->Transaction->commitRetaining();
+    for (const Deneme &d : denemeler)
+        QCOMPARE(kayitli(d.id).value("ADI").toString(), aninAdi(d));
+
+    // B reads its list again and the same commands go through, A's change kept.
+    for (const Deneme &d : denemeler) {
+        yenile(d.ayrilan, d.id);
+        QCOMPARE(liste()->value("ADI").toString(), aninAdi(d));
+        m_cevap->clear();
+        calistir(d, false);
+        for (const Messages::Shown &s : m_cevap->shown())
+            QVERIFY2(s.icon != QMessageBox::Critical,
+                     qPrintable(d.ad + QStringLiteral(": ") + s.text));
+        const QVariantMap row = kayitli(d.id);
+        switch (d.komut) {
+        case Komut::Degistir:
+            QCOMPARE(row.value("IKAMETADRESI").toString(), "B MASASI ADRESİ");
+            QCOMPARE(row.value("MESLEGI").toString(), "B MASASI MESLEĞİ");
+            break;
+        case Komut::Cikis:
+        case Komut::OdaCikis:
+            QCOMPARE(row.value("DURUMU").toString(), "1");
+            QCOMPARE(row.value("AYRILISTARIHI").toDate(), QDate::currentDate());
+            break;
+        case Komut::GeriAl:
+            QCOMPARE(row.value("DURUMU").toString(), "0");
+            QVERIFY(row.value("AYRILISTARIHI").isNull());
+            break;
+        case Komut::Sil:
+        case Komut::AyrilanSil:
+            QVERIFY2(row.isEmpty(), d.ad);
+            continue;
+        }
+        QCOMPARE(row.value("ADI").toString(), aninAdi(d));
+        if (d.odadaki)
+            QCOMPARE(kayitli(d.odadaki).value("DURUMU").toString(), "1");
+    }
+    qInfo("%d conflicts tried, each refused at once with the conflict named, nothing lost",
+          denenen);
+}
+
+QTEST_MAIN(TestTwoDesks)
+#include "tst_twodesks.moc"
