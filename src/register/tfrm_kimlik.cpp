@@ -358,11 +358,19 @@ void TFrm_Kimlik::yeniKayit()
     m_genel->focusRow(QStringLiteral("GELISTARIHI"));
 }
 
+bool TFrm_Kimlik::yazilanlariGonder()
+{
+    m_yazilamadi = false;
+    // A value still in its editor is written now; refused, it has been dropped and shown as
+    // such, and what the clerk asked for next must not go on as if it had been written.
+    return m_genel->commitCurrent() && m_detay->commitCurrent() && !m_yazilamadi;
+}
+
 void TFrm_Kimlik::yeniKayitClick()
 {
     if (!Messages::yetkili(this, Yetki::Ekle))
         return;
-    if (!m_genel->commitCurrent() || !m_detay->commitCurrent())
+    if (!yazilanlariGonder())
         return;
     yeniKayit();
 }
@@ -390,7 +398,7 @@ void TFrm_Kimlik::kayitSilClick()
 
 void TFrm_Kimlik::kaydetClick()
 {
-    if (!m_genel->commitCurrent() || !m_detay->commitCurrent())
+    if (!yazilanlariGonder())
         return;
     if (!ZorunluAlanKontrol())
         return;
@@ -465,6 +473,7 @@ void TFrm_Kimlik::yazilamadi(const std::exception &e)
     // Another desk holds the guest. The change is dropped and the stored row shown again, as
     // the message says: kept in the record, it would go with the next write and, once that
     // desk has saved, overwrite its change with what this desk read before it.
+    m_yazilamadi = true;
     fb::DataSet *ds = m_data->Tbl_Kimlik;
     if (Messages::isLockConflict(e) && ds->state() == fb::DataSet::State::Edit) {
         ds->cancel();

@@ -52,6 +52,8 @@ private:
     void sayfaDegisti(int index);
     void gridleriYukle();
     void ulkeleriYukle();
+    // Writes what the editors still hold; false when a value was refused.
+    bool yazilanlariGonder();
     // A failed write; one refused for a lock conflict is dropped.
     void yazilamadi(const std::exception &e);
     void veriTabaniHatasi(const std::exception &e);
@@ -69,4 +71,5 @@ private:
     QPushButton *m_vazgec = nullptr;
     bool m_shown = false;
     bool m_closed = false;
+    bool m_yazilamadi = false;
 };

@@ -48,8 +48,9 @@ private:
         return m_w.get();
     }
 
-    // Types into a row of either page and presses Enter, as the clerk does.
-    void yaz(const QString &field, const QString &text)
+    // Types into a row of either page and presses Enter, as the clerk does (or leaves the
+    // value in the editor for a button to write).
+    void yaz(const QString &field, const QString &text, bool enter = true)
     {
         KimlikGrid *grid =
             m_w->genelBilgiler()->editor(field) ? m_w->genelBilgiler() : m_w->detayBilgileri();
@@ -63,7 +64,8 @@ private:
             QVERIFY(le);
             le->setText(text);
         }
-        QTest::keyClick(e->girdi(), Qt::Key_Return);
+        if (enter)
+            QTest::keyClick(e->girdi(), Qt::Key_Return);
     }
 
     void yabanciMisafirYaz()
@@ -378,19 +380,26 @@ private slots:
                 m_w->genelBilgiler()->editor(field) ? m_w->genelBilgiler() : m_w->detayBilgileri();
             return grid->editor(field)->girdi()->property("text").toString();
         };
+        // A value written on Enter, or left in its editor for "&Kaydet" or "&Yeni Kayıt" to
+        // write, which then go no further; a second-page value riding along with "&Kaydet".
         struct Deneme
         {
             QString field, text;
-            bool kaydet;
+            bool enter;
+            QPushButton *button;
         };
-        for (const Deneme &d :
-             {Deneme{"ADI", "MAHMUT", false}, Deneme{"MESLEGI", "DOKTOR", true}}) {
+        const int count = ds()->recordCount();
+        for (const Deneme &d : {Deneme{"ADI", "MAHMUT", true, nullptr},
+                                Deneme{"SERINO", "X1", false, m_w->kaydetButton()},
+                                Deneme{"SOYADI", "KAYA", false, m_w->yeniKayitButton()},
+                                Deneme{"MESLEGI", "DOKTOR", true, m_w->kaydetButton()}}) {
             m_cevap->clear();
-            m_w->sayfalar()->setCurrentIndex(d.kaydet ? 1 : 0);
-            yaz(d.field, d.text);
-            if (d.kaydet)
-                m_w->kaydetButton()->click();
-            QCOMPARE(metinler(m_cevap->shown()).size(), 1);
+            m_w->sayfalar()->setCurrentIndex(m_w->genelBilgiler()->editor(d.field) ? 0 : 1);
+            yaz(d.field, d.text, d.enter);
+            if (d.button)
+                d.button->click();
+            QCOMPARE(ds()->recordCount(), count);
+            QCOMPARE(m_cevap->shown().size(), 1);
             QCOMPARE(m_cevap->shown().first().text.section('\n', 0, 0), Messages::kKilitCakismasi);
             QVERIFY(m_w->isVisible());
             QCOMPARE(ds()->state(), fb::DataSet::State::Browse);
