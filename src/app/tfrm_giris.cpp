@@ -7,6 +7,7 @@
 #include "dataset.h"
 #include "dbpaths.h"
 #include "inifile.h"
+#include "kolongenislikleri.h"
 #include "messages.h"
 #include "oturum.h"
 #include "passwordhash.h"
@@ -243,6 +244,15 @@ void TFrm_Giris::FormShow()
     m_firma->openRegistry(m_databaseFolder);
     fb::DataSet *firmalar = m_firma->Tbl_Firmalar;
     firmalar->open();
+    // Both are looked up by their exact text: a longer one could never match a stored row.
+    kolonaSigdir(m_firmaKodu->lineEdit(),
+                 kolonGenislikleri(m_firma->IBDatabase, m_firma->IBTransaction,
+                                   QStringLiteral("FIRMA_TANIM")),
+                 t.firmaKoduColumn);
+    kolonaSigdir(
+        m_kullaniciAdi,
+        kolonGenislikleri(m_firma->IBDatabase, m_firma->IBTransaction, QStringLiteral("KULLANICI")),
+        t.kullaniciAdiColumn);
     firmalar->first();
     while (!firmalar->eof()) {
         m_firmaKodu->addItem(firmalar->text(t.firmaKoduColumn));

@@ -1,9 +1,37 @@
 #include "definitionlistview.h"
 
 #include "definitionlistmodel.h"
+#include "kolongenislikleri.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
+namespace {
+
+class CappedDelegate : public QStyledItemDelegate
+{
+public:
+    CappedDelegate(DefinitionListModel *model, const QHash<QString, int> &widths, QObject *parent)
+        : QStyledItemDelegate(parent), m_model(model), m_widths(widths)
+    {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *e = qobject_cast<QLineEdit *>(editor))
+            kolonaSigdir(e, m_widths, m_model->field(index.column()));
+        return editor;
+    }
+
+private:
+    DefinitionListModel *m_model;
+    QHash<QString, int> m_widths;
+};
+
+} // namespace
 
 DefinitionListView::DefinitionListView(DefinitionListModel *model, QWidget *parent)
     : QTableView(parent), m_model(model)
@@ -95,6 +123,14 @@ void DefinitionListView::keyPressEvent(QKeyEvent *event)
         }
     }
     QTableView::keyPressEvent(event);
+}
+
+void DefinitionListView::setColumnWidths(const QHash<QString, int> &widths)
+{
+    QAbstractItemDelegate *old = itemDelegate();
+    setItemDelegate(new CappedDelegate(m_model, widths, this));
+    if (old && old->parent() == this)
+        old->deleteLater();
 }
 
 void DefinitionListView::focusCell(int row, const QString &field)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QTableView>
 #include <functional>
 
@@ -16,6 +17,10 @@ public:
     void setAlwaysEditing(bool on) { m_alwaysEditing = on; }
     // Deleting the focused row from the keyboard (Ctrl+Delete) asks this first.
     std::function<void()> onDeleteKey;
+
+    // Text cells open on an editor capped at their column's width (by field name); the
+    // columns a delegate of their own edits are left to it.
+    void setColumnWidths(const QHash<QString, int> &widths);
 
     void focusCell(int row, const QString &field);
     // Writes the text of a cell still being typed into the row.

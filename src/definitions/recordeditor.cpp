@@ -1,5 +1,7 @@
 #include "recordeditor.h"
 
+#include "kolongenislikleri.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -72,6 +74,7 @@ QLineEdit *RecordEditor::addText(const QString &field, const QString &caption)
     });
     connect(e, &QLineEdit::returnPressed, this, [this, e] { focusNextRow(e); });
     addRow(field, caption, e);
+    capText(field, e);
     return e;
 }
 
@@ -120,6 +123,7 @@ QLineEdit *RecordEditor::addButtonText(const QString &field, const QString &capt
     connect(e, &QLineEdit::returnPressed, this, [this, e] { focusNextRow(e); });
     // The row's editor is the line; the box only holds it with its button.
     addRow(field, caption, e, box);
+    capText(field, e);
     if (button)
         *button = b;
     return e;
@@ -141,6 +145,22 @@ void RecordEditor::setEmphasised(const QString &field)
 {
     if (QWidget *w = m_editors.value(field))
         w->setStyleSheet(QStringLiteral("QLineEdit { color: #c00000; font-weight: bold; }"));
+}
+
+void RecordEditor::setColumnWidths(const QHash<QString, int> &widths)
+{
+    m_widths = widths;
+    for (auto it = m_editors.cbegin(); it != m_editors.cend(); ++it) {
+        if (auto *e = qobject_cast<QLineEdit *>(it.value()))
+            capText(it.key(), e);
+    }
+}
+
+void RecordEditor::capText(const QString &field, QLineEdit *edit)
+{
+    if (m_passwordFields.contains(field) || m_displayFields.contains(field))
+        return;
+    kolonaSigdir(edit, m_widths, field);
 }
 
 void RecordEditor::setDataSet(fb::DataSet *dataSet)

@@ -36,6 +36,10 @@ public:
     QLineEdit *addDisplay(const QString &field, const QString &caption);
     void setEmphasised(const QString &field);
 
+    // Caps every text row, those added before and after, at its column's width; a column
+    // without a width is left uncapped. Passwords are not stored as typed, so not capped.
+    void setColumnWidths(const QHash<QString, int> &widths);
+
     void setDataSet(fb::DataSet *dataSet);
     void refresh();
     void setEditingEnabled(bool enabled);
@@ -54,6 +58,7 @@ private:
                 QWidget *cell = nullptr);
     void write(const QString &field, const QVariant &value);
     void focusNextRow(QWidget *from);
+    void capText(const QString &field, QLineEdit *edit);
 
     QGridLayout *m_grid;
     QPointer<fb::DataSet> m_ds;
@@ -61,6 +66,7 @@ private:
     QHash<QString, QString> m_captions;
     QList<QWidget *> m_order;
     QStringList m_passwordFields, m_displayFields;
+    QHash<QString, int> m_widths;
     QWidget *m_heading = nullptr;
     bool m_enabled = true;
     bool m_writing = false;

@@ -4,6 +4,7 @@
 #include "definitionlistview.h"
 #include "fberror.h"
 #include "formats.h"
+#include "kolongenislikleri.h"
 #include "messages.h"
 #include "tfrm_datamodule.h"
 #include "transaction.h"
@@ -43,6 +44,7 @@ bool isEmptyValue(const QVariant &v)
 } // namespace
 
 ReferenceListWindow::ReferenceListWindow(TFrm_DataModule *data, fb::DataSet *dataSet,
+                                         const QString &table,
                                          const QList<DefinitionListModel::Column> &columns,
                                          const Texts &texts, QWidget *parent)
     : QDialog(parent), m_data(data), m_ds(dataSet), m_texts(texts)
@@ -60,6 +62,7 @@ ReferenceListWindow::ReferenceListWindow(TFrm_DataModule *data, fb::DataSet *dat
         return m_ds->state() == fb::DataSet::State::Insert && row == m_ds->currentRow();
     };
     m_grid = new DefinitionListView(m_model, this);
+    m_grid->setColumnWidths(kolonGenislikleri(m_data->Database, m_data->Transaction, table));
     m_grid->horizontalHeader()->resizeSection(0, 140);
     m_grid->onDeleteKey = [this] { SilClick(); };
     m_grid->beforeLeavingRow = [this] { return writeRow(); };

@@ -41,7 +41,8 @@ public slots:
     void IptalClick();
 
 protected:
-    ReferenceListWindow(TFrm_DataModule *data, fb::DataSet *dataSet,
+    // table: the data set's table, whose column widths cap the cells.
+    ReferenceListWindow(TFrm_DataModule *data, fb::DataSet *dataSet, const QString &table,
                         const QList<DefinitionListModel::Column> &columns, const Texts &texts,
                         QWidget *parent);
 

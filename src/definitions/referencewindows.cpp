@@ -90,7 +90,7 @@ private:
 
 TFrm_Ulke_Tanimlari::TFrm_Ulke_Tanimlari(TFrm_DataModule *data, QWidget *parent)
     : ReferenceListWindow(
-          data, data->Tbl_Ulkeler,
+          data, data->Tbl_Ulkeler, QStringLiteral("ULKE"),
           {{KODU, QStringLiteral("Kodu"), true}, {ULKE, QStringLiteral("Ülke Adı"), true}},
           ulkeMetinleri(), parent)
 {
@@ -102,7 +102,7 @@ TFrm_Ulke_Tanimlari::TFrm_Ulke_Tanimlari(TFrm_DataModule *data, QWidget *parent)
 }
 
 TFrm_Il_Tanim::TFrm_Il_Tanim(TFrm_DataModule *data, QWidget *parent)
-    : ReferenceListWindow(data, data->Tbl_Il_Tanim,
+    : ReferenceListWindow(data, data->Tbl_Il_Tanim, QStringLiteral("IL_TANIM"),
                           {{KODU, QStringLiteral("Il Kodu"), true, {}, storeNumber},
                            {IL, QStringLiteral("İl Adı"), true}},
                           ilMetinleri(), parent)
@@ -118,7 +118,7 @@ void TFrm_Il_Tanim::prepare()
 }
 
 TFrm_Ilce_Tanim::TFrm_Ilce_Tanim(TFrm_DataModule *data, QWidget *parent)
-    : ReferenceListWindow(data, data->Tbl_Ilce_Tanim,
+    : ReferenceListWindow(data, data->Tbl_Ilce_Tanim, QStringLiteral("ILCE_TANIM"),
                           {{IL_ID, QStringLiteral("İl Adı"), true,
                             [this](const QVariant &kodu) { return ilAdi(kodu); }, storeNumber},
                            {ILCE, QStringLiteral("İlçe Adı"), true}},

@@ -5,6 +5,7 @@
 #include "definitionlistmodel.h"
 #include "definitionlistview.h"
 #include "guestdatabasecopy.h"
+#include "kolongenislikleri.h"
 #include "messages.h"
 #include "recordeditor.h"
 #include "settings.h"
@@ -44,6 +45,9 @@ const QString degistirilecekYok = QStringLiteral("Değiştirilecek firma kaydı 
 const QString kodBos = QStringLiteral("Firma Kodu boş bırakılamaz");
 const QString kaydetSorusu = QStringLiteral("Yaptığınız değişiklikleri kaydetmek istiyor musunuz?");
 const QString onay = QStringLiteral("Onay");
+const QString klasorYoluUzun =
+    QStringLiteral("Seçilen klasörün yolu en çok %1 karakter olabilir. Daha kısa yollu bir "
+                   "klasör seçiniz.");
 const QString klasorSorusu = QStringLiteral("EGM dosyası oluşturulacak klasörü seçiniz:");
 } // namespace Metin
 
@@ -109,6 +113,8 @@ TFrm_Firma_Tanimlari::TFrm_Firma_Tanimlari(TFrm_DataModule_Firma *firma,
     auto *page2 = new QWidget;
     m_editor = new RecordEditor(page2);
     m_editor->setHeading(Metin::editorBasligi);
+    m_editor->setColumnWidths(kolonGenislikleri(m_firma->IBDatabase, m_firma->IBTransaction,
+                                                QStringLiteral("FIRMA_TANIM")));
     m_editor->addText(FIRMA_KODU, Metin::firmaKodu);
     m_editor->addText(TAHSISKODU, Metin::tesisKodu);
     m_editor->addText(UNVANI, Metin::tesisAdi);
@@ -315,9 +321,14 @@ void TFrm_Firma_Tanimlari::EgmKlasoruButtonClick()
     const QString folder = klasorSec ? klasorSec(this, Metin::klasorSorusu) : QString();
     if (!folder.isEmpty()) {
         const QString shown = QDir::toNativeSeparators(folder);
-        if (auto *e = qobject_cast<QLineEdit *>(m_editor->editor(EGMKLASORU)))
-            e->setText(shown);
-        m_firma->Tbl_Firma_Tanim->setValue(EGMKLASORU, shown);
+        auto *e = qobject_cast<QLineEdit *>(m_editor->editor(EGMKLASORU));
+        if (e && shown.size() > e->maxLength()) {
+            Messages::warning(this, Metin::klasorYoluUzun.arg(e->maxLength()));
+        } else {
+            if (e)
+                e->setText(shown);
+            m_firma->Tbl_Firma_Tanim->setValue(EGMKLASORU, shown);
+        }
     }
     m_editor->focusRow(TAHSISKODU);
 }

@@ -3,6 +3,7 @@
 #include "dataset.h"
 #include "definitionlistmodel.h"
 #include "definitionlistview.h"
+#include "kolongenislikleri.h"
 #include "messages.h"
 #include "oturum.h"
 #include "passwordhash.h"
@@ -108,6 +109,8 @@ TFrm_Kullanici::TFrm_Kullanici(TFrm_DataModule_Firma *firma, QWidget *parent)
     auto *page2 = new QWidget;
     m_editor = new RecordEditor(page2);
     m_editor->setHeading(Metin::editorBasligi);
+    m_editor->setColumnWidths(kolonGenislikleri(m_firma->IBDatabase, m_firma->IBTransaction,
+                                                QStringLiteral("KULLANICI")));
     m_editor->addText(KULLANICI_ADI, Metin::kullaniciAdi);
     m_editor->addPassword(SIFRE, Metin::sifre);
     m_editor->addCheck(Oturum::kolon(Yetki::Ekle), Metin::ekleHakki);

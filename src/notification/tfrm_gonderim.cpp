@@ -4,6 +4,7 @@
 #include "dataset.h"
 #include "datasetmodel.h"
 #include "gonderimverisi.h"
+#include "kolongenislikleri.h"
 #include "messages.h"
 #include "oturum.h"
 #include "tfrm_datamodule.h"
@@ -91,6 +92,9 @@ const QString silinsinMi = QStringLiteral("Seçili Kişiyi silmek istiyor musunu
 const QString olusturuldu = QStringLiteral(" dosyası Oluşturuldu.");
 const QString yazdirmakIcin = QStringLiteral("Yazdırmak İçin \"Yazdır\" butonuna tıklayınız");
 const QString aktariliyor = QStringLiteral("Konuklar aktarılıyor...");
+const QString klasorYoluUzun =
+    QStringLiteral("Seçilen klasörün yolu en çok %1 karakter olabilir. Daha kısa yollu bir "
+                   "klasör seçiniz.");
 } // namespace Metin
 
 QLabel *boldLabel(const QString &text)
@@ -183,6 +187,10 @@ TFrm_Gonderim::TFrm_Gonderim(TFrm_DataModule_Firma *firma, TFrm_DataModule *data
     // The police code and the folder are facility settings: only users who may change
     // records may change them here.
     const bool mayChange = Oturum::izinVar(Yetki::Degistir);
+    const QHash<QString, int> genislik = kolonGenislikleri(
+        m_firma->IBDatabase, m_firma->IBTransaction, QStringLiteral("FIRMA_TANIM"));
+    kolonaSigdir(m_tesisKodu, genislik, QStringLiteral("TAHSISKODU"));
+    kolonaSigdir(m_klasor, genislik, QStringLiteral("EGMKLASORU"));
     m_tesisKodu->setReadOnly(!mayChange);
     m_klasor->setReadOnly(!mayChange);
 
@@ -200,7 +208,6 @@ QWidget *TFrm_Gonderim::buildPage1()
     auto *row = new QHBoxLayout;
     row->addWidget(emphasised(Metin::s1TesisKodu));
     m_tesisKodu = new QLineEdit;
-    m_tesisKodu->setMaxLength(20);
     row->addWidget(m_tesisKodu);
     row->addStretch(1);
     l->addLayout(row);
@@ -269,7 +276,6 @@ QWidget *TFrm_Gonderim::buildPage3()
     l->addWidget(new QLabel(Metin::s3Yol));
     auto *row = new QHBoxLayout;
     m_klasor = new QLineEdit;
-    m_klasor->setMaxLength(500);
     QAction *browse = m_klasor->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
                                           QLineEdit::TrailingPosition);
     browse->setToolTip(QStringLiteral("..."));
@@ -465,6 +471,10 @@ void TFrm_Gonderim::cxButton7Click()
     if (folder.isEmpty())
         return;
     const QString native = QDir::toNativeSeparators(folder);
+    if (native.size() > m_klasor->maxLength()) {
+        Messages::warning(this, Metin::klasorYoluUzun.arg(m_klasor->maxLength()));
+        return;
+    }
     m_firma->Tbl_Firmalar->setValue(QStringLiteral("EGMKLASORU"), native);
     m_firma->Tbl_Firmalar->post();
     m_klasor->setText(native);

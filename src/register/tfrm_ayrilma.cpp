@@ -102,11 +102,10 @@ TFrm_Ayrilma::TFrm_Ayrilma(TFrm_DataModule *data, QWidget *parent) : QDialog(par
 
     // A room number longer than the column could never match; the box does not take it.
     try {
-        const int w =
-            kolonGenislikleri(m_data->Database, m_data->Transaction, QStringLiteral("KIMLIK"))
-                .value(QStringLiteral("ODANO"));
-        if (w > 0)
-            m_odaNo->setMaxLength(w);
+        kolonaSigdir(
+            m_odaNo,
+            kolonGenislikleri(m_data->Database, m_data->Transaction, QStringLiteral("KIMLIK")),
+            QStringLiteral("ODANO"));
     } catch (const std::exception &e) {
         veriTabaniHatasi(e);
     }

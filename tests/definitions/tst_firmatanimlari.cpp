@@ -311,6 +311,22 @@ private slots:
         QCOMPARE(m_firma->Tbl_Firma_Tanim->value(u"EGMKLASORU"_s).toString(), m_db->scratch());
     }
 
+    void folderLongerThanItsColumnIsRefused()
+    {
+        Messages::ScriptedAnswers answers;
+        auto w = openWindow();
+        const QString deep = u"/"_s + QString(501, u'k');
+        w->klasorSec = [&](QWidget *, const QString &) { return deep; };
+        w->degistirButton()->click();
+        const QVariant before = m_firma->Tbl_Firma_Tanim->value(u"EGMKLASORU"_s);
+        w->klasorButton()->click();
+        QCOMPARE(answers.shown().size(), 1);
+        QCOMPARE(answers.shown().first().text,
+                 u"Seçilen klasörün yolu en çok 500 karakter olabilir. Daha kısa yollu bir klasör "
+                 "seçiniz."_s);
+        QCOMPARE(m_firma->Tbl_Firma_Tanim->value(u"EGMKLASORU"_s), before);
+    }
+
     void onlyAnAdministratorOpensTheWindow()
     {
         Messages::ScriptedAnswers answers;
