@@ -195,6 +195,48 @@ private slots:
         QCOMPARE(count("select count(*) from kimlik"), 0);
     }
 
+    // Another desk saved the guest after this list was read. The update writes every column,
+    // so a change here must start from the stored row or it undoes that desk's change; a guest
+    // deleted meanwhile is refused and stays current, never written back.
+    void editStartsFromTheStoredRow()
+    {
+        const qint64 id = addGuest("12", QStringLiteral("ALİ"));
+        m_dm->Transaction->commitRetaining();
+        fb::DataSet *ds = kimlik();
+        ds->fullRefresh();
+        QVERIFY(ds->locate("ID", id));
+
+        fb::Database other;
+        other.setDatabaseName(m_db->guestPath());
+        other.open();
+        const auto baskaMasa = [&](const QString &sql) {
+            fb::Transaction tr(&other);
+            fb::Statement s(&other, &tr);
+            s.setSql(sql);
+            s.setParam("ID", id);
+            s.execute();
+            tr.commit();
+        };
+        baskaMasa(QStringLiteral("update kimlik set MESLEGI = 'MİMAR' where id = :id"));
+        ds->setValue("DURUMU", "1");
+        ds->post();
+        m_dm->Transaction->commitRetaining();
+        QCOMPARE(count(QStringLiteral("select count(*) from kimlik where MESLEGI = 'MİMAR' "
+                                      "and DURUMU = '1' and ID = %1")
+                           .arg(id)),
+                 1);
+
+        baskaMasa(QStringLiteral("delete from kimlik where id = :id"));
+        QVERIFY_THROWS_EXCEPTION(fb::Error, ds->setValue("ADI", QStringLiteral("VELİ")));
+        QCOMPARE(ds->state(), fb::DataSet::State::Browse);
+        QCOMPARE(ds->value("ID").toLongLong(), id);
+        ds->post();
+        m_dm->Transaction->commitRetaining();
+        QCOMPARE(count("select count(*) from kimlik"), 0);
+        ds->fullRefresh();
+        QCOMPARE(ds->recordCount(), 0);
+    }
+
     void filterAndOrder()
     {
         addGuest("10", QStringLiteral("AYŞE"));

@@ -264,6 +264,24 @@ private slots:
             QCOMPARE(o->kayitli(id).value("DURUMU").toString(), wholeRoom ? "1" : "0");
     }
 
+    // The other desk saved its change after this desk read its list: the check-out keeps it.
+    void aChangeAnotherDeskSavedIsKept()
+    {
+        const qint64 id = o->misafirEkle({{"ODANO", "12"}, {"ADI", "ALİ"}});
+        ds()->open();
+        QVERIFY(ds()->locate("ID", id));
+        {
+            BaskaMasa baska(o->db.guestPath());
+            baska.degistir(id, "MESLEGI", "MİMAR");
+            baska.kaydet();
+        }
+        QVERIFY(ac());
+        m_cevap->push(QMessageBox::Yes);
+        m_w->tamamButton()->click();
+        QCOMPARE(o->kayitli(id).value("DURUMU").toString(), "1");
+        QCOMPARE(o->kayitli(id).value("MESLEGI").toString(), "MİMAR");
+    }
+
     void screenshot()
     {
         if (qEnvironmentVariableIsEmpty("ARDEMO_SCREENSHOT_DIR"))

@@ -326,6 +326,13 @@ void DataSet::edit()
         throw Error(QStringLiteral("Düzenlenecek kayıt yok."));
     if (m_updateSql.isEmpty())
         throw Error(QStringLiteral("Veri kümesi salt okunur."));
+    // The update writes every column: started from the row as read when the list was, it
+    // would silently undo what another desk has saved since.
+    // A row gone meanwhile stays where it is, so a window showing it cannot slip onto the
+    // next guest; the next reading of the list drops it.
+    if (!rereadCurrent(false))
+        throw Error(QStringLiteral("Kayıt artık veri tabanında yok; başka bir kullanıcı silmiş "
+                                   "olabilir. Listeyi yeniden açınız."));
     m_buffer = rowValues(m_view[m_current]);
     setState(State::Edit);
 }
@@ -470,6 +477,13 @@ void DataSet::refreshCurrent()
         return;
     if (m_state != State::Browse)
         post();
+    rereadCurrent(true);
+}
+
+bool DataSet::rereadCurrent(bool dropIfGone)
+{
+    if (m_current < 0 || m_refreshSql.isEmpty())
+        return true;
     const int src = m_view[m_current];
     Statement s(m_db, m_tr);
     s.setSql(m_refreshSql);
@@ -478,8 +492,9 @@ void DataSet::refreshCurrent()
     const QStringList cols = s.columnNames();
     const QVector<Row> rows = s.fetchAll();
     if (rows.isEmpty()) {
-        removeSourceRow(src);
-        return;
+        if (dropIfGone)
+            removeSourceRow(src);
+        return false;
     }
     for (int i = 0; i < cols.size(); ++i) {
         const int c = fieldIndex(cols[i]);
@@ -488,6 +503,7 @@ void DataSet::refreshCurrent()
     }
     m_rows[src] = {{}, values};
     emit rowChanged(m_current);
+    return true;
 }
 
 bool DataSet::matchesPattern(const QString &text, const QString &pattern)

@@ -136,6 +136,8 @@ private:
     };
 
     void load();
+    // False when the database no longer has the current row.
+    bool rereadCurrent(bool dropIfGone);
     void rebuildView(bool keepCurrent = true);
     QVariant cell(int src, int column) const;
     Row rowValues(int src) const;
