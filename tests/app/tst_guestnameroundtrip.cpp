@@ -13,6 +13,7 @@
 #include "kimlikgrid.h"
 #include "oturum.h"
 #include "reporttestsupport.h"
+#include "tfrm_ayrilma.h"
 #include "tfrm_datamodule_firma.h"
 #include "tfrm_kimlik.h"
 #include "tfrmanaform.h"
@@ -54,7 +55,8 @@ QString withoutBlanks(QString s)
 } // namespace
 
 // A guest name full of markup and letters from many alphabets, typed into the check-in window,
-// then read back from every road it takes out of the program.
+// then read back from every road it takes out of the program, up to its check-out. The cases
+// run in order on the one guest.
 class TestGuestNameRoundTrip : public QObject
 {
     Q_OBJECT
@@ -221,6 +223,11 @@ private slots:
         requireGuest();
         const QDate today = QDate::currentDate();
         QCOMPARE(GonderimVerisi::kisileriAktar(o->dm, today), 1);
+        // The work table the wizard lists holds the name as stored.
+        const QList<QVariantMap> temp = GonderimVerisi::tempKayitlari(o->dm);
+        QCOMPARE(temp.size(), 1);
+        QCOMPARE(temp.first().value(u"ADI"_s).toString(), kAdi);
+        QCOMPARE(temp.first().value(u"SOYADI"_s).toString(), kSoyadi);
         const EgmSonuc sonuc =
             GonderimVerisi::dosyaOlustur(o->dm, u"1234"_s, o->db.scratch(), today);
         QVERIFY2(sonuc.ok, qPrintable(sonuc.error));
@@ -251,6 +258,28 @@ private slots:
         QCOMPARE(adi, QString(kAdi).replace(u"李"_s, u"?"_s));
         QCOMPARE(soyadi, u"?o?-?ó??"_s);
         QCOMPARE(adres, u"Rue <d'Alésia> & Cie ?"_s);
+    }
+
+    void departedListShowsIt()
+    {
+        requireGuest();
+        QVERIFY(m_form);
+        QVERIFY(o->dm.Tbl_Kimlik->locate(u"ID"_s, m_id));
+        {
+            TFrm_Ayrilma w(&o->dm);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            m_answers->clear();
+            m_answers->push(QMessageBox::Yes);
+            w.tamamButton()->click();
+        }
+        QCOMPARE(o->kayitli(m_id).value(u"DURUMU"_s).toString(), u"1"_s);
+        m_form->ayrilanlarClick();
+        m_form->bugunAyrilanlarClick();
+        fb::DataSetModel *model = m_form->departedGuests()->model();
+        QCOMPARE(model->rowCount(), 1);
+        QCOMPARE(model->index(0, model->columnOf(u"ADI"_s)).data().toString(), kAdi);
+        QCOMPARE(model->index(0, model->columnOf(u"SOYADI"_s)).data().toString(), kSoyadi);
     }
 };
 
