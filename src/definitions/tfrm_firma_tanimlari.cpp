@@ -5,6 +5,7 @@
 #include "definitionlistmodel.h"
 #include "definitionlistview.h"
 #include "guestdatabasecopy.h"
+#include "klasoryolu.h"
 #include "kolongenislikleri.h"
 #include "messages.h"
 #include "recordeditor.h"
@@ -45,9 +46,6 @@ const QString degistirilecekYok = QStringLiteral("Değiştirilecek firma kaydı 
 const QString kodBos = QStringLiteral("Firma Kodu boş bırakılamaz");
 const QString kaydetSorusu = QStringLiteral("Yaptığınız değişiklikleri kaydetmek istiyor musunuz?");
 const QString onay = QStringLiteral("Onay");
-const QString klasorYoluUzun =
-    QStringLiteral("Seçilen klasörün yolu en çok %1 karakter olabilir. Daha kısa yollu bir "
-                   "klasör seçiniz.");
 const QString klasorSorusu = QStringLiteral("EGM dosyası oluşturulacak klasörü seçiniz:");
 } // namespace Metin
 
@@ -323,7 +321,7 @@ void TFrm_Firma_Tanimlari::EgmKlasoruButtonClick()
         const QString shown = QDir::toNativeSeparators(folder);
         auto *e = qobject_cast<QLineEdit *>(m_editor->editor(EGMKLASORU));
         if (e && shown.size() > e->maxLength()) {
-            Messages::warning(this, Metin::klasorYoluUzun.arg(e->maxLength()));
+            Messages::warning(this, Messages::kKlasorYoluUzun.arg(e->maxLength()));
         } else {
             if (e)
                 e->setText(shown);

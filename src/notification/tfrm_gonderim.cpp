@@ -4,6 +4,7 @@
 #include "dataset.h"
 #include "datasetmodel.h"
 #include "gonderimverisi.h"
+#include "klasoryolu.h"
 #include "kolongenislikleri.h"
 #include "messages.h"
 #include "oturum.h"
@@ -92,9 +93,6 @@ const QString silinsinMi = QStringLiteral("Seçili Kişiyi silmek istiyor musunu
 const QString olusturuldu = QStringLiteral(" dosyası Oluşturuldu.");
 const QString yazdirmakIcin = QStringLiteral("Yazdırmak İçin \"Yazdır\" butonuna tıklayınız");
 const QString aktariliyor = QStringLiteral("Konuklar aktarılıyor...");
-const QString klasorYoluUzun =
-    QStringLiteral("Seçilen klasörün yolu en çok %1 karakter olabilir. Daha kısa yollu bir "
-                   "klasör seçiniz.");
 } // namespace Metin
 
 QLabel *boldLabel(const QString &text)
@@ -472,7 +470,7 @@ void TFrm_Gonderim::cxButton7Click()
         return;
     const QString native = QDir::toNativeSeparators(folder);
     if (native.size() > m_klasor->maxLength()) {
-        Messages::warning(this, Metin::klasorYoluUzun.arg(m_klasor->maxLength()));
+        Messages::warning(this, Messages::kKlasorYoluUzun.arg(m_klasor->maxLength()));
         return;
     }
     m_firma->Tbl_Firmalar->setValue(QStringLiteral("EGMKLASORU"), native);
