@@ -4,11 +4,32 @@
 #include "tfrmanaform.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
 #include <sys/resource.h>
+
+namespace {
+
+// Linux keeps the starting process's peak across fork and exec in getrusage's figure, so a
+// large parent would show as ours; the memory map's own high-water mark is this program's.
+long peakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').first().toLong();
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
 
 namespace StartUp {
 
@@ -28,9 +49,7 @@ int run(const QString &programFolder, CredentialStore *credentials)
     // Benchmark only: report once the shown main window's first events are handled, and quit.
     if (mainWindow && qEnvironmentVariableIsSet("ARDEMO_BENCH_REPORT_SHOWN")) {
         QTimer::singleShot(0, [] {
-            rusage usage{};
-            getrusage(RUSAGE_SELF, &usage);
-            printf("ardemo-bench shown peak_kb=%ld\n", usage.ru_maxrss);
+            printf("ardemo-bench shown peak_kb=%ld\n", peakKilobytes());
             fflush(stdout);
             QCoreApplication::quit();
         });

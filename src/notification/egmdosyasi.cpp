@@ -7,11 +7,52 @@
 #include <QSaveFile>
 #include <QTime>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString kSatirSonu = u"\r\n"_s;
+
+// Date and time columns become text in the program-wide forms; the file then takes those
+// texts apart by position.
+void ikiHane(QString &s, int n)
+{
+    s += QChar(u'0' + n / 10);
+    s += QChar(u'0' + n % 10);
+}
+
+// The same texts as QDate/QTime::toString with these formats, without parsing the format for
+// each of a day's thousands of values.
+QString gunAyYil(const QDate &d)
+{
+    if (d.year() < 1000 || d.year() > 9999)
+        return d.toString(u"dd.MM.yyyy"_s);
+    QString s;
+    s.reserve(10);
+    ikiHane(s, d.day());
+    s += u'.';
+    ikiHane(s, d.month());
+    s += u'.';
+    ikiHane(s, d.year() / 100);
+    ikiHane(s, d.year() % 100);
+    return s;
+}
+
+QString saatDakikaSaniye(const QTime &t)
+{
+    if (!t.isValid())
+        return t.toString(u"HH:mm:ss"_s);
+    QString s;
+    s.reserve(8);
+    ikiHane(s, t.hour());
+    s += u':';
+    ikiHane(s, t.minute());
+    s += u':';
+    ikiHane(s, t.second());
+    return s;
+}
 
 // Date and time columns become text in the program-wide forms; the file then takes those
 // texts apart by position.
@@ -21,9 +62,9 @@ QString kolonMetni(const QVariant &deger)
         return {};
     switch (deger.typeId()) {
     case QMetaType::QDate:
-        return deger.toDate().toString(u"dd.MM.yyyy"_s);
+        return deger.toDate().isValid() ? gunAyYil(deger.toDate()) : QString();
     case QMetaType::QTime:
-        return deger.toTime().toString(u"HH:mm:ss"_s);
+        return saatDakikaSaniye(deger.toTime());
     case QMetaType::QDateTime:
         return deger.toDateTime().toString(u"dd.MM.yyyy HH:mm:ss"_s);
     default:
@@ -35,6 +76,11 @@ QString kolonMetni(const QVariant &deger)
 // no XML parser accepts; a raw line break would be folded into a blank by the parser.
 QString xmlDegeri(const QString &metin)
 {
+    const auto ozel = [](QChar ch) {
+        return ch == u'&' || ch == u'<' || ch == u'>' || ch == u'"' || ch == u'\r' || ch == u'\n';
+    };
+    if (std::none_of(metin.cbegin(), metin.cend(), ozel))
+        return metin;
     QString sonuc;
     sonuc.reserve(metin.size());
     for (const QChar ch : metin) {
@@ -67,53 +113,59 @@ QString xmlDegeri(const QString &metin)
 
 QString kisiNiteligi(const QString &ad, const QString &deger)
 {
-    return u"       "_s + ad + u"=\""_s + xmlDegeri(deger) + u'"';
+    const QString deg = xmlDegeri(deger);
+    QString satir;
+    satir.reserve(7 + ad.size() + 2 + deg.size() + 1);
+    satir += u"       "_s;
+    satir += ad;
+    satir += u"=\""_s;
+    satir += deg;
+    satir += u'"';
+    return satir;
 }
 
 void kisiSatirlariEkle(QStringList &satirlar, int siraNo, const QVariantMap &kayit)
 {
-    const auto metin = [&kayit](const char16_t *kolon) {
-        return kolonMetni(kayit.value(QString::fromUtf16(kolon)));
-    };
+    const auto metin = [&kayit](const QString &kolon) { return kolonMetni(kayit.value(kolon)); };
 
-    QString anaAdi = metin(u"ANAADI");
+    QString anaAdi = metin(u"ANAADI"_s);
     if (anaAdi.isEmpty())
         anaAdi = u"yok"_s;
 
-    const QString gelis = egmYilAyGun(metin(u"GELISTARIHI")) + u' ' + metin(u"GELISSAATI");
+    const QString gelis = egmYilAyGun(metin(u"GELISTARIHI"_s)) + u' ' + metin(u"GELISSAATI"_s);
 
     // A stored departure time without a departure date is not a departure.
     QString ayrilis;
-    const QString ayrilisTarihi = metin(u"AYRILISTARIHI");
+    const QString ayrilisTarihi = metin(u"AYRILISTARIHI"_s);
     if (!ayrilisTarihi.isEmpty())
-        ayrilis = egmYilAyGun(ayrilisTarihi) + u' ' + metin(u"AYRILISSAATI");
+        ayrilis = egmYilAyGun(ayrilisTarihi) + u' ' + metin(u"AYRILISSAATI"_s);
 
     satirlar << u"   <Kisi"_s;
     satirlar << kisiNiteligi(u"SiraNo"_s, QString::number(siraNo));
-    satirlar << kisiNiteligi(u"TCKimlikNo"_s, metin(u"TCKIMLIKNO"));
-    satirlar << kisiNiteligi(u"Adi"_s, metin(u"ADI"));
-    satirlar << kisiNiteligi(u"Soyadi"_s, metin(u"SOYADI"));
-    satirlar << kisiNiteligi(u"BabaAdi"_s, metin(u"BABAADI"));
+    satirlar << kisiNiteligi(u"TCKimlikNo"_s, metin(u"TCKIMLIKNO"_s));
+    satirlar << kisiNiteligi(u"Adi"_s, metin(u"ADI"_s));
+    satirlar << kisiNiteligi(u"Soyadi"_s, metin(u"SOYADI"_s));
+    satirlar << kisiNiteligi(u"BabaAdi"_s, metin(u"BABAADI"_s));
     satirlar << kisiNiteligi(u"AnaAdi"_s, anaAdi);
-    satirlar << kisiNiteligi(u"DogumYeri"_s, metin(u"DOGUMYERI"));
-    satirlar << kisiNiteligi(u"DogumTarihi"_s, egmYilAyGun(metin(u"DOGUMTARIHI")));
-    satirlar << kisiNiteligi(u"Uyrugu"_s, metin(u"UYRUK"));
-    satirlar << kisiNiteligi(u"KimlikBelgesiTuru"_s, metin(u"KIMLIKBELGESITURU"));
-    satirlar << kisiNiteligi(u"KimlikSeriNo"_s, metin(u"SERINO"));
-    satirlar << kisiNiteligi(u"NufusaKayitliOlduguIl"_s, metin(u"NUFKAYIL"));
-    satirlar << kisiNiteligi(u"NufusaKayitliOlduguIlce"_s, metin(u"NUFKAYILCE"));
-    satirlar << kisiNiteligi(u"NufusaKayitliOlduguMahalle"_s, metin(u"NUFKAYKOY"));
-    satirlar << kisiNiteligi(u"Cinsiyet"_s, metin(u"CINSIYET"));
-    satirlar << kisiNiteligi(u"Isi"_s, metin(u"MESLEGI"));
-    satirlar << kisiNiteligi(u"IkametAdresi"_s, metin(u"IKAMETADRESI"));
+    satirlar << kisiNiteligi(u"DogumYeri"_s, metin(u"DOGUMYERI"_s));
+    satirlar << kisiNiteligi(u"DogumTarihi"_s, egmYilAyGun(metin(u"DOGUMTARIHI"_s)));
+    satirlar << kisiNiteligi(u"Uyrugu"_s, metin(u"UYRUK"_s));
+    satirlar << kisiNiteligi(u"KimlikBelgesiTuru"_s, metin(u"KIMLIKBELGESITURU"_s));
+    satirlar << kisiNiteligi(u"KimlikSeriNo"_s, metin(u"SERINO"_s));
+    satirlar << kisiNiteligi(u"NufusaKayitliOlduguIl"_s, metin(u"NUFKAYIL"_s));
+    satirlar << kisiNiteligi(u"NufusaKayitliOlduguIlce"_s, metin(u"NUFKAYILCE"_s));
+    satirlar << kisiNiteligi(u"NufusaKayitliOlduguMahalle"_s, metin(u"NUFKAYKOY"_s));
+    satirlar << kisiNiteligi(u"Cinsiyet"_s, metin(u"CINSIYET"_s));
+    satirlar << kisiNiteligi(u"Isi"_s, metin(u"MESLEGI"_s));
+    satirlar << kisiNiteligi(u"IkametAdresi"_s, metin(u"IKAMETADRESI"_s));
     satirlar << kisiNiteligi(u"GelisTarihi"_s, gelis);
     satirlar << kisiNiteligi(u"AyrilisTarihi"_s, ayrilis);
-    satirlar << kisiNiteligi(u"VerilenOdaNo"_s, metin(u"ODANO"));
-    satirlar << kisiNiteligi(u"AracPlakaNo"_s, metin(u"ARABAPLAKASI"));
-    satirlar << kisiNiteligi(u"NufusCilt"_s, metin(u"CILTNO"));
-    satirlar << kisiNiteligi(u"NufusAileSira"_s, metin(u"AILENO"));
-    satirlar << kisiNiteligi(u"NufusSiraNo"_s, metin(u"SIRANO"));
-    satirlar << kisiNiteligi(u"MedeniHali"_s, metin(u"MEDENIHALI")) + u"/>"_s;
+    satirlar << kisiNiteligi(u"VerilenOdaNo"_s, metin(u"ODANO"_s));
+    satirlar << kisiNiteligi(u"AracPlakaNo"_s, metin(u"ARABAPLAKASI"_s));
+    satirlar << kisiNiteligi(u"NufusCilt"_s, metin(u"CILTNO"_s));
+    satirlar << kisiNiteligi(u"NufusAileSira"_s, metin(u"AILENO"_s));
+    satirlar << kisiNiteligi(u"NufusSiraNo"_s, metin(u"SIRANO"_s));
+    satirlar << kisiNiteligi(u"MedeniHali"_s, metin(u"MEDENIHALI"_s)) + u"/>"_s;
 }
 
 // Unbuffered and written until done: through Qt's write buffer a short write on a full disk is
@@ -141,6 +193,21 @@ QString egmYilAyGun(const QString &tarihMetni)
 QString egmDosyaAdi(const QDate &gonderimTarihi)
 {
     return egmYilAyGun(gonderimTarihi.toString(u"dd.MM.yyyy"_s)) + u".xml"_s;
+}
+
+const QStringList &egmKolonlari()
+{
+    static const QStringList kolonlar = {
+        u"TCKIMLIKNO"_s,    u"ADI"_s,          u"SOYADI"_s,
+        u"BABAADI"_s,       u"ANAADI"_s,       u"DOGUMYERI"_s,
+        u"DOGUMTARIHI"_s,   u"UYRUK"_s,        u"KIMLIKBELGESITURU"_s,
+        u"SERINO"_s,        u"NUFKAYIL"_s,     u"NUFKAYILCE"_s,
+        u"NUFKAYKOY"_s,     u"CINSIYET"_s,     u"MESLEGI"_s,
+        u"IKAMETADRESI"_s,  u"GELISTARIHI"_s,  u"GELISSAATI"_s,
+        u"AYRILISTARIHI"_s, u"AYRILISSAATI"_s, u"ODANO"_s,
+        u"ARABAPLAKASI"_s,  u"CILTNO"_s,       u"AILENO"_s,
+        u"SIRANO"_s,        u"MEDENIHALI"_s};
+    return kolonlar;
 }
 
 QStringList egmGovdeSatirlari(const EgmGirdi &girdi)

@@ -44,6 +44,9 @@ QString egmOzet(const QStringList &govde);
 // The whole file: declaration, hash line and body, CR LF after each, in ISO-8859-9.
 QByteArray egmDosyaIcerigi(const QStringList &govde);
 
+// The guest columns a record's lines are built from; a record needs no others.
+const QStringList &egmKolonlari();
+
 // Builds the notification and writes it into the folder, replacing a file of the same name only
 // once the new one is complete.
 EgmSonuc EgmDosyasiOlustur(const EgmGirdi &girdi, const QString &klasor);

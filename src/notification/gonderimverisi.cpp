@@ -39,12 +39,15 @@ QList<QVariantMap> tempKayitlari(TFrm_DataModule &dm)
         temp->setOrder({{QStringLiteral("ID"), true}});
         temp->open();
     }
+    QList<QPair<QString, int>> columns;
+    for (const QString &name : egmKolonlari())
+        columns.append({name, temp->fieldIndex(name)});
     QList<QVariantMap> rows;
-    const QStringList names = temp->fieldNames();
+    rows.reserve(temp->recordCount());
     for (int r = 0; r < temp->recordCount(); ++r) {
         QVariantMap m;
-        for (int c = 0; c < names.size(); ++c)
-            m.insert(names[c], temp->value(r, c));
+        for (const auto &[name, c] : columns)
+            m.insert(name, c >= 0 ? temp->value(r, c) : QVariant());
         rows << m;
     }
     return rows;

@@ -15,7 +15,8 @@ namespace GonderimVerisi {
 // emptied work table TEMP in the order of their records. Returns the number copied.
 int kisileriAktar(TFrm_DataModule &dm, const QDate &gonderimTarihi);
 
-// The rows of TEMP as the notification takes them, in the order they were copied.
+// The rows of TEMP as the notification takes them, in the order they were copied: only the
+// columns the file is built from, since thousands of whole rows cost more than the file.
 QList<QVariantMap> tempKayitlari(TFrm_DataModule &dm);
 
 // Builds and writes the notification file from TEMP. An invalid `olusturma` means now.
