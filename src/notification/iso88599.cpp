@@ -17,11 +17,16 @@ constexpr Degisim kDegisimler[] = {
 
 QByteArray iso88599Kodla(const QString &text)
 {
-    QByteArray sonuc;
-    sonuc.reserve(text.size());
+    QByteArray sonuc(text.size(), Qt::Uninitialized);
+    char *yaz = sonuc.data();
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = text.at(i).unicode();
+        // Below the first swapped byte every character is its own byte.
+        if (u < 0xd0) {
+            *yaz++ = char(u);
+            continue;
+        }
         char bayt = '?';
         if (u < 0x100) {
             bayt = char(u);
@@ -42,8 +47,9 @@ QByteArray iso88599Kodla(const QString &text)
             if (QChar::isHighSurrogate(u) && i + 1 < n && text.at(i + 1).isLowSurrogate())
                 ++i;
         }
-        sonuc += bayt;
+        *yaz++ = bayt;
     }
+    sonuc.truncate(yaz - sonuc.constData());
     return sonuc;
 }
 
