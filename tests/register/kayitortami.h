@@ -17,6 +17,33 @@
 
 #include <memory>
 
+// The committed row of a guest, column by column, read through a connection of its own; empty
+// when there is none.
+inline QVariantMap kayitliSatir(const QString &database, qint64 id, const QString &password = {})
+{
+    fb::Database other;
+    other.setDatabaseName(database);
+    if (!password.isEmpty())
+        other.setPassword(password);
+    other.open();
+    QVariantMap out;
+    {
+        fb::Transaction tr(&other);
+        fb::Statement s(&other, &tr);
+        s.setSql(QStringLiteral("select * from kimlik where id = :id"));
+        s.setParam(0, id);
+        const QStringList cols = s.columnNames();
+        const QVector<fb::Row> rows = s.fetchAll();
+        if (!rows.isEmpty()) {
+            for (int i = 0; i < cols.size(); ++i)
+                out.insert(cols[i], rows.first()[i]);
+        }
+        tr.commit();
+    }
+    other.close();
+    return out;
+}
+
 // A facility's guest database opened as the program opens it, with guests put straight into
 // the register, and a second connection that sees only what was committed.
 class KayitOrtami
@@ -73,29 +100,7 @@ public:
         return id;
     }
 
-    // The committed row of a guest, column by column; empty when there is none.
-    QVariantMap kayitli(qint64 id)
-    {
-        fb::Database other;
-        other.setDatabaseName(db.guestPath());
-        other.open();
-        QVariantMap out;
-        {
-            fb::Transaction tr(&other);
-            fb::Statement s(&other, &tr);
-            s.setSql(QStringLiteral("select * from kimlik where id = :id"));
-            s.setParam(0, id);
-            const QStringList cols = s.columnNames();
-            const QVector<fb::Row> rows = s.fetchAll();
-            if (!rows.isEmpty()) {
-                for (int i = 0; i < cols.size(); ++i)
-                    out.insert(cols[i], rows.first()[i]);
-            }
-            tr.commit();
-        }
-        other.close();
-        return out;
-    }
+    QVariantMap kayitli(qint64 id) { return kayitliSatir(db.guestPath(), id); }
 
     int kayitliSayi()
     {

@@ -1,6 +1,7 @@
 #include "alaneditorleri.h"
 #include "database.h"
 #include "dataset.h"
+#include "kayitortami.h"
 #include "kimlikformmodu.h"
 #include "kimlikgrid.h"
 #include "messages.h"
@@ -143,26 +144,7 @@ qint64 TestTwoDesks::ekle(const QString &oda, bool ayrildi)
 
 QVariantMap TestTwoDesks::kayitli(qint64 id)
 {
-    fb::Database other;
-    other.setDatabaseName(guestDatabase());
-    other.setPassword(m_password);
-    other.open();
-    QVariantMap out;
-    {
-        fb::Transaction tr(&other);
-        fb::Statement s(&other, &tr);
-        s.setSql(QStringLiteral("select * from kimlik where id = :id"));
-        s.setParam(0, id);
-        const QStringList cols = s.columnNames();
-        const QVector<fb::Row> rows = s.fetchAll();
-        if (!rows.isEmpty()) {
-            for (int i = 0; i < cols.size(); ++i)
-                out.insert(cols[i], rows.first()[i]);
-        }
-        tr.commit();
-    }
-    other.close();
-    return out;
+    return kayitliSatir(guestDatabase(), id, m_password);
 }
 
 void TestTwoDesks::yenile(bool ayrilan, qint64 id)
