@@ -2,22 +2,8 @@
 
 DefinitionListModel::DefinitionListModel(fb::DataSet *dataSet, const QList<Column> &columns,
                                          QObject *parent)
-    : QAbstractTableModel(parent), m_ds(dataSet), m_columns(columns)
-{
-    using fb::DataSet;
-    connect(m_ds, &DataSet::aboutToReset, this, [this] { beginResetModel(); });
-    connect(m_ds, &DataSet::resetDone, this, [this] { endResetModel(); });
-    connect(m_ds, &DataSet::rowAboutToBeInserted, this,
-            [this](int row) { beginInsertRows({}, row, row); });
-    connect(m_ds, &DataSet::rowInserted, this, [this](int) { endInsertRows(); });
-    connect(m_ds, &DataSet::rowAboutToBeRemoved, this,
-            [this](int row) { beginRemoveRows({}, row, row); });
-    connect(m_ds, &DataSet::rowRemoved, this, [this](int) { endRemoveRows(); });
-    connect(m_ds, &DataSet::rowChanged, this, [this](int row) {
-        if (row >= 0 && row < rowCount())
-            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-    });
-}
+    : fb::DataSetRowsModel(dataSet, parent), m_columns(columns)
+{}
 
 int DefinitionListModel::columnOf(const QString &field) const
 {

@@ -1,16 +1,22 @@
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QIcon>
 #include <QPointer>
 #include <functional>
 
 #include "dataset.h"
+#include "datasetmodel.h"
+
+// A cell the clerk has left without a value: no value, null or empty text.
+inline bool isEmptyValue(const QVariant &v)
+{
+    return !v.isValid() || v.isNull() || v.toString().isEmpty();
+}
 
 // The rows of a data set as the definitions windows list them: an optional icon column, the
 // chosen columns with their captions, a text of its own for a column where the stored value is
 // not what the clerk should see, and editable cells that write into the data set's current row.
-class DefinitionListModel : public QAbstractTableModel
+class DefinitionListModel : public fb::DataSetRowsModel
 {
     Q_OBJECT
 public:
@@ -27,7 +33,6 @@ public:
     DefinitionListModel(fb::DataSet *dataSet, const QList<Column> &columns,
                         QObject *parent = nullptr);
 
-    fb::DataSet *dataSet() const { return m_ds; }
     void setIcon(const QIcon &icon) { m_icon = icon; }
     QString field(int column) const { return m_columns.value(column).field; }
     int columnOf(const QString &field) const;
@@ -47,7 +52,6 @@ signals:
     void valueStored(int row, const QString &field);
 
 private:
-    QPointer<fb::DataSet> m_ds;
     QList<Column> m_columns;
     QIcon m_icon;
 };

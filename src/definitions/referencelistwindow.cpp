@@ -1,6 +1,7 @@
 #include "referencelistwindow.h"
 
 #include "dataset.h"
+#include "definitionlistmodel.h"
 #include "definitionlistview.h"
 #include "fberror.h"
 #include "formats.h"
@@ -35,11 +36,6 @@ const QString kodBos = QStringLiteral("Kodu girilmeyen kayıt yazılamaz. Lütfe
 // The engine's codes for a value that a unique key already holds.
 constexpr long kUniqueKeyViolation = 335544665;
 constexpr long kNoDuplicates = 335544349;
-
-bool isEmptyValue(const QVariant &v)
-{
-    return !v.isValid() || v.isNull() || v.toString().isEmpty();
-}
 
 } // namespace
 

@@ -56,11 +56,6 @@ const QString EGMKLASORU = QStringLiteral("EGMKLASORU");
 const QString DATA_YOL = QStringLiteral("DATA_YOL");
 const QString ID = QStringLiteral("ID");
 
-bool isEmptyValue(const QVariant &v)
-{
-    return !v.isValid() || v.isNull() || v.toString().isEmpty();
-}
-
 } // namespace
 
 TFrm_Firma_Tanimlari::TFrm_Firma_Tanimlari(TFrm_DataModule_Firma *firma,

@@ -60,11 +60,6 @@ const QString ID = QStringLiteral("ID");
 const QString KULLANICI_ADI = QStringLiteral("KULLANICI_ADI");
 const QString SIFRE = QStringLiteral("SIFRE");
 
-bool isEmptyValue(const QVariant &v)
-{
-    return !v.isValid() || v.isNull() || v.toString().isEmpty();
-}
-
 } // namespace
 
 TFrm_Kullanici::TFrm_Kullanici(TFrm_DataModule_Firma *firma, QWidget *parent)
@@ -171,9 +166,7 @@ void TFrm_Kullanici::setEditing(bool on)
 
 bool TFrm_Kullanici::yonetici(int row) const
 {
-    const QVariant v = m_firma->Tbl_Kullanici->value(row, Oturum::kolon(Yetki::Yonetici));
-    // Rows from older versions hold nothing in the flags, and nothing counts as granted.
-    return !v.isValid() || v.isNull() || v.toInt() != 0;
+    return Oturum::hakVerilmis(m_firma->Tbl_Kullanici->value(row, Oturum::kolon(Yetki::Yonetici)));
 }
 
 int TFrm_Kullanici::yoneticiSayisi() const

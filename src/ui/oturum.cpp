@@ -13,22 +13,23 @@ Durum &durum()
     static Durum d;
     return d;
 }
-bool granted(const QVariant &flag)
+} // namespace
+
+bool hakVerilmis(const QVariant &flag)
 {
     return !flag.isValid() || flag.isNull() || flag.toInt() != 0;
 }
-} // namespace
 
 void setKullanici(const QString &kullaniciAdi, const QVariant &ekle, const QVariant &degistir,
                   const QVariant &sil, const QVariant &incele, const QVariant &yonetici)
 {
     Durum &d = durum();
     d.kullanici = kullaniciAdi;
-    d.haklar[int(Yetki::Ekle)] = granted(ekle);
-    d.haklar[int(Yetki::Degistir)] = granted(degistir);
-    d.haklar[int(Yetki::Sil)] = granted(sil);
-    d.haklar[int(Yetki::Incele)] = granted(incele);
-    d.haklar[int(Yetki::Yonetici)] = granted(yonetici);
+    d.haklar[int(Yetki::Ekle)] = hakVerilmis(ekle);
+    d.haklar[int(Yetki::Degistir)] = hakVerilmis(degistir);
+    d.haklar[int(Yetki::Sil)] = hakVerilmis(sil);
+    d.haklar[int(Yetki::Incele)] = hakVerilmis(incele);
+    d.haklar[int(Yetki::Yonetici)] = hakVerilmis(yonetici);
 }
 
 void clear()

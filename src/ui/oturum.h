@@ -12,6 +12,8 @@ namespace Oturum {
 // left empty by an older version counts as granted, so existing installations keep working.
 void setKullanici(const QString &kullaniciAdi, const QVariant &ekle, const QVariant &degistir,
                   const QVariant &sil, const QVariant &incele, const QVariant &yonetici);
+// One right's flag as stored: set, or left empty by an older version, is granted.
+bool hakVerilmis(const QVariant &flag);
 // No one signed in (tools, tests): everything is allowed.
 void clear();
 QString kullaniciAdi();

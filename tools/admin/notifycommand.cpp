@@ -2,13 +2,9 @@
 #include "commands.h"
 
 #include "database.h"
-#include "dataset.h"
-#include "dbpaths.h"
+#include "facility.h"
 #include "fberror.h"
 #include "gonderimverisi.h"
-#include "settings.h"
-#include "tfrm_datamodule.h"
-#include "tfrm_datamodule_firma.h"
 
 #include <QDir>
 
@@ -30,20 +26,11 @@ int notifyCommand(const QStringList &words, QTextStream &out, QTextStream &err)
                "[--now \"YYYY-MM-DD HH:MM:SS\"] [--db VERİ_TABANI_KLASÖRÜ]\n";
         return 2;
     }
-    const Settings::DbSettings s =
-        Settings::readDbSettings(Settings::dbAyarPath(Settings::programFolder()));
-    const QString dbFolder = a.options.value("db", s.folder);
-
     try {
-        TFrm_DataModule_Firma firma;
-        firma.setCredentials(s.user, s.password);
-        firma.openRegistry(dbFolder);
-        fb::DataSet *f = firma.Tbl_Firmalar;
-        f->open();
-        if (!f->locate(QStringLiteral("FIRMA_KODU"), code)) {
-            err << "Firma bulunamadı: " << code << "\n";
+        Tesis tesis(a);
+        if (!tesis.bul(code, err))
             return 1;
-        }
+        fb::DataSet *f = tesis.satir();
         const QString tahsisKodu = f->text(QStringLiteral("TAHSISKODU"));
         if (tahsisKodu.isEmpty()) {
             err << "Emniyetten Alınan Tesis Kodunuzu Giriniz.\n";
@@ -51,9 +38,8 @@ int notifyCommand(const QStringList &words, QTextStream &out, QTextStream &err)
         }
         const QString folder = a.options.value("folder", f->text(QStringLiteral("EGMKLASORU")));
 
-        TFrm_DataModule dm;
-        dm.setCredentials(s.user, s.password);
-        dm.openGuestDatabase(DbPaths::guestDatabase(dbFolder, f->text(QStringLiteral("DATA_YOL"))));
+        tesis.misafirleriAc();
+        TFrm_DataModule &dm = tesis.dm;
         GonderimVerisi::kisileriAktar(dm, date);
         const EgmSonuc r = GonderimVerisi::dosyaOlustur(dm, tahsisKodu, folder, date, now);
         dm.Database->close(); // the work table stays filled, as after the wizard

@@ -4,12 +4,8 @@
 
 #include "FrxReport.h"
 #include "ReportExport.h"
-#include "dataset.h"
-#include "dbpaths.h"
+#include "facility.h"
 #include "fberror.h"
-#include "settings.h"
-#include "tfrm_datamodule.h"
-#include "tfrm_datamodule_firma.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -70,23 +66,13 @@ int reportCommand(const QStringList &words, QTextStream &out, QTextStream &err)
         err << "Şablon dosyası bulunamadı: " << templatePath << "\n";
         return 1;
     }
-    const Settings::DbSettings s =
-        Settings::readDbSettings(Settings::dbAyarPath(Settings::programFolder()));
-    const QString dbFolder = a.options.value("db", s.folder);
-
     try {
-        TFrm_DataModule_Firma firma;
-        firma.setCredentials(s.user, s.password);
-        firma.openRegistry(dbFolder);
-        fb::DataSet *f = firma.Tbl_Firmalar;
-        f->open();
-        if (!f->locate(QStringLiteral("FIRMA_KODU"), code)) {
-            err << "Firma bulunamadı: " << code << "\n";
+        Tesis tesis(a);
+        if (!tesis.bul(code, err))
             return 1;
-        }
-        TFrm_DataModule dm;
-        dm.setCredentials(s.user, s.password);
-        dm.openGuestDatabase(DbPaths::guestDatabase(dbFolder, f->text(QStringLiteral("DATA_YOL"))));
+        tesis.misafirleriAc();
+        fb::DataSet *f = tesis.satir();
+        TFrm_DataModule &dm = tesis.dm;
 
         FrxReport report;
         report.bind(selectRows(dm, source), f);

@@ -4,7 +4,7 @@
 
 namespace fb {
 
-DataSetModel::DataSetModel(DataSet *dataSet, QObject *parent)
+DataSetRowsModel::DataSetRowsModel(DataSet *dataSet, QObject *parent)
     : QAbstractTableModel(parent), m_ds(dataSet)
 {
     connect(m_ds, &DataSet::aboutToReset, this, [this] { beginResetModel(); });
@@ -20,6 +20,8 @@ DataSetModel::DataSetModel(DataSet *dataSet, QObject *parent)
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
 }
+
+DataSetModel::DataSetModel(DataSet *dataSet, QObject *parent) : DataSetRowsModel(dataSet, parent) {}
 
 void DataSetModel::setColumns(const QStringList &columns)
 {

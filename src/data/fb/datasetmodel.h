@@ -9,15 +9,27 @@ namespace fb {
 
 class DataSet;
 
+// A table model over a data set's rows: the data set's row changes reach the views as the
+// model's own. Subclasses choose the columns and how cells read.
+class DataSetRowsModel : public QAbstractTableModel
+{
+public:
+    DataSet *dataSet() const { return m_ds; }
+
+protected:
+    DataSetRowsModel(DataSet *dataSet, QObject *parent);
+
+    QPointer<DataSet> m_ds;
+};
+
 // Offers a data set's rows, as filtered and ordered by the data set, to Qt's item views.
 // Holds no data of its own. Columns are the data set's, or the chosen subset.
-class DataSetModel : public QAbstractTableModel
+class DataSetModel : public DataSetRowsModel
 {
     Q_OBJECT
 public:
     explicit DataSetModel(DataSet *dataSet, QObject *parent = nullptr);
 
-    DataSet *dataSet() const { return m_ds; }
     // Columns to show, by name, in this order; empty means every column of the data set.
     void setColumns(const QStringList &columns);
     QStringList columns() const;
@@ -33,7 +45,6 @@ public:
 private:
     int sourceColumn(int column) const;
 
-    QPointer<DataSet> m_ds;
     QStringList m_columns;
     QHash<QString, QString> m_captions;
 };
