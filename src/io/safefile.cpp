@@ -1,0 +1,216 @@
+#include "safefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray encoded(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+void syncFolder(const QString &folder)
+{
+    // Makes the rename itself durable; a folder that cannot be opened for it (some network
+    // file systems) still has the file, so this is best effort.
+    const int dfd = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+} // namespace
+
+QString systemErrorText(int err)
+{
+    switch (err) {
+    case ENOSPC:
+        return u"Diskte yer kalmadı."_s;
+    case EDQUOT:
+        return u"Disk kotası doldu."_s;
+    case EFBIG:
+        return u"Dosya boyutu sınırı aşıldı."_s;
+    case EACCES:
+    case EPERM:
+        return u"Bu konuma yazma izni yok."_s;
+    case EROFS:
+        return u"Disk salt okunur."_s;
+    case ENOENT:
+        return u"Klasör bulunamadı."_s;
+    case ENOTDIR:
+        return u"Yolun bir parçası klasör değil."_s;
+    case EISDIR:
+        return u"Hedef bir klasör."_s;
+    case ENAMETOOLONG:
+        return u"Dosya adı çok uzun."_s;
+    case EIO:
+        return u"Disk okuma/yazma hatası."_s;
+    default:
+        return QString::fromLocal8Bit(std::strerror(err));
+    }
+}
+
+SafeFile::SafeFile(const QString &path, QObject *parent) : QIODevice(parent), m_path(path) {}
+
+SafeFile::~SafeFile()
+{
+    discard();
+}
+
+bool SafeFile::open(OpenMode mode)
+{
+    if (isOpen() || (mode & ReadOnly) || !(mode & WriteOnly) || (mode & Append)) {
+        setErrorString(u"Dosya yazmak için açılamadı."_s);
+        return false;
+    }
+    m_errno = 0;
+    const QFileInfo target(m_path);
+    if (target.isDir() && !target.isSymLink()) {
+        fail(EISDIR);
+        return false;
+    }
+
+    unsigned createMode = 0666;
+    struct stat st
+    {
+    };
+    // lstat: the bits of a link's target must not leak onto the file that replaces the link.
+    if (!m_mode && ::lstat(encoded(m_path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        createMode = st.st_mode & 07777;
+    if (m_mode)
+        createMode = *m_mode;
+
+    const QString base = target.absolutePath() + u'/' + u'.' + target.fileName();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate =
+            base + u".yaz-"_s + QString::number(QRandomGenerator::global()->generate(), 36);
+        m_fd = ::open(encoded(candidate).constData(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
+        if (m_fd >= 0) {
+            m_tempPath = candidate;
+            break;
+        }
+        if (errno != EEXIST) {
+            fail(errno);
+            return false;
+        }
+    }
+    if (m_fd < 0) {
+        fail(EEXIST);
+        return false;
+    }
+    // The umask applies to open(); an explicit mode or an earlier file's bits are meant as given.
+    if ((m_mode || createMode != 0666) && ::fchmod(m_fd, createMode) != 0) {
+        fail(errno);
+        discard();
+        return false;
+    }
+    return QIODevice::open(mode | Unbuffered);
+}
+
+qint64 SafeFile::writeData(const char *data, qint64 len)
+{
+    if (m_fd < 0 || m_errno != 0)
+        return -1;
+    qint64 done = 0;
+    while (done < len) {
+        const ssize_t n = ::write(m_fd, data + done, static_cast<size_t>(len - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+            return -1;
+        }
+        if (n == 0) {
+            fail(EIO);
+            return -1;
+        }
+        done += n;
+    }
+    return done;
+}
+
+bool SafeFile::commit()
+{
+    if (m_fd < 0) {
+        if (m_errno == 0)
+            fail(EBADF);
+        QIODevice::close();
+        return false;
+    }
+    bool ok = m_errno == 0;
+    if (ok && ::fsync(m_fd) != 0) {
+        fail(errno);
+        ok = false;
+    }
+    if (::close(m_fd) != 0 && ok) {
+        fail(errno);
+        ok = false;
+    }
+    m_fd = -1;
+    QIODevice::close();
+    if (ok && ::rename(encoded(m_tempPath).constData(),
+                       encoded(QFileInfo(m_path).absoluteFilePath()).constData()) != 0) {
+        fail(errno);
+        ok = false;
+    }
+    if (!ok) {
+        discard();
+        return false;
+    }
+    m_tempPath.clear();
+    syncFolder(QFileInfo(m_path).absolutePath());
+    return true;
+}
+
+void SafeFile::cancelWriting()
+{
+    discard();
+    QIODevice::close();
+}
+
+void SafeFile::fail(int err)
+{
+    if (m_errno == 0)
+        m_errno = err;
+    setErrorString(u"%1 dosyası yazılamadı: %2"_s.arg(QDir::toNativeSeparators(m_path),
+                                                      systemErrorText(m_errno)));
+}
+
+void SafeFile::discard()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_tempPath.isEmpty()) {
+        ::unlink(encoded(m_tempPath).constData());
+        m_tempPath.clear();
+    }
+}
+
+bool writeFileSafely(const QString &path, const QByteArray &data, QString *error,
+                     std::optional<unsigned> mode)
+{
+    SafeFile file(path);
+    if (mode)
+        file.setPermissions(*mode);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}

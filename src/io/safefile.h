@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+#include <optional>
+
+// The one way the program writes a file it must not lose: the content goes into a new file
+// beside the target, every write is checked, the file is synced and only then renamed over the
+// target. A failure at any step removes the new file and leaves the earlier one as it was.
+//
+// A symbolic link at the target's name is replaced, never written through, so a link planted
+// in a shared folder cannot redirect the file elsewhere.
+//
+// Use it as a QIODevice (for writers that take one) or through writeFileSafely(). Nothing is
+// visible at the target until commit() returns true; destroying an uncommitted file cancels it.
+class SafeFile : public QIODevice
+{
+    Q_OBJECT
+public:
+    explicit SafeFile(const QString &path, QObject *parent = nullptr);
+    ~SafeFile() override;
+
+    // Mode bits of the finished file (e.g. 0600 for a file holding a password). Without it the
+    // file gets the earlier file's bits, or 0666 less the umask for a new one.
+    void setPermissions(unsigned mode) { m_mode = mode; }
+
+    QString fileName() const { return m_path; }
+
+    // Only QIODevice::WriteOnly (with Unbuffered or not) is accepted.
+    bool open(OpenMode mode) override;
+    bool isSequential() const override { return true; }
+
+    // Syncs, renames over the target and syncs the folder. False (and nothing replaced) when any
+    // write so far or any of these steps failed; errorString() then gives the reason in Turkish.
+    bool commit();
+    // Drops the new file; the target stays as it was.
+    void cancelWriting();
+
+    // The system's error number of the first failure, 0 if none.
+    int systemError() const { return m_errno; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 len) override;
+
+private:
+    void fail(int err);
+    void discard();
+
+    QString m_path;
+    QString m_tempPath;
+    int m_fd = -1;
+    int m_errno = 0;
+    std::optional<unsigned> m_mode;
+};
+
+// Writes data to path through SafeFile. On failure returns false and puts the Turkish reason
+// into *error when given.
+bool writeFileSafely(const QString &path, const QByteArray &data, QString *error = nullptr,
+                     std::optional<unsigned> mode = std::nullopt);
+
+// A short Turkish text for a system error number (ENOSPC, EACCES, ...), with the system's own
+// text for the rest.
+QString systemErrorText(int err);
