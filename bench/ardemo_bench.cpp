@@ -37,6 +37,8 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace bench;
@@ -228,6 +230,36 @@ void notificationCase(Run &run, TFrm_DataModule &dm, const QString &scratch)
         });
     Result &r = run.add(QStringLiteral("notification"), t, Target::ratio(2.0));
     r.note = QStringLiteral("%1 guests, %2 KB file").arg(guests).arg(written.size() / 1024);
+}
+
+// `ardemo-admin notify` over the large hotel's staying guests, in a process of its own, for its
+// peak memory: the file is streamed, so it must not grow with the guests.
+void notifyMemoryCase(Run &run, const QString &db, const QString &facility, const QString &scratch)
+{
+    const QByteArray admin =
+        QFile::encodeName(QCoreApplication::applicationDirPath() + "/../bin/ardemo-admin");
+    const QByteArray args[] = {admin,        "notify",
+                               "--facility", facility.toUtf8(),
+                               "--date",     QDate::currentDate().toString(Qt::ISODate).toUtf8(),
+                               "--db",       QFile::encodeName(db),
+                               "--folder",   QFile::encodeName(scratch)};
+    std::vector<char *> argv;
+    for (const QByteArray &a : args)
+        argv.push_back(const_cast<char *>(a.constData()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        throw std::runtime_error("ardemo-admin notify failed");
+    Result &r = run.addMemory(QStringLiteral("peak RSS of notify (large hotel)"),
+                              double(usage.ru_maxrss) / 1024.0, 300.0);
+    r.note = QStringLiteral("ardemo-admin notify, list folder's guests");
 }
 
 void excelCase(Run &run, TFrm_DataModule &dm, const QString &scratch)
@@ -497,6 +529,8 @@ int main(int argc, char **argv)
         if (wanted("notification")) {
             auto dm = openGuests(cli.value(notifyDb), cli.value(notifyFacility));
             notificationCase(run, *dm, scratch.path());
+            if (cli.isSet(listDb))
+                notifyMemoryCase(run, cli.value(listDb), cli.value(listFacility), scratch.path());
         }
         if (wanted("report"))
             reportCases(run);

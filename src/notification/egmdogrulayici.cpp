@@ -2,139 +2,305 @@
 
 #include "egmdosyasi.h"
 #include "iso88599.h"
+#include "md5.h"
+#include "safefile.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QList>
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <cctype>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QStringList &kisiNitelikleri()
-{
-    static const QStringList adlar = {
-        u"SiraNo"_s,
-        u"TCKimlikNo"_s,
-        u"Adi"_s,
-        u"Soyadi"_s,
-        u"BabaAdi"_s,
-        u"AnaAdi"_s,
-        u"DogumYeri"_s,
-        u"DogumTarihi"_s,
-        u"Uyrugu"_s,
-        u"KimlikBelgesiTuru"_s,
-        u"KimlikSeriNo"_s,
-        u"NufusaKayitliOlduguIl"_s,
-        u"NufusaKayitliOlduguIlce"_s,
-        u"NufusaKayitliOlduguMahalle"_s,
-        u"Cinsiyet"_s,
-        u"Isi"_s,
-        u"IkametAdresi"_s,
-        u"GelisTarihi"_s,
-        u"AyrilisTarihi"_s,
-        u"VerilenOdaNo"_s,
-        u"AracPlakaNo"_s,
-        u"NufusCilt"_s,
-        u"NufusAileSira"_s,
-        u"NufusSiraNo"_s,
-        u"MedeniHali"_s,
-    };
-    return adlar;
-}
-
-// An attribute value as the builder writes it: no raw quote or less-than sign, an ampersand
-// only as the start of a reference.
-const QString kDeger = uR"((?:[^"<&]|&(?:amp|lt|gt|quot|apos|#[0-9]+|#x[0-9A-Fa-f]+);)*)"_s;
 
 EgmDogrulama hata(const QString &metin)
 {
     return EgmDogrulama{false, metin};
 }
 
-QString satirHatasi(qsizetype indeks, const QString &beklenen)
+QString satirHatasi(qint64 indeks, const QString &beklenen)
 {
     return u"%1. satır hatalı; beklenen: %2"_s.arg(indeks + 1).arg(beklenen);
+}
+
+// Whether XML allows the character in a document (XML 1.0, production Char).
+bool xmlKarakteri(char32_t c)
+{
+    return c == 0x9 || c == 0xa || c == 0xd || (c >= 0x20 && c <= 0xd7ff) ||
+           (c >= 0xe000 && c <= 0xfffd) || (c >= 0x10000 && c <= 0x10ffff);
+}
+
+// What is wrong with an attribute value as the builder writes it, or an empty text: no raw
+// quote or less-than sign, an ampersand only as the start of a reference to a character XML
+// allows, and no control character (the builder removes them, and XML refuses most).
+QString degerHatasi(QStringView deger)
+{
+    static const QStringList adlar = {u"amp"_s, u"lt"_s, u"gt"_s, u"quot"_s, u"apos"_s};
+    for (qsizetype i = 0; i < deger.size(); ++i) {
+        const char16_t c = deger.at(i).unicode();
+        if (c == u'"' || c == u'<')
+            return u"değerde çıplak %1 işareti var"_s.arg(QChar(c));
+        if (c < 0x20 || (c >= 0x7f && c <= 0x9f))
+            return u"değerde denetim karakteri var (U+%1)"_s.arg(int(c), 4, 16, QChar(u'0'));
+        if (c != u'&')
+            continue;
+        const qsizetype son = deger.indexOf(u';', i + 1);
+        if (son < 0)
+            return u"değerde tamamlanmamış & başvurusu var"_s;
+        const QStringView ad = deger.mid(i + 1, son - i - 1);
+        bool gecerli = adlar.contains(ad);
+        if (!gecerli && ad.startsWith(u'#') && ad.size() > 1 && ad.size() <= 9) {
+            const bool onaltili = ad.at(1) == u'x';
+            const QStringView rakamlar = ad.mid(onaltili ? 2 : 1);
+            bool sayi = !rakamlar.isEmpty();
+            for (const QChar r : rakamlar)
+                sayi = sayi && (onaltili ? r.unicode() < 0x80 && std::isxdigit(r.unicode())
+                                         : r >= u'0' && r <= u'9');
+            if (sayi)
+                gecerli = xmlKarakteri(char32_t(rakamlar.toUInt(nullptr, onaltili ? 16 : 10)));
+        }
+        if (!gecerli)
+            return u"değerde geçersiz başvuru var (&%1;)"_s.arg(ad.left(12));
+        i = son;
+    }
+    return {};
+}
+
+// "   Name="value"" and the like: the value between prefix and suffix must be a clean value.
+QString nitelikHatasi(QStringView satir, const QString &onEk, QStringView sonEk, qint64 indeks,
+                      const QString &beklenen)
+{
+    if (!satir.startsWith(onEk) || !satir.endsWith(sonEk) ||
+        satir.size() < onEk.size() + sonEk.size())
+        return satirHatasi(indeks, beklenen);
+    const QString neden =
+        degerHatasi(satir.mid(onEk.size(), satir.size() - onEk.size() - sonEk.size()));
+    if (!neden.isEmpty())
+        return u"%1. satır hatalı: %2."_s.arg(indeks + 1).arg(neden);
+    return {};
+}
+
+// The file's lines one after another, each checked as it comes.
+class Denetci
+{
+public:
+    // An empty text while all is well so far.
+    QString satir(qint64 i, const QString &s);
+    QString son(qint64 satirSayisi);
+
+private:
+    enum class Yer { Bildirim, Ozet, Bas, KisiYaDaSon, Nitelik, Bitti };
+    Yer m_yer = Yer::Bildirim;
+    qint64 m_basIndeksi = 0;
+    qint64 m_kisiBasi = 0;
+    qsizetype m_nitelik = 0;
+    int m_siraNo = 0;
+    qint64 m_sonSatir = -1;
+    QString m_dosyadaki;
+    Md5Ozetleyici m_ozet;
+};
+
+QString Denetci::satir(qint64 i, const QString &s)
+{
+    static const QString kSatirSonu = u"\r\n"_s;
+    if (m_yer != Yer::Bildirim && m_yer != Yer::Ozet) {
+        m_ozet.ekle(s);
+        m_ozet.ekle(kSatirSonu);
+    }
+    switch (m_yer) {
+    case Yer::Bildirim:
+        if (s != QString::fromUtf16(kEgmBildirimSatiri))
+            return satirHatasi(i, QString::fromUtf16(kEgmBildirimSatiri));
+        m_yer = Yer::Ozet;
+        return {};
+    case Yer::Ozet: {
+        static const QRegularExpression ozetSatiri(u"^<\\?hash ([0-9A-F]{32})\\?>$"_s);
+        const QRegularExpressionMatch eslesme = ozetSatiri.match(s);
+        if (!eslesme.hasMatch())
+            return satirHatasi(i, u"<?hash ve 32 büyük harfli onaltılık rakam"_s);
+        m_dosyadaki = eslesme.captured(1);
+        m_yer = Yer::Bas;
+        return {};
+    }
+    case Yer::Bas: {
+        static const QRegularExpression tarih(
+            u"^   Tarih=\"[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\"$"_s);
+        switch (m_basIndeksi++) {
+        case 0:
+            if (s != u"<Konaklama"_s)
+                return satirHatasi(i, u"<Konaklama"_s);
+            break;
+        case 1:
+            return nitelikHatasi(s, u"   TesisKodu=\""_s, u"\"", i, u"TesisKodu niteliği"_s);
+        case 2:
+            if (!tarih.match(s).hasMatch())
+                return satirHatasi(i, u"Tarih niteliği (yyyy-aa-gg ss:dd:ss)"_s);
+            break;
+        case 3:
+            if (s != u"   GonderenProgram=\"KavroOtel\""_s)
+                return satirHatasi(i, u"GonderenProgram niteliği"_s);
+            break;
+        default:
+            if (s != u"   GonderenProgramVersiyon=\"4.0.2\">"_s)
+                return satirHatasi(i, u"GonderenProgramVersiyon niteliği"_s);
+            m_yer = Yer::KisiYaDaSon;
+            break;
+        }
+        return {};
+    }
+    case Yer::KisiYaDaSon:
+        if (s == u"       </Konaklama>"_s) {
+            m_sonSatir = i;
+            m_yer = Yer::Bitti;
+            return {};
+        }
+        if (s != u"   <Kisi"_s)
+            return satirHatasi(i, u"   <Kisi veya </Konaklama>"_s);
+        m_kisiBasi = i;
+        m_nitelik = 0;
+        ++m_siraNo;
+        m_yer = Yer::Nitelik;
+        return {};
+    case Yer::Nitelik: {
+        const QStringList &adlar = egmKisiNitelikleri();
+        const QString &ad = adlar.at(m_nitelik);
+        const bool sonuncu = m_nitelik + 1 == adlar.size();
+        const QString beklenen = ad + u" niteliği"_s;
+        if (m_nitelik == 0) {
+            const QString siraNo = u"       SiraNo=\"%1\""_s.arg(m_siraNo);
+            if (s != siraNo)
+                return satirHatasi(i, u"SiraNo=\"%1\""_s.arg(m_siraNo));
+        } else {
+            const QString neden =
+                nitelikHatasi(s, u"       %1=\""_s.arg(ad), sonuncu ? u"\"/>" : u"\"", i, beklenen);
+            if (!neden.isEmpty())
+                return neden;
+        }
+        if (++m_nitelik == adlar.size())
+            m_yer = Yer::KisiYaDaSon;
+        return {};
+    }
+    case Yer::Bitti:
+        return u"%1. satırdan sonra fazladan satır var."_s.arg(m_sonSatir + 1);
+    }
+    return {};
+}
+
+QString Denetci::son(qint64 satirSayisi)
+{
+    if (satirSayisi < 8)
+        return u"Dosya eksik: %1 satır var, en az 8 gerekir."_s.arg(satirSayisi);
+    if (m_yer == Yer::Nitelik)
+        return u"%1. satırda başlayan Kisi öğesi eksik."_s.arg(m_kisiBasi + 1);
+    if (m_yer != Yer::Bitti)
+        return satirHatasi(satirSayisi - 1, u"       </Konaklama>"_s);
+    const QString hesaplanan = TurkceBuyukHarf(m_ozet.sonuc());
+    if (m_dosyadaki != hesaplanan)
+        return u"Özet uyuşmuyor: dosyadaki %1, gövdenin özeti %2."_s.arg(m_dosyadaki, hesaplanan);
+    return {};
+}
+
+QString cokBuyuk()
+{
+    return u"Dosya çok büyük: bir bildirim dosyası en çok %1 MB olur."_s.arg(
+        EgmDogrulayici::kEnBuyukBoyut / (1024 * 1024));
 }
 
 } // namespace
 
 EgmDogrulama EgmDogrulayici::verify(const QByteArray &fileBytes)
 {
-    if (fileBytes.isEmpty())
+    QBuffer tampon;
+    tampon.setData(fileBytes);
+    tampon.open(QIODevice::ReadOnly);
+    return verify(tampon);
+}
+
+EgmDogrulama EgmDogrulayici::verify(QIODevice &device)
+{
+    // Where the device allows it, the end is looked at first: a file of bare LF ends is told so
+    // as a whole, not by its first line.
+    if (!device.isSequential()) {
+        const qint64 boyut = device.size() - device.pos();
+        if (boyut <= 0)
+            return hata(u"Dosya boş."_s);
+        if (boyut > kEnBuyukBoyut)
+            return hata(cokBuyuk());
+        const qint64 bas = device.pos();
+        if (!device.seek(device.size() - std::min<qint64>(2, boyut)) || device.read(2) != "\r\n")
+            return hata(u"Dosya CR LF ile bitmiyor."_s);
+        device.seek(bas);
+    }
+
+    Denetci denetci;
+    qint64 okunan = 0;
+    qint64 indeks = 0;
+    QByteArray satir;
+    for (;;) {
+        satir = device.readLine(kEnUzunSatir + 2);
+        if (satir.isEmpty())
+            break;
+        okunan += satir.size();
+        if (okunan > kEnBuyukBoyut)
+            return hata(cokBuyuk());
+        if (!satir.endsWith('\n')) {
+            if (satir.size() >= kEnUzunSatir + 1)
+                return hata(u"%1. satır çok uzun."_s.arg(indeks + 1));
+            return hata(u"Dosya CR LF ile bitmiyor."_s);
+        }
+        if (satir.size() < 2 || satir.at(satir.size() - 2) != '\r')
+            return hata(u"%1. satırın sonu CR LF değil."_s.arg(indeks + 1));
+        satir.chop(2);
+        if (satir.contains('\r'))
+            return hata(u"%1. satırın sonu CR LF değil."_s.arg(indeks + 1));
+        const QString neden = denetci.satir(indeks, iso88599Coz(satir));
+        if (!neden.isEmpty())
+            return hata(neden);
+        ++indeks;
+    }
+    if (okunan == 0)
         return hata(u"Dosya boş."_s);
-    if (!fileBytes.endsWith("\r\n"))
-        return hata(u"Dosya CR LF ile bitmiyor."_s);
-
-    const QStringList satirlar =
-        iso88599Coz(fileBytes.chopped(2)).split(u"\r\n"_s, Qt::KeepEmptyParts);
-    for (qsizetype i = 0; i < satirlar.size(); ++i) {
-        if (satirlar.at(i).contains(u'\r') || satirlar.at(i).contains(u'\n'))
-            return hata(u"%1. satırın sonu CR LF değil."_s.arg(i + 1));
-    }
-    if (satirlar.size() < 8)
-        return hata(u"Dosya eksik: %1 satır var, en az 8 gerekir."_s.arg(satirlar.size()));
-
-    if (satirlar.at(0) != QString::fromUtf16(kEgmBildirimSatiri))
-        return hata(satirHatasi(0, QString::fromUtf16(kEgmBildirimSatiri)));
-
-    static const QRegularExpression ozetSatiri(u"^<\\?hash ([0-9A-F]{32})\\?>$"_s);
-    const QRegularExpressionMatch ozetEslesme = ozetSatiri.match(satirlar.at(1));
-    if (!ozetEslesme.hasMatch())
-        return hata(satirHatasi(1, u"<?hash ve 32 büyük harfli onaltılık rakam"_s));
-
-    static const QRegularExpression tesisKodu(u"^   TesisKodu=\"%1\"$"_s.arg(kDeger));
-    static const QRegularExpression tarih(
-        u"^   Tarih=\"[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\"$"_s);
-    if (satirlar.at(2) != u"<Konaklama"_s)
-        return hata(satirHatasi(2, u"<Konaklama"_s));
-    if (!tesisKodu.match(satirlar.at(3)).hasMatch())
-        return hata(satirHatasi(3, u"TesisKodu niteliği"_s));
-    if (!tarih.match(satirlar.at(4)).hasMatch())
-        return hata(satirHatasi(4, u"Tarih niteliği (yyyy-aa-gg ss:dd:ss)"_s));
-    if (satirlar.at(5) != u"   GonderenProgram=\"KavroOtel\""_s)
-        return hata(satirHatasi(5, u"GonderenProgram niteliği"_s));
-    if (satirlar.at(6) != u"   GonderenProgramVersiyon=\"4.0.2\">"_s)
-        return hata(satirHatasi(6, u"GonderenProgramVersiyon niteliği"_s));
-
-    static const QList<QRegularExpression> nitelikler = [] {
-        QList<QRegularExpression> sonuc;
-        const QStringList &adlar = kisiNitelikleri();
-        for (qsizetype i = 0; i < adlar.size(); ++i) {
-            const QString son = i + 1 == adlar.size() ? u"/>"_s : QString();
-            sonuc << QRegularExpression(u"^       %1=\"%2\"%3$"_s.arg(adlar.at(i), kDeger, son));
-        }
-        return sonuc;
-    }();
-
-    const qsizetype sonSatir = satirlar.size() - 1;
-    qsizetype i = 7;
-    int siraNo = 0;
-    while (i < sonSatir) {
-        if (satirlar.at(i) == u"       </Konaklama>"_s)
-            return hata(u"%1. satırdan sonra fazladan satır var."_s.arg(i + 1));
-        if (satirlar.at(i) != u"   <Kisi"_s)
-            return hata(satirHatasi(i, u"   <Kisi veya </Konaklama>"_s));
-        ++siraNo;
-        for (qsizetype k = 0; k < nitelikler.size(); ++k) {
-            const qsizetype n = i + 1 + k;
-            if (n >= sonSatir)
-                return hata(u"%1. satırda başlayan Kisi öğesi eksik."_s.arg(i + 1));
-            if (!nitelikler.at(k).match(satirlar.at(n)).hasMatch())
-                return hata(satirHatasi(n, kisiNitelikleri().at(k) + u" niteliği"_s));
-        }
-        if (satirlar.at(i + 1) != u"       SiraNo=\"%1\""_s.arg(siraNo))
-            return hata(satirHatasi(i + 1, u"SiraNo=\"%1\""_s.arg(siraNo)));
-        i += 26;
-    }
-    if (satirlar.at(sonSatir) != u"       </Konaklama>"_s)
-        return hata(satirHatasi(sonSatir, u"       </Konaklama>"_s));
-
-    const QString dosyadaki = ozetEslesme.captured(1);
-    const QString hesaplanan = egmOzet(satirlar.mid(2));
-    if (dosyadaki != hesaplanan)
-        return hata(
-            u"Özet uyuşmuyor: dosyadaki %1, gövdenin özeti %2."_s.arg(dosyadaki, hesaplanan));
-
+    const QString neden = denetci.son(indeks);
+    if (!neden.isEmpty())
+        return hata(neden);
     return EgmDogrulama{true, {}};
+}
+
+EgmDogrulama EgmDogrulayici::verifyFile(const QString &path)
+{
+    const QString gosterilen = QDir::toNativeSeparators(path);
+    // Opened without waiting, so that a pipe with no writer cannot hold the check up; what it
+    // is is then asked of the open file itself.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return hata(u"%1 açılamadı: %2"_s.arg(gosterilen, systemErrorText(errno)));
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return hata(
+            u"%1 bir dosya değil (klasör, boru ya da aygıt); denetlenmedi."_s.arg(gosterilen));
+    }
+    if (st.st_size > kEnBuyukBoyut) {
+        ::close(fd);
+        return hata(u"%1: "_s.arg(gosterilen) + cokBuyuk());
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    QFile dosya;
+    if (!dosya.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return hata(u"%1 açılamadı: %2"_s.arg(gosterilen, dosya.errorString()));
+    }
+    return verify(dosya);
 }

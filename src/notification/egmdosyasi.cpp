@@ -1,11 +1,16 @@
 #include "egmdosyasi.h"
 
 #include "iso88599.h"
+#include "latin5yazimi.h"
 #include "md5.h"
+#include "safefile.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QTime>
+
+#include <cerrno>
 
 #include <algorithm>
 
@@ -73,11 +78,12 @@ QString kolonMetni(const QVariant &deger)
 }
 
 // A value with a quote, ampersand or angle bracket would otherwise make the document one that
-// no XML parser accepts; a raw line break would be folded into a blank by the parser.
+// no XML parser accepts; a raw tab or line break would be folded into a blank by the parser.
 QString xmlDegeri(const QString &metin)
 {
     const auto ozel = [](QChar ch) {
-        return ch == u'&' || ch == u'<' || ch == u'>' || ch == u'"' || ch == u'\r' || ch == u'\n';
+        return ch == u'&' || ch == u'<' || ch == u'>' || ch == u'"' || ch == u'\r' || ch == u'\n' ||
+               ch == u'\t';
     };
     if (std::none_of(metin.cbegin(), metin.cend(), ozel))
         return metin;
@@ -103,6 +109,9 @@ QString xmlDegeri(const QString &metin)
         case u'\n':
             sonuc += u"&#10;"_s;
             break;
+        case u'\t':
+            sonuc += u"&#9;"_s;
+            break;
         default:
             sonuc += ch;
             break;
@@ -111,9 +120,15 @@ QString xmlDegeri(const QString &metin)
     return sonuc;
 }
 
+// A written value: in the code page's range first, then with XML's reserved characters replaced.
+QString dosyaDegeri(const QString &deger)
+{
+    return xmlDegeri(latin5Yazimi(deger));
+}
+
 QString kisiNiteligi(const QString &ad, const QString &deger)
 {
-    const QString deg = xmlDegeri(deger);
+    const QString deg = dosyaDegeri(deger);
     QString satir;
     satir.reserve(7 + ad.size() + 2 + deg.size() + 1);
     satir += u"       "_s;
@@ -124,7 +139,8 @@ QString kisiNiteligi(const QString &ad, const QString &deger)
     return satir;
 }
 
-void kisiSatirlariEkle(QStringList &satirlar, int siraNo, const QVariantMap &kayit)
+// The stored texts of a Kisi element's attributes after SiraNo, in egmKisiNitelikleri() order.
+QStringList kisiDegerleri(const QVariantMap &kayit)
 {
     const auto metin = [&kayit](const QString &kolon) { return kolonMetni(kayit.value(kolon)); };
 
@@ -140,45 +156,80 @@ void kisiSatirlariEkle(QStringList &satirlar, int siraNo, const QVariantMap &kay
     if (!ayrilisTarihi.isEmpty())
         ayrilis = egmYilAyGun(ayrilisTarihi) + u' ' + metin(u"AYRILISSAATI"_s);
 
-    satirlar << u"   <Kisi"_s;
-    satirlar << kisiNiteligi(u"SiraNo"_s, QString::number(siraNo));
-    satirlar << kisiNiteligi(u"TCKimlikNo"_s, metin(u"TCKIMLIKNO"_s));
-    satirlar << kisiNiteligi(u"Adi"_s, metin(u"ADI"_s));
-    satirlar << kisiNiteligi(u"Soyadi"_s, metin(u"SOYADI"_s));
-    satirlar << kisiNiteligi(u"BabaAdi"_s, metin(u"BABAADI"_s));
-    satirlar << kisiNiteligi(u"AnaAdi"_s, anaAdi);
-    satirlar << kisiNiteligi(u"DogumYeri"_s, metin(u"DOGUMYERI"_s));
-    satirlar << kisiNiteligi(u"DogumTarihi"_s, egmYilAyGun(metin(u"DOGUMTARIHI"_s)));
-    satirlar << kisiNiteligi(u"Uyrugu"_s, metin(u"UYRUK"_s));
-    satirlar << kisiNiteligi(u"KimlikBelgesiTuru"_s, metin(u"KIMLIKBELGESITURU"_s));
-    satirlar << kisiNiteligi(u"KimlikSeriNo"_s, metin(u"SERINO"_s));
-    satirlar << kisiNiteligi(u"NufusaKayitliOlduguIl"_s, metin(u"NUFKAYIL"_s));
-    satirlar << kisiNiteligi(u"NufusaKayitliOlduguIlce"_s, metin(u"NUFKAYILCE"_s));
-    satirlar << kisiNiteligi(u"NufusaKayitliOlduguMahalle"_s, metin(u"NUFKAYKOY"_s));
-    satirlar << kisiNiteligi(u"Cinsiyet"_s, metin(u"CINSIYET"_s));
-    satirlar << kisiNiteligi(u"Isi"_s, metin(u"MESLEGI"_s));
-    satirlar << kisiNiteligi(u"IkametAdresi"_s, metin(u"IKAMETADRESI"_s));
-    satirlar << kisiNiteligi(u"GelisTarihi"_s, gelis);
-    satirlar << kisiNiteligi(u"AyrilisTarihi"_s, ayrilis);
-    satirlar << kisiNiteligi(u"VerilenOdaNo"_s, metin(u"ODANO"_s));
-    satirlar << kisiNiteligi(u"AracPlakaNo"_s, metin(u"ARABAPLAKASI"_s));
-    satirlar << kisiNiteligi(u"NufusCilt"_s, metin(u"CILTNO"_s));
-    satirlar << kisiNiteligi(u"NufusAileSira"_s, metin(u"AILENO"_s));
-    satirlar << kisiNiteligi(u"NufusSiraNo"_s, metin(u"SIRANO"_s));
-    satirlar << kisiNiteligi(u"MedeniHali"_s, metin(u"MEDENIHALI"_s)) + u"/>"_s;
+    return {metin(u"TCKIMLIKNO"_s),
+            metin(u"ADI"_s),
+            metin(u"SOYADI"_s),
+            metin(u"BABAADI"_s),
+            anaAdi,
+            metin(u"DOGUMYERI"_s),
+            egmYilAyGun(metin(u"DOGUMTARIHI"_s)),
+            metin(u"UYRUK"_s),
+            metin(u"KIMLIKBELGESITURU"_s),
+            metin(u"SERINO"_s),
+            metin(u"NUFKAYIL"_s),
+            metin(u"NUFKAYILCE"_s),
+            metin(u"NUFKAYKOY"_s),
+            metin(u"CINSIYET"_s),
+            metin(u"MESLEGI"_s),
+            metin(u"IKAMETADRESI"_s),
+            gelis,
+            ayrilis,
+            metin(u"ODANO"_s),
+            metin(u"ARABAPLAKASI"_s),
+            metin(u"CILTNO"_s),
+            metin(u"AILENO"_s),
+            metin(u"SIRANO"_s),
+            metin(u"MEDENIHALI"_s)};
 }
 
-// Unbuffered and written until done: through Qt's write buffer a short write on a full disk is
-// dropped at flush and the truncated file committed as if complete. Writing on after a short
-// write brings out the system's reason.
-bool hepsiniYaz(QSaveFile &dosya, const QByteArray &icerik)
+// Calls satirEkle for every body line, <Konaklama to </Konaklama>, in order.
+template <typename SatirEkle> void govdeyiUret(const EgmGirdi &girdi, SatirEkle &&satirEkle)
 {
-    qint64 yazilan = 0;
-    while (yazilan < icerik.size()) {
-        const qint64 n = dosya.write(icerik.constData() + yazilan, icerik.size() - yazilan);
-        if (n <= 0)
+    satirEkle(u"<Konaklama"_s);
+    satirEkle(u"   TesisKodu=\""_s + dosyaDegeri(girdi.tahsisKodu) + u'"');
+    const QString tarih = egmYilAyGun(girdi.olusturma.date().toString(u"dd.MM.yyyy"_s));
+    const QString saat = girdi.olusturma.time().toString(u"HH:mm:ss"_s);
+    satirEkle(u"   Tarih=\""_s + tarih + u' ' + saat + u'"');
+    satirEkle(u"   GonderenProgram=\"KavroOtel\""_s);
+    satirEkle(u"   GonderenProgramVersiyon=\"4.0.2\">"_s);
+
+    const QStringList &adlar = egmKisiNitelikleri();
+    int siraNo = 0;
+    const auto kisi = [&](const QVariantMap &kayit) {
+        satirEkle(u"   <Kisi"_s);
+        satirEkle(kisiNiteligi(adlar.at(0), QString::number(++siraNo)));
+        const QStringList degerler = kisiDegerleri(kayit);
+        for (qsizetype i = 0; i < degerler.size(); ++i) {
+            QString satir = kisiNiteligi(adlar.at(i + 1), degerler.at(i));
+            if (i + 1 == degerler.size())
+                satir += u"/>"_s;
+            satirEkle(satir);
+        }
+    };
+    if (girdi.kayitKaynagi) {
+        girdi.kayitKaynagi(kisi);
+    } else {
+        for (const QVariantMap &kayit : girdi.kayitlar)
+            kisi(kayit);
+    }
+
+    satirEkle(u"       </Konaklama>"_s);
+}
+
+QString dosyaHatasi(const QString &yol, const QString &neden)
+{
+    return u"%1 dosyası oluşturulamadı.\n%2"_s.arg(yol, neden);
+}
+
+// The spooled body after the head, in pieces.
+bool govdeyiKopyala(QFile &ara, SafeFile &dosya)
+{
+    if (!ara.seek(0))
+        return false;
+    while (!ara.atEnd()) {
+        const QByteArray parca = ara.read(1 << 16);
+        if (parca.isEmpty() || dosya.write(parca) != parca.size())
             return false;
-        yazilan += n;
     }
     return true;
 }
@@ -210,24 +261,55 @@ const QStringList &egmKolonlari()
     return kolonlar;
 }
 
+const QStringList &egmKisiNitelikleri()
+{
+    static const QStringList adlar = {
+        u"SiraNo"_s,
+        u"TCKimlikNo"_s,
+        u"Adi"_s,
+        u"Soyadi"_s,
+        u"BabaAdi"_s,
+        u"AnaAdi"_s,
+        u"DogumYeri"_s,
+        u"DogumTarihi"_s,
+        u"Uyrugu"_s,
+        u"KimlikBelgesiTuru"_s,
+        u"KimlikSeriNo"_s,
+        u"NufusaKayitliOlduguIl"_s,
+        u"NufusaKayitliOlduguIlce"_s,
+        u"NufusaKayitliOlduguMahalle"_s,
+        u"Cinsiyet"_s,
+        u"Isi"_s,
+        u"IkametAdresi"_s,
+        u"GelisTarihi"_s,
+        u"AyrilisTarihi"_s,
+        u"VerilenOdaNo"_s,
+        u"AracPlakaNo"_s,
+        u"NufusCilt"_s,
+        u"NufusAileSira"_s,
+        u"NufusSiraNo"_s,
+        u"MedeniHali"_s,
+    };
+    return adlar;
+}
+
 QStringList egmGovdeSatirlari(const EgmGirdi &girdi)
 {
     QStringList satirlar;
-    satirlar.reserve(6 + 26 * girdi.kayitlar.size());
-    satirlar << u"<Konaklama"_s;
-    satirlar << u"   TesisKodu=\""_s + xmlDegeri(girdi.tahsisKodu) + u'"';
-    const QString tarih = egmYilAyGun(girdi.olusturma.date().toString(u"dd.MM.yyyy"_s));
-    const QString saat = girdi.olusturma.time().toString(u"HH:mm:ss"_s);
-    satirlar << u"   Tarih=\""_s + tarih + u' ' + saat + u'"';
-    satirlar << u"   GonderenProgram=\"KavroOtel\""_s;
-    satirlar << u"   GonderenProgramVersiyon=\"4.0.2\">"_s;
-
-    int siraNo = 0;
-    for (const QVariantMap &kayit : girdi.kayitlar)
-        kisiSatirlariEkle(satirlar, ++siraNo, kayit);
-
-    satirlar << u"       </Konaklama>"_s;
+    govdeyiUret(girdi, [&satirlar](const QString &satir) { satirlar << satir; });
     return satirlar;
+}
+
+QStringList egmDegisenDegerler(const QVariantMap &kayit)
+{
+    QStringList sonuc;
+    const QStringList degerler = kisiDegerleri(kayit);
+    for (qsizetype i = 0; i < degerler.size(); ++i) {
+        const QString yazilan = latin5Yazimi(degerler.at(i));
+        if (yazilan != degerler.at(i))
+            sonuc << egmKisiNitelikleri().at(i + 1) + u": "_s + yazilan;
+    }
+    return sonuc;
 }
 
 QString egmOzet(const QStringList &govde)
@@ -258,28 +340,67 @@ QByteArray egmDosyaIcerigi(const QStringList &govde)
 EgmSonuc EgmDosyasiOlustur(const EgmGirdi &girdi, const QString &klasor)
 {
     EgmSonuc sonuc;
-    sonuc.body = egmGovdeSatirlari(girdi);
-
+    QString hata;
+    QString yol;
     // An empty folder would put the notification into whatever the working folder happens to be.
-    if (klasor.trimmed().isEmpty()) {
-        sonuc.error = u"EGM dosyasının oluşturulacağı klasör belirtilmemiş."_s;
-        return sonuc;
+    if (klasor.trimmed().isEmpty())
+        hata = u"EGM dosyasının oluşturulacağı klasör belirtilmemiş."_s;
+    else if (!girdi.gonderimTarihi.isValid())
+        hata = u"Gönderim tarihi geçersiz."_s;
+    else
+        yol = QDir::toNativeSeparators(QDir(klasor).filePath(egmDosyaAdi(girdi.gonderimTarihi)));
+    if (hata.isEmpty() && !QFileInfo(klasor).isDir())
+        hata = dosyaHatasi(yol, systemErrorText(ENOENT));
+
+    // The digest heads the file but covers the body after it: the body goes into a spool beside
+    // the file while it is digested, so a day's lines are never all held in memory. The spool
+    // is private to its owner and removed in every case.
+    QTemporaryFile ara;
+    if (hata.isEmpty()) {
+        ara.setFileTemplate(
+            QDir(klasor).filePath(u".%1.govde-XXXXXX"_s.arg(egmDosyaAdi(girdi.gonderimTarihi))));
+        if (!ara.open())
+            hata = dosyaHatasi(yol, ara.errorString());
     }
-    if (!girdi.gonderimTarihi.isValid()) {
-        sonuc.error = u"Gönderim tarihi geçersiz."_s;
+    Md5Ozetleyici ozet;
+    QByteArray tampon;
+    const auto tamponuYaz = [&] {
+        if (hata.isEmpty() && ara.write(tampon) != tampon.size())
+            hata = dosyaHatasi(yol, ara.errorString());
+        tampon.clear();
+    };
+    govdeyiUret(girdi, [&](const QString &satir) {
+        ozet.ekle(satir);
+        ozet.ekle(kSatirSonu);
+        if (girdi.govdeSatirlariniVer)
+            sonuc.body << satir;
+        if (hata.isEmpty()) {
+            tampon += iso88599Kodla(satir);
+            tampon += "\r\n";
+            if (tampon.size() >= (1 << 16))
+                tamponuYaz();
+        }
+    });
+    tamponuYaz();
+    if (hata.isEmpty() && !ara.flush())
+        hata = dosyaHatasi(yol, ara.errorString());
+    if (!hata.isEmpty()) {
+        sonuc.error = hata;
         return sonuc;
     }
 
-    const QString yol =
-        QDir::toNativeSeparators(QDir(klasor).filePath(egmDosyaAdi(girdi.gonderimTarihi)));
-    const QByteArray icerik = egmDosyaIcerigi(sonuc.body);
-
+    const QByteArray bas =
+        iso88599Kodla(QString::fromUtf16(kEgmBildirimSatiri) + kSatirSonu + u"<?hash "_s +
+                      TurkceBuyukHarf(ozet.sonuc()) + u"?>"_s + kSatirSonu);
     // Written beside the target and renamed over it when complete: a failure leaves the earlier
     // file of the day as it was, never a half-written one.
-    QSaveFile dosya(yol);
-    if (!dosya.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !hepsiniYaz(dosya, icerik) ||
-        !dosya.commit()) {
-        sonuc.error = u"%1 dosyası oluşturulamadı.\n%2"_s.arg(yol, dosya.errorString());
+    SafeFile dosya(yol);
+    dosya.setPermissions(0640);
+    if (!dosya.open(QIODevice::WriteOnly) || dosya.write(bas) != bas.size() ||
+        !govdeyiKopyala(ara, dosya) || !dosya.commit()) {
+        const int neden = dosya.systemError();
+        dosya.cancelWriting();
+        sonuc.error = dosyaHatasi(yol, neden != 0 ? systemErrorText(neden) : ara.errorString());
         return sonuc;
     }
 

@@ -1,5 +1,6 @@
 #include "md5.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -124,31 +125,52 @@ inline quint32 kelime(const char16_t *u)
 
 } // namespace
 
-QString MD5Ozet(const QString &text)
-{
-    const qsizetype n = text.size();
-    const auto *birimler = reinterpret_cast<const char16_t *>(text.constData());
-    std::array<quint32, 4> durum = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+Md5Ozetleyici::Md5Ozetleyici() : m_durum{0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476} {}
 
-    // Whole blocks straight from the text, without forming the message in memory first.
-    const qsizetype tamBloklar = n / 64;
+void Md5Ozetleyici::ekle(QStringView metin)
+{
+    const auto *p = reinterpret_cast<const char16_t *>(metin.data());
+    qsizetype n = metin.size();
+    m_uzunluk += quint64(n);
     quint32 blok[16];
-    for (qsizetype b = 0; b < tamBloklar; ++b) {
-        const char16_t *p = birimler + 64 * b;
+
+    // A block begun by an earlier piece is completed first.
+    if (m_tamponda > 0) {
+        const qsizetype al = std::min<qsizetype>(n, 64 - m_tamponda);
+        std::copy(p, p + al, m_tampon + m_tamponda);
+        m_tamponda += int(al);
+        p += al;
+        n -= al;
+        if (m_tamponda < 64)
+            return;
         for (int i = 0; i < 16; ++i)
-            blok[i] = kelime(p + 4 * i);
-        blokIsle(durum, blok);
+            blok[i] = kelime(m_tampon + 4 * i);
+        blokIsle(m_durum, blok);
+        m_tamponda = 0;
     }
 
+    // Whole blocks straight from the text, without forming the message in memory first.
+    for (; n >= 64; p += 64, n -= 64) {
+        for (int i = 0; i < 16; ++i)
+            blok[i] = kelime(p + 4 * i);
+        blokIsle(m_durum, blok);
+    }
+    std::copy(p, p + n, m_tampon);
+    m_tamponda = int(n);
+}
+
+QString Md5Ozetleyici::sonuc() const
+{
+    std::array<quint32, 4> durum = m_durum;
+
     // The rest, the marker and the length in bits (its low 32 bits only) in one or two blocks.
-    const qsizetype kalan = n - 64 * tamBloklar;
-    const char16_t *p = birimler + 64 * tamBloklar;
+    const int kalan = m_tamponda;
     quint32 son[32] = {};
-    for (qsizetype j = 0; j < kalan; ++j)
-        son[j / 4] |= quint32(p[j]) << (8 * (j % 4));
+    for (int j = 0; j < kalan; ++j)
+        son[j / 4] |= quint32(m_tampon[j]) << (8 * (j % 4));
     son[kalan / 4] |= quint32(0x80) << (8 * (kalan % 4));
     const int sonBloklar = kalan + 8 < 64 ? 1 : 2;
-    son[16 * sonBloklar - 2] = quint32(quint64(n) * 8);
+    son[16 * sonBloklar - 2] = quint32(m_uzunluk * 8);
     for (int b = 0; b < sonBloklar; ++b)
         blokIsle(durum, son + 16 * b);
 
@@ -163,6 +185,13 @@ QString MD5Ozet(const QString &text)
         }
     }
     return sonuc;
+}
+
+QString MD5Ozet(const QString &text)
+{
+    Md5Ozetleyici ozet;
+    ozet.ekle(text);
+    return ozet.sonuc();
 }
 
 QString TurkceBuyukHarf(const QString &text)

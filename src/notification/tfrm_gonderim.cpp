@@ -3,6 +3,7 @@
 #include "bandedgrid.h"
 #include "dataset.h"
 #include "datasetmodel.h"
+#include "egmdosyasi.h"
 #include "gonderimverisi.h"
 #include "klasoryolu.h"
 #include "kolongenislikleri.h"
@@ -19,14 +20,19 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -93,7 +99,61 @@ const QString silinsinMi = QStringLiteral("Seçili Kişiyi silmek istiyor musunu
 const QString olusturuldu = QStringLiteral(" dosyası Oluşturuldu.");
 const QString yazdirmakIcin = QStringLiteral("Yazdırmak İçin \"Yazdır\" butonuna tıklayınız");
 const QString aktariliyor = QStringLiteral("Konuklar aktarılıyor...");
+const QString degisenBaslik =
+    QStringLiteral("Dosyanın kod sayfasında olmayan harfler dosyaya şöyle yazılacak:");
 } // namespace Metin
+
+// Rows whose values the file writes otherwise than stored are tinted and marked in the name
+// column; their tooltip shows the values as written.
+class DegisenIsareti : public QStyledItemDelegate
+{
+public:
+    DegisenIsareti(TFrm_Gonderim *pencere, int isaretKolonu, QObject *parent)
+        : QStyledItemDelegate(parent), m_pencere(pencere), m_isaretKolonu(isaretKolonu)
+    {
+        m_isaret = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Mid));
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+    }
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        const QString ipucu = m_pencere->degisenDegerIpucu(index.row());
+        if (event->type() == QEvent::ToolTip && !ipucu.isEmpty()) {
+            QToolTip::showText(event->globalPos(), ipucu, view);
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (m_pencere->degisenDegerIpucu(index.row()).isEmpty())
+            return;
+        option->backgroundBrush = QColor(0xff, 0xe9, 0xb0);
+        if (index.column() == m_isaretKolonu) {
+            option->icon = m_isaret;
+            option->features |= QStyleOptionViewItem::HasDecoration;
+            option->decorationSize = QSize(14, 14);
+        }
+    }
+
+private:
+    TFrm_Gonderim *m_pencere;
+    int m_isaretKolonu;
+    QIcon m_isaret;
+};
 
 QLabel *boldLabel(const QString &text)
 {
@@ -251,9 +311,17 @@ QWidget *TFrm_Gonderim::buildPage2()
          {QStringLiteral("GELISTARIHI"), QStringLiteral("Geliş Tarihi"), BandedGrid::Band::Middle,
           110},
          {QStringLiteral("GELISSAATI"), QStringLiteral("Geliş Saati"), BandedGrid::Band::Middle,
-          90}});
+          90},
+         {QStringLiteral("ODANO"), QStringLiteral("Oda No"), BandedGrid::Band::Middle, 70}});
     m_grid->setFooterColumn(QStringLiteral("ADI"), Metin::kayitSayisi);
     m_grid->setFilterRowVisible(false);
+    auto *isaret =
+        new DegisenIsareti(this, m_grid->model()->columnOf(QStringLiteral("ADI")), m_grid->view());
+    for (const QString &kolon :
+         {QStringLiteral("ADI"), QStringLiteral("SOYADI"), QStringLiteral("GELISTARIHI"),
+          QStringLiteral("GELISSAATI"), QStringLiteral("ODANO")})
+        m_grid->view()->setItemDelegateForColumn(m_grid->model()->columnOf(kolon), isaret);
+    connect(m_data->Tbl_Temp, &fb::DataSet::aboutToReset, this, [this] { m_degisenler.clear(); });
     l->addWidget(m_grid, 1);
     auto *sil = new QPushButton(Metin::kayitSil);
     sil->setAutoDefault(false);
@@ -340,6 +408,25 @@ QString TFrm_Gonderim::shownBody() const
     return m_govde->toPlainText();
 }
 
+QString TFrm_Gonderim::degisenDegerIpucu(int row) const
+{
+    fb::DataSet *temp = m_data->Tbl_Temp;
+    if (!temp->isOpen() || row < 0 || row >= temp->recordCount())
+        return {};
+    const QVariant id = temp->value(row, QStringLiteral("ID"));
+    auto it = m_degisenler.constFind(id.toLongLong());
+    if (it == m_degisenler.cend()) {
+        QVariantMap kayit;
+        for (const QString &kolon : egmKolonlari())
+            kayit.insert(kolon, temp->value(row, kolon));
+        const QStringList degisen = egmDegisenDegerler(kayit);
+        it = m_degisenler.insert(id.toLongLong(), degisen.isEmpty() ? QString()
+                                                                    : Metin::degisenBaslik + u'\n' +
+                                                                          degisen.join(u'\n'));
+    }
+    return *it;
+}
+
 void TFrm_Gonderim::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -399,13 +486,20 @@ void TFrm_Gonderim::cxButton3Click()
 
 void TFrm_Gonderim::kisileriSec()
 {
-    QProgressDialog progress(Metin::aktariliyor, QString(), 0, 0, this);
+    // The copy goes in steps; the dialog (modal, so it paints at each step) shows how far.
+    QProgressDialog progress(Metin::aktariliyor, QString(), 0, 1, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(400);
     progress.setValue(0);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    fb::DataSet *temp = m_data->Tbl_Temp;
     try {
-        GonderimVerisi::kisileriAktar(*m_data, gonderimTarihi());
+        GonderimVerisi::kisileriAktar(*m_data, gonderimTarihi(), [&progress](int done, int all) {
+            progress.setMaximum(std::max(all, 1));
+            progress.setValue(std::min(done, all));
+        });
+        temp->setOrder({{QStringLiteral("ID"), true}});
+        temp->open();
     } catch (...) {
         QApplication::restoreOverrideCursor();
         throw;

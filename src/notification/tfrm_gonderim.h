@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QHash>
 #include <functional>
 
 class QDateEdit;
@@ -38,6 +39,9 @@ public:
     QPushButton *geriButton() const { return m_geri; }
     QPushButton *ileriButton() const { return m_ileri; }
     QPushButton *yazdirButton() const { return m_yazdir; }
+    // For a row of the page-2 list whose values the file writes otherwise than stored (letters
+    // its code page lacks, control characters): a note with the values as written; else empty.
+    QString degisenDegerIpucu(int row) const;
 
 public slots:
     void FormShow();
@@ -79,4 +83,5 @@ private:
     QPushButton *m_geri;
     QPushButton *m_ileri;
     QPushButton *m_kapat;
+    mutable QHash<qint64, QString> m_degisenler; // by the work table's ID
 };

@@ -1,5 +1,7 @@
+#include "egmdogrulayici.h"
 #include "egmdosyasi.h"
 #include "egmornek.h"
+#include "iso88599.h"
 #include "md5.h"
 
 #include <QDir>
@@ -93,7 +95,12 @@ private slots:
     void siraNoFollowsRowOrder();
     void reservedCharacters_data();
     void reservedCharacters();
-    void substituteCharacter();
+    void foreignLetters_data();
+    void foreignLetters();
+    void controlCharacters_data();
+    void controlCharacters();
+    void rowsOneAtATime();
+    void plantedLinkAndMode();
     void missingFolder();
     void emptyFolderRefused_data();
     void emptyFolderRefused();
@@ -319,26 +326,129 @@ void TestEgmDosyasi::reservedCharacters()
     QCOMPARE(okunanTesis, tesisKodu);
 }
 
-void TestEgmDosyasi::substituteCharacter()
+void TestEgmDosyasi::foreignLetters_data()
 {
-    // Ð is Latin-1 but not Latin-5; Ø is both; € and the emoji are neither; ğ is Latin-5 only.
-    const QString adi = u"Ð Ø € \U0001F600 ğ"_s;
+    QTest::addColumn<QString>("adi");
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<QByteArray>("baytlar");
+    QTest::newRow("latin") << u"ŁUKASZ DVOŘÁK"_s << u"LUKASZ DVORÁK"_s
+                           << QByteArray("LUKASZ DVOR\xc1K");
+    QTest::newRow("cyrillic") << u"ИВАН ПЕТРОВ"_s << u"IVAN PETROV"_s << QByteArray("IVAN PETROV");
+    QTest::newRow("han") << u"李"_s << u"li"_s << QByteArray("li");
+    // Ð is Latin-1 but not Latin-5; Ø is both; € and the emoji have no Latin form; ğ is Latin-5.
+    QTest::newRow("mixed") << u"Ð Ø € \U0001F600 ğ"_s << u"D Ø   ğ"_s
+                           << QByteArray("D \xd8   \xf0");
+}
+
+void TestEgmDosyasi::foreignLetters()
+{
+    QFETCH(QString, adi);
+    QFETCH(QString, yazilan);
+    QFETCH(QByteArray, baytlar);
     QVariantMap kayit = egmornek::aliKaya();
     kayit[u"ADI"_s] = adi;
 
     QTemporaryDir klasor;
     const EgmSonuc sonuc = EgmDosyasiOlustur(girdi({kayit}), klasor.path());
     QVERIFY2(sonuc.ok, qPrintable(sonuc.error));
-    QCOMPARE(sonuc.body.at(8), u"       Adi=\"%1\""_s.arg(adi));
+    QCOMPARE(sonuc.body.at(8), u"       Adi=\"%1\""_s.arg(yazilan));
+    const QByteArray dosya = oku(sonuc.path);
+    QVERIFY(dosya.contains("       Adi=\"" + baytlar + "\"\r\n"));
+    QCOMPARE(dosya.count('?'), 4); // the declaration's and the hash line's, no substitute
 
-    const QByteArray baytlar = oku(sonuc.path);
-    QVERIFY(baytlar.contains(QByteArray("       Adi=\"? \xd8 ? ? \xf0\"\r\n")));
-
+    // The digest covers the letters as written, so the file checks as the receiver checks it.
     const QString ozet = TurkceBuyukHarf(MD5Ozet(ozetMetni(sonuc.body)));
-    QVERIFY(baytlar.contains((u"<?hash "_s + ozet + u"?>\r\n"_s).toLatin1()));
-    QStringList yerine = sonuc.body;
-    yerine[8] = u"       Adi=\"? Ø ? ? ğ\""_s;
-    QVERIFY(TurkceBuyukHarf(MD5Ozet(ozetMetni(yerine))) != ozet);
+    QVERIFY(dosya.contains((u"<?hash "_s + ozet + u"?>\r\n"_s).toLatin1()));
+    QVERIFY(EgmDogrulayici::verify(dosya).ok);
+    QCOMPARE(egmDegisenDegerler(kayit), QStringList{u"Adi: "_s + yazilan});
+    QVERIFY(egmDegisenDegerler(egmornek::aliKaya()).isEmpty());
+}
+
+void TestEgmDosyasi::controlCharacters_data()
+{
+    QTest::addColumn<QString>("adi");
+    QTest::addColumn<QString>("satir");
+    QTest::addColumn<QString>("okunan");
+    QTest::newRow("NUL") << u"A\u0000B"_s << u"AB"_s << u"AB"_s;
+    QTest::newRow("C0") << u"A\u0001B\u001fC"_s << u"ABC"_s << u"ABC"_s;
+    QTest::newRow("tab") << u"A\tB"_s << u"A&#9;B"_s << u"A\tB"_s;
+    QTest::newRow("DEL and C1") << u"A\u007fB\u0085C\u009f"_s << u"ABC"_s << u"ABC"_s;
+    QTest::newRow("non-characters") << u"A\ufffeB\uffff"_s << u"AB"_s << u"AB"_s;
+}
+
+void TestEgmDosyasi::controlCharacters()
+{
+    QFETCH(QString, adi);
+    QFETCH(QString, satir);
+    QFETCH(QString, okunan);
+    QVariantMap kayit = egmornek::aliKaya();
+    kayit[u"ADI"_s] = adi;
+    QTemporaryDir klasor;
+    const EgmSonuc sonuc = EgmDosyasiOlustur(girdi({kayit}, adi), klasor.path());
+    QVERIFY2(sonuc.ok, qPrintable(sonuc.error));
+    QCOMPARE(sonuc.body.at(8), u"       Adi=\"%1\""_s.arg(satir));
+    QCOMPARE(sonuc.body.at(1), u"   TesisKodu=\"%1\""_s.arg(satir));
+
+    // A strict reader takes the file as it is.
+    const QByteArray dosya = oku(sonuc.path);
+    QXmlStreamReader okuyucu(iso88599Coz(dosya));
+    QString okunanAdi;
+    while (!okuyucu.atEnd()) {
+        if (okuyucu.readNext() == QXmlStreamReader::StartElement && okuyucu.name() == u"Kisi"_s)
+            okunanAdi = okuyucu.attributes().value(u"Adi"_s).toString();
+    }
+    QVERIFY2(!okuyucu.hasError(), qPrintable(okuyucu.errorString()));
+    QCOMPARE(okunanAdi, okunan);
+    QVERIFY(EgmDogrulayici::verify(dosya).ok);
+}
+
+void TestEgmDosyasi::rowsOneAtATime()
+{
+    // Rows handed over one by one give the same file as a list; the body lines can be left out.
+    QVariantMap ikinci = egmornek::aliKaya();
+    ikinci[u"ADI"_s] = u"ИВАН"_s;
+    const QList<QVariantMap> kayitlar = {egmornek::aliKaya(), ikinci};
+    QTemporaryDir liste;
+    const EgmSonuc beklenen = EgmDosyasiOlustur(girdi(kayitlar), liste.path());
+    QVERIFY2(beklenen.ok, qPrintable(beklenen.error));
+
+    EgmGirdi g = girdi({});
+    g.kayitKaynagi = [&kayitlar](const std::function<void(const QVariantMap &)> &her) {
+        for (const QVariantMap &k : kayitlar)
+            her(k);
+    };
+    g.govdeSatirlariniVer = false;
+    QTemporaryDir tek;
+    const EgmSonuc sonuc = EgmDosyasiOlustur(g, tek.path());
+    QVERIFY2(sonuc.ok, qPrintable(sonuc.error));
+    QVERIFY(sonuc.body.isEmpty());
+    QCOMPARE(oku(sonuc.path), oku(beklenen.path));
+    QCOMPARE(klasordekiler(tek.path()), QStringList{u"2018-07-20.xml"_s});
+}
+
+void TestEgmDosyasi::plantedLinkAndMode()
+{
+    // A link planted at the file's name must not carry the notification elsewhere.
+    QTemporaryDir klasor;
+    QTemporaryDir baska;
+    const QString hedef = baska.filePath(u"baska.txt"_s);
+    {
+        QFile f(hedef);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("dokunulmamali");
+    }
+    const QString yol = klasor.filePath(u"2018-07-20.xml"_s);
+    QVERIFY(QFile::link(hedef, yol));
+
+    const EgmSonuc sonuc = EgmDosyasiOlustur(girdi({egmornek::aliKaya()}), klasor.path());
+    QVERIFY2(sonuc.ok, qPrintable(sonuc.error));
+    QVERIFY(!QFileInfo(yol).isSymLink());
+    QCOMPARE(oku(yol), egmornek::dosyaBaytlari());
+    QCOMPARE(oku(hedef), QByteArray("dokunulmamali"));
+    // It holds identity numbers: owner and group only.
+    QCOMPARE(QFileInfo(yol).permissions() & 0x7777, QFile::ReadOwner | QFile::WriteOwner |
+                                                        QFile::ReadUser | QFile::WriteUser |
+                                                        QFile::ReadGroup);
 }
 
 void TestEgmDosyasi::missingFolder()

@@ -1,4 +1,6 @@
+#include "bandedgrid.h"
 #include "dataset.h"
+#include "datasetmodel.h"
 #include "egmdogrulayici.h"
 #include "messages.h"
 #include "statement.h"
@@ -159,6 +161,52 @@ private slots:
         // The register itself was not touched.
         m_dm->Tbl_Kimlik->fullRefresh();
         QCOMPARE(m_dm->Tbl_Kimlik->recordCount(), 3);
+    }
+
+    void sortedListKeepsRecordOrderAndMarksForeignLetters()
+    {
+        Messages::ScriptedAnswers answers;
+        addGuest(u"ŁUKASZ DVOŘÁK"_s, u"0"_s);
+        auto w = openWizard();
+        w->cxButton3Click();
+        QCOMPARE(w->currentPage(), 2);
+        BandedGrid *grid = w->tempGrid();
+        QVERIFY(grid->model()->columns().contains(u"ODANO"_s));
+        QCOMPARE(grid->model()
+                     ->headerData(grid->model()->columnOf(u"ODANO"_s), Qt::Horizontal)
+                     .toString(),
+                 u"Oda No"_s);
+
+        // The clerk sorts the list by name, last first.
+        grid->sortBy(u"ADI"_s, Qt::DescendingOrder);
+        QStringList listede;
+        for (int r = 0; r < m_dm->Tbl_Temp->recordCount(); ++r)
+            listede << m_dm->Tbl_Temp->value(r, u"ADI"_s).toString();
+        QCOMPARE(listede, QStringList({u"ŁUKASZ DVOŘÁK"_s, u"KALAN"_s, u"GUNUNDE AYRILAN"_s}));
+        // The guest whose name the file writes otherwise is marked, with the written form.
+        QCOMPARE(w->degisenDegerIpucu(0),
+                 u"Dosyanın kod sayfasında olmayan harfler dosyaya şöyle yazılacak:\n"
+                 "Adi: LUKASZ DVORÁK"_s);
+        QVERIFY(w->degisenDegerIpucu(1).isEmpty());
+        QVERIFY(w->degisenDegerIpucu(2).isEmpty());
+        snapshot(w.get(), u"gonderim2-sirali"_s);
+
+        w->cxButton3Click();
+        w->klasorEditor()->clear();
+        QTest::keyClicks(w->klasorEditor(), m_db->scratch());
+        w->cxButton3Click();
+        QCOMPARE(w->currentPage(), 4);
+        // The file follows the records, not the list.
+        const QStringList govde = w->shownBody().split(u'\n');
+        QCOMPARE(govde.at(5 + 3), u"       Adi=\"KALAN\""_s);
+        QCOMPARE(govde.at(5 + 26 + 3), u"       Adi=\"GUNUNDE AYRILAN\""_s);
+        QCOMPARE(govde.at(5 + 52 + 1), u"       SiraNo=\"3\""_s);
+        QCOMPARE(govde.at(5 + 52 + 3), u"       Adi=\"LUKASZ DVORÁK\""_s);
+        QFile f(w->shownPath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(EgmDogrulayici::verify(f.readAll()).ok);
+        // The list keeps the clerk's order.
+        QCOMPARE(m_dm->Tbl_Temp->value(0, u"ADI"_s).toString(), u"ŁUKASZ DVOŘÁK"_s);
     }
 
     void failedWriteShowsBodyButNoPath()

@@ -7,8 +7,11 @@
 #include "tfrm_datamodule.h"
 #include "transaction.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -79,6 +82,13 @@ private slots:
         QCOMPARE(rows[1].value(u"AYRILISSAATI"_s), QVariant(QTime(11, 15)));
         QVERIFY(rows[0].value(u"AYRILISTARIHI"_s).isNull());
 
+        // However a list has sorted the work table, the file takes its record order.
+        m_dm->Tbl_Temp->setOrder({{u"ADI"_s, false}});
+        m_dm->Tbl_Temp->open();
+        QCOMPARE(m_dm->Tbl_Temp->value(0, u"ADI"_s).toString(), u"KALAN 2"_s);
+        QCOMPARE(GonderimVerisi::tempKayitlari(*m_dm).first().value(u"ADI"_s).toString(),
+                 u"KALAN"_s);
+
         // Taking a guest out of the work table leaves the register alone.
         QVERIFY(m_dm->Tbl_Temp->locate(u"ADI"_s, u"KALAN 2"_s));
         m_dm->Tbl_Temp->remove();
@@ -88,6 +98,140 @@ private slots:
 
         // Selecting again brings every guest back.
         QCOMPARE(GonderimVerisi::kisileriAktar(*m_dm, day), 3);
+    }
+
+    void copiesInStepsWithProgress()
+    {
+        // More guests than one step takes, with gaps in their keys and departed guests between.
+        m_dm->sql->setSql(
+            u"insert into kimlik (id, adi, durumu) "
+            "with recursive a (x) as (select 0 from rdb$database union all "
+            "select x + 1 from a where x < 99) "
+            "select gen_id(gen_kimlik_id, 1 + mod(a1.x * 100 + a2.x, 3)), "
+            "'K' || (a1.x * 100 + a2.x), iif(mod(a1.x * 100 + a2.x, 10) = 0, '1', '0') "
+            "from a a1 cross join a a2 where a1.x * 100 + a2.x < 4500"_s);
+        m_dm->sql->execute();
+        QList<QPair<int, int>> adimlar;
+        const int sayi =
+            GonderimVerisi::kisileriAktar(*m_dm, QDate(2018, 7, 20), [&adimlar](int done, int all) {
+                adimlar.append({done, all});
+            });
+        QCOMPARE(sayi, 4050);
+        QVERIFY(adimlar.size() >= 4);
+        QCOMPARE(adimlar.first(), qMakePair(0, 4050));
+        QCOMPARE(adimlar.last(), qMakePair(4050, 4050));
+        for (qsizetype i = 1; i < adimlar.size(); ++i)
+            QVERIFY(adimlar[i].first >= adimlar[i - 1].first);
+
+        // Every staying guest once, in record order.
+        QStringList beklenen;
+        fb::Statement kayitlar(m_dm->Database, m_dm->Transaction);
+        kayitlar.setSql(u"select adi from kimlik where durumu = '0' order by id"_s);
+        kayitlar.execute([&beklenen](const fb::Row &r) { beklenen << r.value(0).toString(); });
+        QStringList aktarilan;
+        for (const QVariantMap &r : GonderimVerisi::tempKayitlari(*m_dm))
+            aktarilan << r.value(u"ADI"_s).toString();
+        QCOMPARE(aktarilan.size(), 4050);
+        QCOMPARE(aktarilan, beklenen);
+    }
+
+    void foreignGuestsThroughTheCommandLine()
+    {
+        const QStringList adlar = {u"ŁUKASZ DVOŘÁK"_s, u"ИВАН ПЕТРОВ"_s, u"李"_s,
+                                   u"ΕΛΕΝΗ"_s,         u"محمد"_s,        u"A\u0001B\tC\u0085DE"_s};
+        for (const QString &ad : adlar) {
+            QVariantMap g = egmornek::aliKaya();
+            g[u"ADI"_s] = ad;
+            g[u"IKAMETADRESI"_s] = ad;
+            addGuest(g);
+        }
+        m_dm->Database->close();
+        m_dm.reset();
+
+        QProcess p;
+        p.start(qEnvironmentVariable("ARDEMO_BIN_DIR") + u"/ardemo-admin"_s,
+                {u"notify"_s, u"--facility"_s, TestDatabase::kFacility, u"--date"_s,
+                 u"2018-07-20"_s, u"--db"_s, m_db->folder(), u"--folder"_s, m_db->scratch()});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QString path = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray dosya = f.readAll();
+        for (const QByteArray &yazilan :
+             {QByteArray("Adi=\"LUKASZ DVOR\xc1K\""), QByteArray("Adi=\"IVAN PETROV\""),
+              QByteArray("Adi=\"li\""), QByteArray("Adi=\"ELENE\""), QByteArray("Adi=\"mhmd\""),
+              QByteArray("Adi=\"AB&#9;CDE\"")})
+            QVERIFY2(dosya.contains(yazilan), yazilan.constData());
+        QCOMPARE(dosya.count('?'), 4); // the declaration's and the hash line's, no substitute
+        QCOMPARE(f.permissions() & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                               QFile::WriteUser | QFile::ReadGroup);
+
+        QProcess v;
+        v.start(qEnvironmentVariable("ARDEMO_BIN_DIR") + u"/ardemo-admin"_s, {u"verify"_s, path});
+        QVERIFY(v.waitForFinished(60000));
+        QCOMPARE(v.readAllStandardOutput(), QByteArray("geçerli\n"));
+        QCOMPARE(v.exitCode(), 0);
+
+        // The register keeps what the clerk typed.
+        TFrm_DataModule dm;
+        dm.openGuestDatabase(m_db->guestPath());
+        dm.Tbl_Kimlik->open();
+        QStringList kayitli;
+        for (int r = 0; r < dm.Tbl_Kimlik->recordCount(); ++r)
+            kayitli << dm.Tbl_Kimlik->value(r, u"ADI"_s).toString();
+        for (const QString &ad : adlar.mid(0, 5))
+            QVERIFY2(kayitli.contains(ad), qPrintable(ad));
+    }
+
+    void commandTakesExactForms_data()
+    {
+        QTest::addColumn<QStringList>("secenekler");
+        QTest::addColumn<QString>("hata");
+        QTest::newRow("date with a tail")
+            << QStringList{u"--date"_s, u"2026-12-13xyz"_s} << u"--date YYYY-MM-DD"_s;
+        QTest::newRow("date without zeros")
+            << QStringList{u"--date"_s, u"2026-2-3"_s} << u"--date YYYY-MM-DD"_s;
+        QTest::newRow("no such day")
+            << QStringList{u"--date"_s, u"2026-02-30"_s} << u"--date YYYY-MM-DD"_s;
+        QTest::newRow("time with a tail")
+            << QStringList{u"--date"_s, u"2026-12-13"_s, u"--now"_s, u"2026-12-13 10:00:00Z"_s}
+            << u"--now"_s;
+        QTest::newRow("time without seconds")
+            << QStringList{u"--date"_s, u"2026-12-13"_s, u"--now"_s, u"2026-12-13 10:00"_s}
+            << u"--now"_s;
+        QTest::newRow("unknown option")
+            << QStringList{u"--date"_s, u"2026-12-13"_s, u"--force"_s} << u"Kullanım"_s;
+    }
+
+    void commandTakesExactForms()
+    {
+        QFETCH(QStringList, secenekler);
+        QFETCH(QString, hata);
+        QProcess p;
+        p.start(qEnvironmentVariable("ARDEMO_BIN_DIR") + u"/ardemo-admin"_s,
+                QStringList{u"notify"_s, u"--facility"_s, TestDatabase::kFacility, u"--db"_s,
+                            m_db->folder(), u"--folder"_s, m_db->scratch()} +
+                    secenekler);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(hata));
+        QVERIFY(QDir(m_db->scratch()).entryList(QDir::Files).isEmpty());
+    }
+
+    void initMakesAPrivateNotificationFolder()
+    {
+        QTemporaryDir kok;
+        const QString klasor = kok.filePath(u"veri"_s);
+        QProcess p;
+        p.start(qEnvironmentVariable("ARDEMO_BIN_DIR") + u"/ardemo-admin"_s,
+                {u"init"_s, klasor, u"--facility"_s, u"YENI"_s, u"--user"_s, u"u"_s,
+                 u"--password"_s, u"p"_s});
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QFileInfo(klasor + u"/Egm"_s).permissions() & 0x7777,
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                     QFile::WriteUser | QFile::ExeUser | QFile::ReadGroup | QFile::ExeGroup);
     }
 
     void workedExampleThroughTheCommandLine()

@@ -79,6 +79,7 @@ private slots:
     void notTheFileBytes();
     void upperCase_data();
     void upperCase();
+    void inPieces();
 };
 
 void TestMd5::knownDigests_data()
@@ -166,6 +167,28 @@ void TestMd5::upperCase()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(TurkceBuyukHarf(text), expected);
+}
+
+void TestMd5::inPieces()
+{
+    // Pieces of every size, so that they end at each place of a word and of a block: the words
+    // mix neighbouring units (the high byte of ğ falls into the next byte), so a piece boundary
+    // must not change which units share a word.
+    QString metin;
+    for (int i = 0; i < 300; ++i)
+        metin += QChar(i % 7 == 3 ? u'ğ' : char16_t(u'a' + i % 26));
+    for (int parca = 1; parca <= 130; ++parca) {
+        Md5Ozetleyici ozet;
+        for (qsizetype i = 0; i < metin.size(); i += parca)
+            ozet.ekle(QStringView(metin).mid(i, parca));
+        QCOMPARE(ozet.sonuc(), MD5Ozet(metin));
+    }
+    // Taking the digest does not end the message.
+    Md5Ozetleyici ozet;
+    ozet.ekle(u"abc");
+    QCOMPARE(ozet.sonuc(), u"900150983cd24fb0d6963f7d28e17f72"_s);
+    ozet.ekle(u"Ağ");
+    QCOMPARE(ozet.sonuc(), MD5Ozet(u"abcAğ"_s));
 }
 
 QTEST_GUILESS_MAIN(TestMd5)

@@ -1,6 +1,7 @@
 #include "egmornek.h"
 #include "notificationcommands.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +15,8 @@ class TestNotificationCommands : public QObject
 private slots:
     void md5Ozet_data();
     void md5Ozet();
+    void md5OzetRefusesInvalidUtf8_data();
+    void md5OzetRefusesInvalidUtf8();
     void verify();
 };
 
@@ -27,17 +30,49 @@ void TestNotificationCommands::md5Ozet_data()
     // The CR LF is digested as given: MD5 of "a\r\nb" and of "a\nb" differ.
     QTest::newRow("crlf kept") << QByteArray("a\r\nb") << u"65d5f03c46e62e3f2babbe712d2ce464\n"_s;
     QTest::newRow("lf kept") << QByteArray("a\nb") << u"8cdeb44417f3c26826595d5820cf5700\n"_s;
+    // A byte order mark at the start marks the encoding; it is not part of the text.
+    QTest::newRow("leading BOM dropped") << QByteArray("\xef\xbb\xbf"
+                                                       "abc")
+                                         << u"900150983cd24fb0d6963f7d28e17f72\n"_s;
 }
 
 void TestNotificationCommands::md5Ozet()
 {
     QFETCH(QByteArray, girdi);
     QFETCH(QString, cikti);
-    QTextStream in(&girdi, QIODevice::ReadOnly);
+    QBuffer in(&girdi);
+    QVERIFY(in.open(QIODevice::ReadOnly));
     QString yazilan;
+    QString hata;
     QTextStream out(&yazilan);
-    QCOMPARE(md5OzetCommand(in, out), 0);
+    QTextStream err(&hata);
+    QCOMPARE(md5OzetCommand(in, out, err), 0);
     QCOMPARE(yazilan, cikti);
+    QVERIFY(hata.isEmpty());
+}
+
+void TestNotificationCommands::md5OzetRefusesInvalidUtf8_data()
+{
+    QTest::addColumn<QByteArray>("girdi");
+    QTest::newRow("stray byte") << QByteArray("ab\xffcd");
+    QTest::newRow("latin-5 bytes") << QByteArray("A\xf0");
+    QTest::newRow("cut off at the end") << QByteArray("A\xc4");
+    QTest::newRow("overlong") << QByteArray("\xc0\xaf");
+    QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80");
+}
+
+void TestNotificationCommands::md5OzetRefusesInvalidUtf8()
+{
+    QFETCH(QByteArray, girdi);
+    QBuffer in(&girdi);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QString yazilan;
+    QString hata;
+    QTextStream out(&yazilan);
+    QTextStream err(&hata);
+    QCOMPARE(md5OzetCommand(in, out, err), 2);
+    QVERIFY(yazilan.isEmpty());
+    QCOMPARE(hata, u"Girdi geçerli UTF-8 değil; özet hesaplanmadı.\n"_s);
 }
 
 void TestNotificationCommands::verify()

@@ -97,7 +97,10 @@ int initCommand(const QStringList &words, QTextStream &out, QTextStream &err)
         return 1;
     }
     const QString egmFolder = a.options.value("egm-folder", folder + QStringLiteral("/Egm"));
-    QDir().mkpath(egmFolder);
+    // The notification files hold identity numbers: the folder is the owner's and the group's.
+    if (!QFileInfo::exists(egmFolder) && QDir().mkpath(QFileInfo(egmFolder).absolutePath()))
+        QDir().mkdir(egmFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                    QFile::ReadGroup | QFile::ExeGroup);
 
     const QString programFolder = Settings::programFolder();
     const Settings::DbSettings db = Settings::readDbSettings(Settings::dbAyarPath(programFolder));

@@ -3,6 +3,7 @@
 #include "commands.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 #include <cstdio>
 
@@ -37,7 +38,8 @@ void usage(QTextStream &out)
 #endif
 #ifdef HAVE_ARDEMO_NOTIFICATION
            "  md5ozet\n"
-           "      Standart girdideki UTF-8 metnin bildirim özetini yazar.\n"
+           "      Standart girdideki UTF-8 metnin bildirim özetini yazar (baştaki BOM metne\n"
+           "      katılmaz; geçersiz UTF-8 reddedilir, çıkış 2).\n"
 #ifdef HAVE_ARDEMO_NOTIFICATION_DATA
            "  notify --facility KOD --date YYYY-MM-DD [--folder KLASÖR] [--now \"YYYY-MM-DD "
            "HH:MM:SS\"]\n"
@@ -94,9 +96,9 @@ int main(int argc, char **argv)
 #endif
 #ifdef HAVE_ARDEMO_NOTIFICATION
     if (command == QLatin1String("md5ozet")) {
-        QTextStream in(stdin);
-        in.setEncoding(QStringConverter::Utf8);
-        return md5OzetCommand(in, out);
+        QFile in;
+        in.open(stdin, QIODevice::ReadOnly);
+        return md5OzetCommand(in, out, err);
     }
 #ifdef HAVE_ARDEMO_NOTIFICATION_DATA
     if (command == QLatin1String("notify"))
