@@ -167,6 +167,7 @@ void ReportPreparer::preparePage(const ReportPage &page)
     g.top = ReportUnits::fromMm(qBound(0.0, page.topMargin, height / 2));
     g.bottom = ReportUnits::fromMm(qBound(0.0, page.bottomMargin, height / 2));
     p.composer.setGeometry(g);
+    p.layouter.setPageContentHeight(g.pageHeight - g.top - g.bottom);
     p.composer.setFooterReserve(p.structure.pageFooter ? p.structure.pageFooter->height : 0);
 
     p.firstPageOfDesign = p.composer.pageCount() + 1;
