@@ -362,7 +362,8 @@ QString BandLayouter::expandText(const ReportObject &object)
                              .arg(shown));
         if (text[shown - 1].isHighSurrogate())
             --shown;
-        text.truncate(shown);
+        // A copy, not a truncation: the page keeps the short text, not the long one's memory
+        text = text.left(shown);
     }
     return text;
 }
