@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QStringList>
 
 // Bounds on the work one template may ask of the engine. Beyond them the engine cuts or
 // skips with a warning, so no template, however made, exhausts the memory or the time of
@@ -22,5 +22,15 @@ constexpr qint64 picturePixels = 25'000'000;
 constexpr qint64 paintedPixels = 4'000'000;
 // The HTML of one rich text object
 constexpr qsizetype richTextChars = 1'000'000;
+// One warning: it may quote names and text from the template, which may be megabytes long
+constexpr qsizetype warningChars = 300;
+
+inline void shortenWarnings(QStringList &warnings)
+{
+    for (QString &w : warnings) {
+        if (w.size() > warningChars)
+            w = w.left(warningChars - 1) + QStringLiteral("…");
+    }
+}
 
 } // namespace ReportLimits

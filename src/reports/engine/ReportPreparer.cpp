@@ -8,6 +8,7 @@
 #include "PageComposer.h"
 #include "ReportDataSources.h"
 #include "ReportExpressionContext.h"
+#include "ReportLimits.h"
 #include "ReportUnits.h"
 
 #include <QRegularExpression>
@@ -140,6 +141,7 @@ PreparedReport ReportPreparer::runPass(const ReportTemplate &report, int totalPa
     }
     out.warnings += p.context.takeWarnings();
     out.warnings += p.layouter.takeWarnings();
+    ReportLimits::shortenWarnings(out.warnings);
     out.warnings.removeDuplicates();
     if (p.cancelled)
         out.error = QStringLiteral("Rapor hazırlama iptal edildi.");

@@ -57,6 +57,7 @@ TemplateFile::LoadResult TemplateFile::loadFromData(const QByteArray &data, Repo
     }
     result.status = LoadStatus::Loaded;
     result.warnings = reader.warnings();
+    ReportLimits::shortenWarnings(result.warnings);
     return result;
 }
 
