@@ -16,6 +16,8 @@ private slots:
     void init();
     void evaluatesToText_data();
     void evaluatesToText();
+    void arithmeticNeverTraps_data();
+    void arithmeticNeverTraps();
     void malformedExpressionsRejected_data();
     void malformedExpressionsRejected();
     void memoTextExpanded_data();
@@ -132,6 +134,76 @@ void TestExpressions::evaluatesToText()
     QVERIFY2(node, qPrintable(error));
     ExpressionEvaluator evaluator(context);
     QCOMPARE(DisplayFormatter::defaultText(evaluator.evaluate(*node)), expected);
+}
+
+void TestExpressions::arithmeticNeverTraps_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("warning");
+    const QString smallest = "(0 - 9223372036854775807 - 1)";
+    QTest::newRow("sum within range") << "9223372036854775806 + 1"
+                                      << "9223372036854775807" << QString();
+    QTest::newRow("sum overflows") << "9223372036854775807 + 1"
+                                   << "9.22337203685478e+18" << QString::fromUtf8("taşması");
+    QTest::newRow("difference overflows")
+        << smallest + " - 1"
+        << "-9.22337203685478e+18" << QString::fromUtf8("taşması");
+    QTest::newRow("product overflows") << "4294967296 * 4294967296"
+                                       << "1.84467440737096e+19" << QString::fromUtf8("taşması");
+    QTest::newRow("negation overflows")
+        << "-" + smallest << "9.22337203685478e+18" << QString::fromUtf8("taşması");
+    QTest::newRow("smallest div -1") << smallest + " div (0 - 1)"
+                                     << "9.22337203685478e+18" << QString::fromUtf8("sınırı");
+    QTest::newRow("smallest mod -1") << smallest + " mod (0 - 1)"
+                                     << "0" << QString();
+    QTest::newRow("huge float div -1") << "99999999999999999999999.0 div (0 - 1)"
+                                       << "-1e+23" << QString::fromUtf8("sınırı");
+    QTest::newRow("fraction div truncates") << "7.9 div 2"
+                                            << "3" << QString();
+    QTest::newRow("div by zero") << "1 div 0"
+                                 << "" << QString::fromUtf8("Sıfıra bölme: 1 div 0");
+    QTest::newRow("mod by zero") << "1 mod 0"
+                                 << "" << QString::fromUtf8("Sıfıra bölme: 1 mod 0");
+    QTest::newRow("mod by a fraction that truncates to zero") << "5 mod 0.5"
+                                                              << "" << QString::fromUtf8("Sıfıra");
+    QTest::newRow("division by zero") << "1 / 0"
+                                      << "" << QString::fromUtf8("Sıfıra bölme: 1 / 0");
+    QTest::newRow("IntToStr beyond range") << "IntToStr(99999999999999999999999.0)"
+                                           << "99999999999999991611392" << QString();
+    QTest::newRow("IntToStr of the largest integer") << "IntToStr(9223372036854775807)"
+                                                     << "9223372036854775807" << QString();
+    QTest::newRow("Copy from beyond range") << "Copy('Ardemo', 99999999999999999999999.0, 2)"
+                                            << "" << QString();
+    QTest::newRow("date moved beyond any calendar")
+        << "<Fr_Rapor.\"GELISTARIHI\"> + 99999999999999999999999.0"
+        << "" << QString();
+    QTest::newRow("sum of rows overflows") << "SUM(9223372036854775807)"
+                                           << "2.76701161105643e+19" << QString::fromUtf8("SUM");
+}
+
+void TestExpressions::arithmeticNeverTraps()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, expected);
+    QFETCH(QString, warning);
+    ReportExpressionContext context(m_sources);
+    context.setRow(m_guests.get(), 0);
+    AggregateRange all;
+    all.source = m_guests.get();
+    all.first = 0;
+    all.count = 3;
+    context.setAggregateRanges({{"masterdata1", all}}, "MasterData1");
+    QString error;
+    const ExpressionPtr node = ExpressionParser::parse(expression, &error);
+    QVERIFY2(node, qPrintable(error));
+    ExpressionEvaluator evaluator(context);
+    QCOMPARE(DisplayFormatter::defaultText(evaluator.evaluate(*node)), expected);
+    const QString warnings = context.takeWarnings().join('\n');
+    if (warning.isEmpty())
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
+    else
+        QVERIFY2(warnings.contains(warning), qPrintable(warnings));
 }
 
 void TestExpressions::malformedExpressionsRejected_data()

@@ -1,6 +1,7 @@
 #include "AggregateCalculator.h"
 
 #include "ExpressionEvaluator.h"
+#include "IntegerArithmetic.h"
 
 QVariant AggregateCalculator::compute(const QString &function, const ExpressionNode *argument,
                                       const AggregateRange &range, ExpressionEvaluator &evaluator,
@@ -33,9 +34,17 @@ QVariant AggregateCalculator::compute(const QString &function, const ExpressionN
             continue;
         }
         const bool integer = v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong;
+        if (allIntegers && integer) {
+            if (const auto s = IntegerArithmetic::add(integerSum, v.toLongLong())) {
+                integerSum = *s;
+            } else {
+                evaluator.warn(QStringLiteral("%1 toplamında tamsayı taşması; sonuç ondalıklı "
+                                              "sayı olarak hesaplandı.")
+                                   .arg(function));
+                allIntegers = false;
+            }
+        }
         allIntegers = allIntegers && integer;
-        if (integer)
-            integerSum += v.toLongLong();
         sum += ExpressionEvaluator::toNumber(v);
     }
     if (isCount)

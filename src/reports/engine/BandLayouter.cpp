@@ -86,7 +86,7 @@ BandInstance BandLayouter::layout(const ReportBand &band)
         heights[i] = o.height;
         if (!o.visible || !hasText(o))
             continue;
-        texts[i] = m_expander.expand(o);
+        texts[i] = expandText(o);
         if (isText(o) && band.stretched &&
             o.stretchMode != ReportObject::StretchMode::DontStretch) {
             heights[i] = qMax(o.height, measureTextHeight(o, texts[i]));
@@ -143,7 +143,7 @@ QList<PagePrimitive> BandLayouter::layoutObjects(const QList<ReportObject> &obje
         if (!o.visible)
             continue;
         addObject(o, QRectF(o.left, o.top, o.width, o.height),
-                  hasText(o) ? m_expander.expand(o) : QString(), items);
+                  hasText(o) ? expandText(o) : QString(), items);
     }
     return items;
 }
@@ -290,8 +290,9 @@ void BandLayouter::addPicture(const ReportObject &object, const QRectF &rect,
                               QList<PagePrimitive> &items)
 {
     auto it = m_pictures.find(&object);
+    QString refusal;
     if (it == m_pictures.end())
-        it = m_pictures.insert(&object, PictureDecoder::decode(object.pictureData));
+        it = m_pictures.insert(&object, PictureDecoder::decode(object.pictureData, &refusal));
     if (object.fillColor.isValid()) {
         PagePrimitive fill;
         fill.kind = PagePrimitive::Kind::Rect;
@@ -309,7 +310,9 @@ void BandLayouter::addPicture(const ReportObject &object, const QRectF &rect,
         p.center = object.center;
         items.append(p);
     } else if (!object.pictureData.isEmpty()) {
-        warnOnce(object, QStringLiteral("Resim okunamadı: %1").arg(object.name));
+        warnOnce(object, refusal.isEmpty()
+                             ? QStringLiteral("Resim okunamadı: %1").arg(object.name)
+                             : QStringLiteral("Resim çizilmedi: %1, %2").arg(object.name, refusal));
         addWarning(rect, QStringLiteral("Resim okunamadı"), items);
     }
     addFrame(object.frame, rect, items);
@@ -338,6 +341,31 @@ QStringList BandLayouter::takeWarnings()
     w += m_warnings;
     m_warnings.clear();
     return w;
+}
+
+QString BandLayouter::expandText(const ReportObject &object)
+{
+    QString text = m_expander.expand(object);
+    if (!isText(object))
+        return text;
+    // A page shows so many lines of so many characters; laying out megabytes beyond them
+    // would only cost time. No glyph is narrower than a fifth of the font's size.
+    const double size = qMax(1.0, object.font.pixelSize);
+    const double lines = m_pageContentHeight / size + 1;
+    const double perLine = qMax(1.0, object.width) / (0.2 * size) + 1;
+    qsizetype shown = qsizetype(qMin(lines * (perLine + 1), 1e9));
+    if (text.size() > shown) {
+        warnOnce(object, QStringLiteral("\"%1\" metni çok uzun (%2 karakter): sayfaya "
+                                        "sığabilecek ilk %3 karakteri basıldı.")
+                             .arg(object.name)
+                             .arg(text.size())
+                             .arg(shown));
+        if (text[shown - 1].isHighSurrogate())
+            --shown;
+        // A copy, not a truncation: the page keeps the short text, not the long one's memory
+        text = text.left(shown);
+    }
+    return text;
 }
 
 QString BandLayouter::valueOf(const ReportObject &object, const QString &text)

@@ -22,6 +22,9 @@ public:
     // Charts and cross tables read their rows here
     void setDataSources(const ReportDataSources *sources) { m_sources = sources; }
 
+    // The height a memo may take on a page: no more of its text than fits there is laid out
+    void setPageContentHeight(double height) { m_pageContentHeight = height; }
+
     BandInstance layout(const ReportBand &band);
     QList<PagePrimitive> layoutObjects(const QList<ReportObject> &objects);
     QStringList takeWarnings();
@@ -45,10 +48,12 @@ private:
     void warnOnce(const ReportObject &object, const QString &text);
 
     QString valueOf(const ReportObject &object, const QString &text);
+    QString expandText(const ReportObject &object);
 
     MemoTextExpander &m_expander;
     const ReportDataSources *m_sources = nullptr;
     bool m_designing = false;
+    double m_pageContentHeight = 1123;
     // Expressions of check boxes and barcodes, as memos the expander can evaluate
     QHash<const ReportObject *, ReportObject> m_expressions;
     QHash<const ReportObject *, QImage> m_pictures;

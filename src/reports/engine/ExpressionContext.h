@@ -20,4 +20,6 @@ public:
     // function: SUM, COUNT, MIN, MAX or AVG; argument may be null (COUNT); bandName may be empty
     virtual QVariant aggregate(const QString &function, const ExpressionNode *argument,
                                const QString &bandName, ExpressionEvaluator &evaluator) = 0;
+    // A computation that could not be done as written (overflow, division by zero)
+    virtual void warn(const QString &text) { Q_UNUSED(text) }
 };

@@ -2,12 +2,31 @@
 
 #include "DisplayFormatter.h"
 #include "ExpressionContext.h"
+#include "IntegerArithmetic.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
 #include <QTime>
 #include <cmath>
+
+namespace {
+
+bool isInteger(const QVariant &v)
+{
+    return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
+}
+
+// A date moved by a number of days; days beyond any calendar give an invalid date
+QDate movedDate(const QDate &date, double days)
+{
+    constexpr double span = 1e12;
+    if (!(days > -span && days < span))
+        return {};
+    return date.addDays(IntegerArithmetic::saturate(days));
+}
+
+} // namespace
 
 bool ExpressionEvaluator::isNumeric(const QVariant &v)
 {
@@ -64,6 +83,18 @@ int ExpressionEvaluator::compare(const QVariant &a, const QVariant &b)
     return toText(a).compare(toText(b));
 }
 
+QString ExpressionEvaluator::shortText(const QVariant &v)
+{
+    constexpr int longest = 40;
+    const QString t = toText(v);
+    return t.size() <= longest ? t : t.left(longest) + QStringLiteral("…");
+}
+
+void ExpressionEvaluator::warn(const QString &text)
+{
+    m_context.warn(text);
+}
+
 bool ExpressionEvaluator::isAggregateFunction(const QString &upperName)
 {
     return upperName == QLatin1String("SUM") || upperName == QLatin1String("COUNT") ||
@@ -91,12 +122,7 @@ QVariant ExpressionEvaluator::evaluate(const ExpressionNode &node)
     }
     case ExpressionNode::Kind::Unary: {
         const QVariant v = evaluate(*node.children[0]);
-        if (node.name == QLatin1String("not"))
-            result = !v.toBool();
-        else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-            result = -v.toLongLong();
-        else
-            result = -toNumber(v);
+        result = node.name == QLatin1String("not") ? QVariant(!v.toBool()) : negated(v);
         break;
     }
     case ExpressionNode::Kind::Binary:
@@ -137,39 +163,89 @@ QVariant ExpressionEvaluator::evaluateBinary(const ExpressionNode &node)
     if (op == QLatin1String(">="))
         return compare(a, b) >= 0;
 
-    const bool integers = (a.typeId() == QMetaType::LongLong || a.typeId() == QMetaType::Int) &&
-                          (b.typeId() == QMetaType::LongLong || b.typeId() == QMetaType::Int);
     if (op == QLatin1String("+")) {
         if (a.typeId() == QMetaType::QDate && isNumeric(b))
-            return a.toDate().addDays(qint64(toNumber(b)));
+            return movedDate(a.toDate(), toNumber(b));
         if (isNumeric(a) && isNumeric(b))
-            return integers ? QVariant(a.toLongLong() + b.toLongLong())
-                            : QVariant(a.toDouble() + b.toDouble());
+            return arithmetic(op, a, b);
         return toText(a) + toText(b);
     }
     if (op == QLatin1String("-")) {
         if (a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDate)
             return b.toDate().daysTo(a.toDate());
         if (a.typeId() == QMetaType::QDate && isNumeric(b))
-            return a.toDate().addDays(-qint64(toNumber(b)));
-        return integers ? QVariant(a.toLongLong() - b.toLongLong())
-                        : QVariant(toNumber(a) - toNumber(b));
+            return movedDate(a.toDate(), -toNumber(b));
+        return arithmetic(op, a, b);
     }
     if (op == QLatin1String("*"))
-        return integers ? QVariant(a.toLongLong() * b.toLongLong())
-                        : QVariant(toNumber(a) * toNumber(b));
+        return arithmetic(op, a, b);
     if (op == QLatin1String("/")) {
         const double d = toNumber(b);
-        return d == 0.0 ? QVariant() : QVariant(toNumber(a) / d);
+        if (d == 0.0) {
+            warn(QStringLiteral("Sıfıra bölme: %1 / %2; sonuç boş bırakıldı.")
+                     .arg(shortText(a), shortText(b)));
+            return {};
+        }
+        return toNumber(a) / d;
     }
-    const qlonglong x = qlonglong(toNumber(a)), y = qlonglong(toNumber(b));
-    if (y == 0)
-        return {};
-    if (op == QLatin1String("div"))
-        return x / y;
-    if (op == QLatin1String("mod"))
-        return x % y;
+    if (op == QLatin1String("div") || op == QLatin1String("mod"))
+        return integerDivision(op, a, b);
     return {};
+}
+
+QVariant ExpressionEvaluator::negated(const QVariant &v)
+{
+    if (isInteger(v)) {
+        if (const auto r = IntegerArithmetic::negate(v.toLongLong()))
+            return *r;
+        warn(QStringLiteral("Tamsayı taşması: -(%1); sonuç ondalıklı sayı olarak hesaplandı.")
+                 .arg(shortText(v)));
+    }
+    return -toNumber(v);
+}
+
+QVariant ExpressionEvaluator::arithmetic(const QString &op, const QVariant &a, const QVariant &b)
+{
+    const bool plus = op == QLatin1String("+"), minus = op == QLatin1String("-");
+    if (isInteger(a) && isInteger(b)) {
+        const qint64 x = a.toLongLong(), y = b.toLongLong();
+        const auto r = plus    ? IntegerArithmetic::add(x, y)
+                       : minus ? IntegerArithmetic::subtract(x, y)
+                               : IntegerArithmetic::multiply(x, y);
+        if (r)
+            return *r;
+        warn(QStringLiteral("Tamsayı taşması: %1 %2 %3; sonuç ondalıklı sayı olarak hesaplandı.")
+                 .arg(shortText(a), op, shortText(b)));
+    }
+    const double x = toNumber(a), y = toNumber(b);
+    return plus ? x + y : minus ? x - y : x * y;
+}
+
+QVariant ExpressionEvaluator::integerDivision(const QString &op, const QVariant &a,
+                                              const QVariant &b)
+{
+    // div and mod work on integers: other operands are truncated, as the layout's scripts do
+    auto integerOf = [](const QVariant &v) {
+        return isInteger(v) ? std::optional<qint64>(v.toLongLong())
+                            : IntegerArithmetic::fromDouble(toNumber(v));
+    };
+    const std::optional<qint64> x = integerOf(a), y = integerOf(b);
+    const bool div = op == QLatin1String("div");
+    if (y ? *y == 0 : toNumber(b) == 0.0) {
+        warn(QStringLiteral("Sıfıra bölme: %1 %2 %3; sonuç boş bırakıldı.")
+                 .arg(shortText(a), op, shortText(b)));
+        return {};
+    }
+    if (x && y) {
+        if (!div)
+            return IntegerArithmetic::remainder(*x, *y);
+        if (const auto q = IntegerArithmetic::divide(*x, *y))
+            return *q;
+    }
+    warn(QStringLiteral("Tamsayı sınırı aşıldı: %1 %2 %3; sonuç ondalıklı sayı olarak hesaplandı.")
+             .arg(shortText(a), op, shortText(b)));
+    const double dx = toNumber(a), dy = toNumber(b);
+    return div ? std::trunc(dx / dy) : std::fmod(dx, dy);
 }
 
 QVariant ExpressionEvaluator::evaluateCall(const ExpressionNode &node)
@@ -211,13 +287,19 @@ QVariant ExpressionEvaluator::evaluateCall(const ExpressionNode &node)
         return qlonglong(toText(arg(0)).size());
     if (f == QLatin1String("COPY")) {
         const QString s = toText(arg(0));
-        const qlonglong from = qMax<qlonglong>(1, qlonglong(toNumber(arg(1))));
-        const qlonglong count = qMax<qlonglong>(0, qlonglong(toNumber(arg(2))));
+        const qlonglong from = qMax<qlonglong>(1, IntegerArithmetic::saturate(toNumber(arg(1))));
+        const qlonglong count = qMax<qlonglong>(0, IntegerArithmetic::saturate(toNumber(arg(2))));
         return s.mid(qsizetype(qMin<qlonglong>(from - 1, s.size())),
                      qsizetype(qMin<qlonglong>(count, s.size())));
     }
-    if (f == QLatin1String("INTTOSTR") || f == QLatin1String("STR"))
-        return QString::number(qlonglong(std::llround(toNumber(arg(0)))));
+    if (f == QLatin1String("INTTOSTR") || f == QLatin1String("STR")) {
+        if (isInteger(arg(0)))
+            return QString::number(arg(0).toLongLong());
+        const double rounded = std::round(toNumber(arg(0)));
+        if (const auto i = IntegerArithmetic::fromDouble(rounded))
+            return QString::number(*i);
+        return std::isfinite(rounded) ? QString::number(rounded, 'f', 0) : QString();
+    }
     if (f == QLatin1String("FLOATTOSTR"))
         return QString::number(toNumber(arg(0)), 'g', 15);
     if (f == QLatin1String("DATETOSTR"))

@@ -4,8 +4,9 @@
 
 class ExpressionContext;
 
-// Evaluates parsed expressions against a context. Errors never throw: an expression
-// that cannot be computed yields a null value.
+// Evaluates parsed expressions against a context. Errors never throw or trap: an integer
+// result that overflows is computed in floating point, a division by zero yields a null
+// value, and both are reported to the context as warnings.
 class ExpressionEvaluator
 {
 public:
@@ -18,10 +19,17 @@ public:
     static QString toText(const QVariant &v);
     static int compare(const QVariant &a, const QVariant &b);
     static bool isAggregateFunction(const QString &upperName);
+    // Operands as a warning shows them: short, whatever their length
+    static QString shortText(const QVariant &v);
+
+    void warn(const QString &text);
 
 private:
     QVariant evaluateBinary(const ExpressionNode &node);
     QVariant evaluateCall(const ExpressionNode &node);
+    QVariant arithmetic(const QString &op, const QVariant &a, const QVariant &b);
+    QVariant integerDivision(const QString &op, const QVariant &a, const QVariant &b);
+    QVariant negated(const QVariant &v);
 
     ExpressionContext &m_context;
     int m_depth = 0;

@@ -12,6 +12,13 @@ bool isIdentifierPart(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#');
 }
+
+// Messages quote the source, but a memo may be megabytes long
+QString quoted(const QString &source)
+{
+    constexpr int longest = 80;
+    return source.size() <= longest ? source : source.left(longest) + QStringLiteral("…");
+}
 } // namespace
 
 ExpressionPtr ExpressionParser::parse(const QString &text, QString *error)
@@ -22,7 +29,7 @@ ExpressionPtr ExpressionParser::parse(const QString &text, QString *error)
         node = p.fail(QStringLiteral("beklenmeyen karakter: '%1'").arg(p.m_text.mid(p.m_pos, 10)));
     if (!node) {
         if (error)
-            *error = QStringLiteral("İfade çözümlenemedi: %1 (%2)").arg(text, p.m_error);
+            *error = QStringLiteral("İfade çözümlenemedi: %1 (%2)").arg(quoted(text), p.m_error);
         return nullptr;
     }
     return ExpressionPtr(node.release());
@@ -300,10 +307,10 @@ std::unique_ptr<ExpressionNode> ExpressionParser::parseReference(const QString &
     ExpressionParser sub(inner);
     const QString identifier = sub.readIdentifier();
     if (identifier.isEmpty())
-        return fail(QStringLiteral("geçersiz başvuru <%1>").arg(inner));
+        return fail(QStringLiteral("geçersiz başvuru <%1>").arg(quoted(inner)));
     auto node = sub.parseIdentifierTail(identifier);
     if (!node || !sub.atEnd() || node->kind == ExpressionNode::Kind::Call)
-        return fail(QStringLiteral("geçersiz başvuru <%1>").arg(inner));
+        return fail(QStringLiteral("geçersiz başvuru <%1>").arg(quoted(inner)));
     return node;
 }
 

@@ -7,7 +7,8 @@ class GzipCodec
 {
 public:
     static bool isGzip(const QByteArray &data);
-    // Fails (returns false) on damaged data or when the output would exceed maxSize.
+    // Fails (returns false) on damaged data or when the output would exceed maxSize; in the
+    // latter case `out` holds the first bytes past maxSize, so the caller can tell which.
     static bool decompress(const QByteArray &data, QByteArray &out,
                            qsizetype maxSize = qsizetype(512) * 1024 * 1024);
     static QByteArray compress(const QByteArray &data);

@@ -1,8 +1,31 @@
 #include "PictureDecoder.h"
 
-#include <QBuffer>
+#include "ReportLimits.h"
 
-QImage PictureDecoder::decode(const QByteArray &data)
+#include <QBuffer>
+#include <QImageReader>
+
+QImage PictureDecoder::decodeImage(const QByteArray &bytes, const char *format, QString *refusal)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    // The header states the size: a picture too large to hold is refused before decoding
+    const QSize size = reader.size();
+    if (size.isValid() &&
+        (size.width() > ReportLimits::pictureSide || size.height() > ReportLimits::pictureSide ||
+         qint64(size.width()) * size.height() > ReportLimits::picturePixels)) {
+        if (refusal)
+            *refusal = QStringLiteral("resim çok büyük (%1 × %2 piksel)")
+                           .arg(size.width())
+                           .arg(size.height());
+        return {};
+    }
+    return reader.read();
+}
+
+QImage PictureDecoder::decode(const QByteArray &data, QString *refusal)
 {
     if (data.isEmpty())
         return {};
@@ -21,9 +44,15 @@ QImage PictureDecoder::decode(const QByteArray &data)
     for (const Signature &s : signatures) {
         qsizetype at = data.indexOf(s.magic);
         while (at >= 0 && at < searchLimit) {
-            QImage image;
-            if (image.loadFromData(QByteArrayView(data).sliced(at), s.format))
+            QString why;
+            const QImage image = decodeImage(data.sliced(at), s.format, &why);
+            if (!image.isNull())
                 return image;
+            if (!why.isEmpty()) {
+                if (refusal)
+                    *refusal = why;
+                return {};
+            }
             at = data.indexOf(s.magic, at + 1);
         }
     }

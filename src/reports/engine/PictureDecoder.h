@@ -8,6 +8,9 @@
 class PictureDecoder
 {
 public:
-    static QImage decode(const QByteArray &propertyData);
+    // A picture beyond the engine's size bounds is not decoded: `refusal` then says why
+    static QImage decode(const QByteArray &propertyData, QString *refusal = nullptr);
+    // An image file's bytes (any format Qt reads), under the same bounds
+    static QImage decodeImage(const QByteArray &bytes, const char *format, QString *refusal);
     static QByteArray encodePng(const QImage &image);
 };

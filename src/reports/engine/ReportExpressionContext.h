@@ -35,6 +35,7 @@ public:
     QVariant variableValue(const QString &name, bool *known) override;
     QVariant aggregate(const QString &function, const ExpressionNode *argument,
                        const QString &bandName, ExpressionEvaluator &evaluator) override;
+    void warn(const QString &text) override { warnOnce(text); }
 
     QStringList takeWarnings();
 

@@ -1,8 +1,9 @@
 #include "ReportPainter.h"
 
+#include "RichTextDocument.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextDocument>
 
 namespace {
 
@@ -76,11 +77,11 @@ void ReportPainter::paintItem(QPainter &painter, const PagePrimitive &p, const O
         painter.save();
         painter.setClipRect(p.rect.adjusted(-1, -1, 1, 1), Qt::IntersectClip);
         painter.translate(p.rect.topLeft());
-        QTextDocument doc;
+        RichTextDocument doc;
         doc.setDefaultFont(p.font.toQFont());
         doc.setDocumentMargin(0);
         doc.setTextWidth(p.rect.width());
-        doc.setHtml(p.text);
+        doc.load(p.text);
         doc.drawContents(&painter, QRectF(QPointF(0, 0), p.rect.size()));
         painter.restore();
         break;

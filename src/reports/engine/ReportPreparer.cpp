@@ -8,6 +8,7 @@
 #include "PageComposer.h"
 #include "ReportDataSources.h"
 #include "ReportExpressionContext.h"
+#include "ReportLimits.h"
 #include "ReportUnits.h"
 
 #include <QRegularExpression>
@@ -140,6 +141,7 @@ PreparedReport ReportPreparer::runPass(const ReportTemplate &report, int totalPa
     }
     out.warnings += p.context.takeWarnings();
     out.warnings += p.layouter.takeWarnings();
+    ReportLimits::shortenWarnings(out.warnings);
     out.warnings.removeDuplicates();
     if (p.cancelled)
         out.error = QStringLiteral("Rapor hazırlama iptal edildi.");
@@ -167,6 +169,7 @@ void ReportPreparer::preparePage(const ReportPage &page)
     g.top = ReportUnits::fromMm(qBound(0.0, page.topMargin, height / 2));
     g.bottom = ReportUnits::fromMm(qBound(0.0, page.bottomMargin, height / 2));
     p.composer.setGeometry(g);
+    p.layouter.setPageContentHeight(g.pageHeight - g.top - g.bottom);
     p.composer.setFooterReserve(p.structure.pageFooter ? p.structure.pageFooter->height : 0);
 
     p.firstPageOfDesign = p.composer.pageCount() + 1;

@@ -1,6 +1,8 @@
 #include "RichObjectLayouter.h"
 
 #include "ReportDataSources.h"
+#include "ReportLimits.h"
+#include "RichTextDocument.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -8,6 +10,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QGraphicsScene>
+#include <QHash>
 #include <QLineSeries>
 #include <QMap>
 #include <QPainter>
@@ -15,6 +18,8 @@
 #include <QValueAxis>
 #include <zint.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -77,6 +82,20 @@ QString keyOf(const QVariant &v)
     return v.isNull() ? QString() : v.toString();
 }
 
+// Pictures the engine paints itself: twice the layout's resolution, smooth on paper and
+// small in files, but never more pixels than the bound, however large the object
+QSize paintedSize(const QSizeF &size)
+{
+    constexpr double side = 1e6;
+    double w = qBound(1.0, size.width() * 2, side), h = qBound(1.0, size.height() * 2, side);
+    if (w * h > ReportLimits::paintedPixels) {
+        const double f = std::sqrt(ReportLimits::paintedPixels / (w * h));
+        w = qMax(1.0, w * f);
+        h = qMax(1.0, h * f);
+    }
+    return QSize(int(w), int(h));
+}
+
 } // namespace
 
 void RichObjectLayouter::layout(const ReportObject &o, const QRectF &rect, const QString &value,
@@ -106,6 +125,10 @@ void RichObjectLayouter::layout(const ReportObject &o, const QRectF &rect, const
         break;
     }
     case ReportObject::Kind::RichText: {
+        RichTextDocument parsed;
+        parsed.load(value);
+        for (const QString &skipped : parsed.skipped())
+            warnings.append(QStringLiteral("Zengin metinde atlandı (%1): %2").arg(o.name, skipped));
         if (o.fillColor.isValid())
             addFrameRect(rect, QColor(), o.fillColor, items);
         PagePrimitive p;
@@ -233,8 +256,7 @@ bool RichObjectLayouter::barcode(const ReportObject &o, const QRectF &rect, cons
 
 QImage RichObjectLayouter::gradient(const ReportObject &o, const QSizeF &size)
 {
-    // Twice the layout's resolution: smooth on paper, small in files
-    const QSize px(qMax(1, int(size.width() * 2)), qMax(1, int(size.height() * 2)));
+    const QSize px = paintedSize(size);
     QImage image(px, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -347,7 +369,7 @@ QImage RichObjectLayouter::chart(const ReportObject &o, const QSizeF &size,
     }
     QGraphicsScene scene;
     scene.addItem(chart);
-    const QSize px(qMax(1, int(size.width() * 2)), qMax(1, int(size.height() * 2)));
+    const QSize px = paintedSize(size);
     chart->resize(QSizeF(px) / 2);
     QImage image(px, QImage::Format_ARGB32);
     image.fill(Qt::white);
@@ -375,59 +397,112 @@ void RichObjectLayouter::crossTab(const ReportObject &o, const QRectF &rect,
         return;
     }
     const int cellCol = source->columnIndex(o.cellField);
-    QStringList rows, cols;
-    QMap<QPair<QString, QString>, double> cells;
+    // Keys are numbered as met and a cell is kept only where data falls: work and memory
+    // grow with the data rows, never with rows × columns
+    QHash<QString, int> rowIndex, colIndex;
+    QHash<QPair<int, int>, double> sums;
+    auto indexOf = [](QHash<QString, int> &index, const QString &key) {
+        auto it = index.constFind(key);
+        if (it == index.constEnd())
+            it = index.insert(key, int(index.size()));
+        return *it;
+    };
     for (int r = 0; r < source->rowCount(); ++r) {
-        const QString rk = keyOf(source->value(r, rowCol));
-        const QString ck = keyOf(source->value(r, colCol));
-        if (!rows.contains(rk))
-            rows.append(rk);
-        if (!cols.contains(ck))
-            cols.append(ck);
+        const int ri = indexOf(rowIndex, keyOf(source->value(r, rowCol)));
+        const int ci = indexOf(colIndex, keyOf(source->value(r, colCol)));
         bool ok = false;
         const double n = cellCol >= 0 ? numberOf(source->value(r, cellCol), &ok) : 0;
-        cells[{rk, ck}] += ok ? n : 1;
+        sums[{ri, ci}] += ok ? n : 1;
     }
+    QStringList rows = rowIndex.keys(), cols = colIndex.keys();
     rows.sort();
     cols.sort();
+    if (rows.size() > ReportLimits::crossTabRows || cols.size() > ReportLimits::crossTabColumns) {
+        warnings.append(QStringLiteral("Çapraz tablo %1 çok büyük (%2 satır × %3 sütun): yalnız "
+                                       "ilk %4 satır ve %5 sütun gösterildi, toplamlar "
+                                       "gösterilenlerin toplamıdır.")
+                            .arg(o.name)
+                            .arg(rows.size())
+                            .arg(cols.size())
+                            .arg(qMin<qsizetype>(rows.size(), ReportLimits::crossTabRows))
+                            .arg(qMin<qsizetype>(cols.size(), ReportLimits::crossTabColumns)));
+        rows.resize(qMin<qsizetype>(rows.size(), ReportLimits::crossTabRows));
+        cols.resize(qMin<qsizetype>(cols.size(), ReportLimits::crossTabColumns));
+    }
+    // Where each key is shown, -1 for a key cut off
+    QList<int> rowAt(rowIndex.size(), -1), colAt(colIndex.size(), -1);
+    for (int i = 0; i < rows.size(); ++i)
+        rowAt[rowIndex.value(rows[i])] = i;
+    for (int i = 0; i < cols.size(); ++i)
+        colAt[colIndex.value(cols[i])] = i;
+    QList<QList<QPair<int, double>>> filled(rows.size());
+    QList<double> rowTotals(rows.size(), 0), columnTotals(cols.size(), 0);
+    double all = 0;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+        const int r = rowAt[it.key().first], c = colAt[it.key().second];
+        if (r < 0 || c < 0)
+            continue;
+        filled[r].append({c, it.value()});
+        rowTotals[r] += it.value();
+        columnTotals[c] += it.value();
+        all += it.value();
+    }
+
     const double rowHeight = o.font.pixelSize * 1.15 + 4;
     const double cellWidth = qMax(30.0, rect.width() / (cols.size() + 2));
+    const int gridRows = int(rows.size()) + 2, gridColumns = int(cols.size()) + 2;
+    const QRectF whole(rect.topLeft(), QSizeF(cellWidth * gridColumns, rowHeight * gridRows));
+    // Fills and rules of the whole grid at once: a few primitives, however many cells
+    const QColor headerFill(0xE8, 0xEC, 0xF2);
+    addFrameRect(QRectF(whole.topLeft(), QSizeF(whole.width(), rowHeight)), QColor(), headerFill,
+                 items);
+    addFrameRect(
+        QRectF(whole.left(), whole.top() + rowHeight, cellWidth, whole.height() - rowHeight),
+        QColor(), headerFill, items);
+    if (o.fillColor.isValid())
+        addFrameRect(whole.adjusted(cellWidth, rowHeight, 0, 0), QColor(), o.fillColor, items);
+    if (o.frame.color.isValid()) {
+        auto rule = [&](const QLineF &line) {
+            PagePrimitive p;
+            p.kind = PagePrimitive::Kind::Line;
+            p.line = line;
+            p.penColor = o.frame.color;
+            p.penWidth = 1;
+            items.append(p);
+        };
+        for (int r = 0; r <= gridRows; ++r) {
+            const double y = whole.top() + r * rowHeight;
+            rule(QLineF(whole.left(), y, whole.right(), y));
+        }
+        for (int c = 0; c <= gridColumns; ++c) {
+            const double x = whole.left() + c * cellWidth;
+            rule(QLineF(x, whole.top(), x, whole.bottom()));
+        }
+    }
     auto cell = [&](int r, int c, const QString &text, bool header) {
         const QRectF box(rect.left() + c * cellWidth, rect.top() + r * rowHeight, cellWidth,
                          rowHeight);
-        addFrameRect(box, o.frame.color, header ? QColor(0xE8, 0xEC, 0xF2) : o.fillColor, items);
-        if (text.isEmpty())
-            return;
         ReportFont f = o.font;
         f.bold = header;
         addText(box.adjusted(2, 1, -2, -1), text, f,
                 (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, items);
     };
     auto number = [](double v) {
-        return QLocale(QLocale::Turkish).toString(v, 'f', v == qRound64(v) ? 0 : 2);
+        return QLocale(QLocale::Turkish).toString(v, 'f', std::trunc(v) == v ? 0 : 2);
     };
-    cell(0, 0, QString(), true);
     for (int c = 0; c < cols.size(); ++c)
         cell(0, c + 1, cols[c], true);
-    cell(0, int(cols.size()) + 1, QStringLiteral("Toplam"), true);
-    QList<double> columnTotals(cols.size(), 0);
+    cell(0, gridColumns - 1, QStringLiteral("Toplam"), true);
     for (int r = 0; r < rows.size(); ++r) {
         cell(r + 1, 0, rows[r], true);
-        double rowTotal = 0;
-        for (int c = 0; c < cols.size(); ++c) {
-            const double v = cells.value({rows[r], cols[c]});
-            rowTotal += v;
-            columnTotals[c] += v;
-            cell(r + 1, c + 1, cells.contains({rows[r], cols[c]}) ? number(v) : QString(), false);
-        }
-        cell(r + 1, int(cols.size()) + 1, number(rowTotal), false);
+        std::sort(filled[r].begin(), filled[r].end());
+        for (const auto &[c, v] : filled[r])
+            cell(r + 1, c + 1, number(v), false);
+        cell(r + 1, gridColumns - 1, number(rowTotals[r]), false);
     }
-    const int last = int(rows.size()) + 1;
+    const int last = gridRows - 1;
     cell(last, 0, QStringLiteral("Toplam"), true);
-    double all = 0;
-    for (int c = 0; c < cols.size(); ++c) {
-        all += columnTotals[c];
+    for (int c = 0; c < cols.size(); ++c)
         cell(last, c + 1, number(columnTotals[c]), false);
-    }
-    cell(last, int(cols.size()) + 1, number(all), false);
+    cell(last, gridColumns - 1, number(all), false);
 }

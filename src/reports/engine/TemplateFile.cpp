@@ -1,6 +1,7 @@
 #include "TemplateFile.h"
 
 #include "GzipCodec.h"
+#include "ReportLimits.h"
 #include "TemplateReader.h"
 #include "TemplateWriter.h"
 
@@ -24,7 +25,8 @@ TemplateFile::LoadResult TemplateFile::load(const QString &path, ReportTemplate 
             QStringLiteral("Şablon dosyası açılamadı: %1\n%2").arg(path, file.errorString());
         return result;
     }
-    return loadFromData(file.readAll(), report);
+    // One byte past the bound is enough to refuse the file without reading all of it
+    return loadFromData(file.read(ReportLimits::templateBytes + 1), report);
 }
 
 TemplateFile::LoadResult TemplateFile::loadFromData(const QByteArray &data, ReportTemplate &report)
@@ -32,7 +34,17 @@ TemplateFile::LoadResult TemplateFile::loadFromData(const QByteArray &data, Repo
     report = ReportTemplate();
     LoadResult result;
     QByteArray xml = data;
-    if (GzipCodec::isGzip(data) && !GzipCodec::decompress(data, xml)) {
+    const bool inflated = GzipCodec::isGzip(data);
+    const bool readable =
+        !inflated || GzipCodec::decompress(data, xml, ReportLimits::templateBytes);
+    if (xml.size() > ReportLimits::templateBytes) {
+        result.status = LoadStatus::Damaged;
+        result.error = QStringLiteral("Şablon dosyası çok büyük: en çok %1 MB okunur%2.")
+                           .arg(ReportLimits::templateBytes / (1024 * 1024))
+                           .arg(inflated ? QStringLiteral(" (açılmış hâliyle)") : QString());
+        return result;
+    }
+    if (!readable) {
         result.status = LoadStatus::Damaged;
         result.error = QStringLiteral("Sıkıştırılmış şablon dosyası bozuk.");
         return result;
@@ -45,6 +57,7 @@ TemplateFile::LoadResult TemplateFile::loadFromData(const QByteArray &data, Repo
     }
     result.status = LoadStatus::Loaded;
     result.warnings = reader.warnings();
+    ReportLimits::shortenWarnings(result.warnings);
     return result;
 }
 

@@ -1,5 +1,7 @@
 #include "XmlTreeReader.h"
 
+#include "ReportLimits.h"
+
 #include <QCoreApplication>
 #include <QXmlStreamReader>
 
@@ -10,6 +12,7 @@ bool XmlTreeReader::read(const QByteArray &data, XmlNode &root, QString *error)
     bool haveRoot = false;
     // Deeply nested input must not exhaust the stack of a recursive consumer
     constexpr int maxDepth = 64;
+    qsizetype elements = 0, attributes = 0;
 
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
@@ -19,6 +22,17 @@ bool XmlTreeReader::read(const QByteArray &data, XmlNode &root, QString *error)
             if (stack.size() >= maxDepth) {
                 if (error)
                     *error = QStringLiteral("Şablon dosyası çok derin iç içe öğeler içeriyor.");
+                return false;
+            }
+            elements += 1;
+            attributes += xml.attributes().size();
+            if (elements > ReportLimits::templateElements ||
+                attributes > ReportLimits::templateAttributes) {
+                if (error)
+                    *error = QStringLiteral("Şablon dosyası çok fazla öğe içeriyor (en çok %1 öğe "
+                                            "ve %2 nitelik okunur).")
+                                 .arg(ReportLimits::templateElements)
+                                 .arg(ReportLimits::templateAttributes);
                 return false;
             }
             XmlNode node;

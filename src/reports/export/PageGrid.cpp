@@ -1,6 +1,7 @@
 #include "PageGrid.h"
 
-#include <QTextDocument>
+#include "RichTextDocument.h"
+
 #include <algorithm>
 
 namespace {
@@ -47,8 +48,8 @@ QString withoutControlCharacters(const QString &text)
 QString plainTextOf(const PagePrimitive &item)
 {
     if (item.kind == PagePrimitive::Kind::RichText) {
-        QTextDocument doc;
-        doc.setHtml(item.text);
+        RichTextDocument doc;
+        doc.load(item.text);
         return doc.toPlainText();
     }
     return item.text;
