@@ -7,3 +7,4 @@ int initCommand(const QStringList &args, QTextStream &out, QTextStream &err);
 int settingsCommand(const QStringList &args, QTextStream &out, QTextStream &err);
 int seedCommand(const QStringList &args, QTextStream &out, QTextStream &err);
 int notifyCommand(const QStringList &args, QTextStream &out, QTextStream &err);
+int mrzCommand(QTextStream &in, QTextStream &out, QTextStream &err);

@@ -35,6 +35,9 @@ void usage(QTextStream &out)
 #ifdef HAVE_ARDEMO_REGISTER_CORE
            "  tckn METİN\n"
            "      T.C. Kimlik No denetimi: \"geçerli\" (çıkış 0) ya da \"geçersiz\" (çıkış 1).\n"
+           "  mrz\n"
+           "      Standart girdideki kimlik belgesi makine okunur alanını JSON olarak yazar:\n"
+           "      çıkış 0 doğru, 1 bir denetim hanesi yanlış, 2 girdi makine okunur alan değil.\n"
 #endif
 #ifdef HAVE_ARDEMO_NOTIFICATION
            "  md5ozet\n"
@@ -92,6 +95,11 @@ int main(int argc, char **argv)
             return 2;
         }
         return tcknCommand(args.first(), out);
+    }
+    if (command == QLatin1String("mrz")) {
+        QTextStream in(stdin);
+        in.setEncoding(QStringConverter::Utf8);
+        return mrzCommand(in, out, err);
     }
 #endif
 #ifdef HAVE_ARDEMO_NOTIFICATION
