@@ -244,12 +244,14 @@ EgmDogrulama EgmDogrulayici::verify(QIODevice &device)
     Denetci denetci;
     qint64 okunan = 0;
     qint64 indeks = 0;
-    QByteArray satir;
+    // One buffer for every line: a fresh one per line would cost an allocation each.
+    QByteArray tampon(kEnUzunSatir + 3, Qt::Uninitialized);
     for (;;) {
-        satir = device.readLine(kEnUzunSatir + 2);
-        if (satir.isEmpty())
+        const qint64 n = device.readLine(tampon.data(), tampon.size());
+        if (n <= 0)
             break;
-        okunan += satir.size();
+        QByteArrayView satir(tampon.constData(), n);
+        okunan += n;
         if (okunan > kEnBuyukBoyut)
             return hata(cokBuyuk());
         if (!satir.endsWith('\n')) {

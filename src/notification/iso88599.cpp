@@ -53,7 +53,7 @@ QByteArray iso88599Kodla(const QString &text)
     return sonuc;
 }
 
-QString iso88599Coz(const QByteArray &bytes)
+QString iso88599Coz(QByteArrayView bytes)
 {
     QString sonuc;
     sonuc.reserve(bytes.size());

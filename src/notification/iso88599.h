@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // ISO-8859-9 (Latin-5), the code page the notification file declares. Done by hand so that the
@@ -10,4 +11,4 @@
 // a single '?'.
 QByteArray iso88599Kodla(const QString &text);
 
-QString iso88599Coz(const QByteArray &bytes);
+QString iso88599Coz(QByteArrayView bytes);
