@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace {
 
@@ -84,20 +85,33 @@ void DefinitionListView::currentChanged(const QModelIndex &current, const QModel
     QTableView::currentChanged(current, previous);
     if (!m_following && current.isValid() && current.row() != previous.row()) {
         m_following = true;
+        fb::DataSet *ds = m_model->dataSet();
+        // The row asked for, by its key: saving or dropping the row left may move it.
+        const QString key = ds->keyField();
+        const QVariant wanted = key.isEmpty() ? QVariant() : ds->value(current.row(), key);
         if (beforeLeavingRow && previous.isValid() && !beforeLeavingRow()) {
-            const int back = m_model->dataSet()->currentRow();
+            const int back = ds->currentRow();
             if (back >= 0)
                 setCurrentIndex(m_model->index(back, previous.column()));
             m_following = false;
             return;
         }
+        int row = std::min(current.row(), ds->recordCount() - 1);
+        if (!isEmptyValue(wanted) && ds->value(row, key) != wanted) {
+            for (int r = 0; r < ds->recordCount(); ++r) {
+                if (ds->value(r, key) == wanted)
+                    row = r;
+            }
+        }
         // Leaving a row writes what was typed into it.
         try {
-            m_model->dataSet()->setCurrentRow(current.row());
+            ds->setCurrentRow(row);
         } catch (...) {
             m_following = false;
             throw;
         }
+        if (row != currentIndex().row())
+            setCurrentIndex(m_model->index(row, current.column()));
         m_following = false;
     }
     if (m_alwaysEditing && current.isValid() && (m_model->flags(current) & Qt::ItemIsEditable))

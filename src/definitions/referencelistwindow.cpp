@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -30,7 +31,6 @@ const QString uyari = QStringLiteral("Uyarı");
 const QString dikkat = QStringLiteral("Dikkat");
 const QString kodTekrar =
     QStringLiteral("Bu kod ile kayıtlı başka bir tanım var. Lütfen farklı bir kod giriniz.");
-const QString kodBos = QStringLiteral("Kodu girilmeyen kayıt yazılamaz. Lütfen kodu giriniz.");
 } // namespace Metin
 
 // The engine's codes for a value that a unique key already holds.
@@ -61,7 +61,7 @@ ReferenceListWindow::ReferenceListWindow(TFrm_DataModule *data, fb::DataSet *dat
     m_grid->setColumnWidths(kolonGenislikleri(m_data->Database, m_data->Transaction, table));
     m_grid->horizontalHeader()->resizeSection(0, 140);
     m_grid->onDeleteKey = [this] { SilClick(); };
-    m_grid->beforeLeavingRow = [this] { return writeRow(); };
+    m_grid->beforeLeavingRow = [this] { return m_deleting || writeRow(); };
 
     m_footer = new QLabel(this);
     m_footer->setObjectName(QStringLiteral("footer"));
@@ -149,27 +149,66 @@ void ReferenceListWindow::FormShow()
     updateFooter();
 }
 
+void ReferenceListWindow::setRequired(const QString &field, const QString &message)
+{
+    m_required.append({field, message});
+}
+
 bool ReferenceListWindow::isUnwrittenNewRow() const
 {
     return !m_codeField.isEmpty() && m_ds->state() == fb::DataSet::State::Insert;
 }
 
+bool ReferenceListWindow::isNewRow() const
+{
+    if (isUnwrittenNewRow())
+        return true;
+    return m_newKey.isValid() && m_ds->currentRow() >= 0 &&
+           m_ds->value(m_ds->keyField()) == m_newKey;
+}
+
+bool ReferenceListWindow::nothingTyped() const
+{
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const QString field = m_model->field(c);
+        if (!field.isEmpty() && !isEmptyValue(m_ds->value(field)))
+            return false;
+    }
+    return true;
+}
+
+void ReferenceListWindow::dropNewRow()
+{
+    const bool written = !isUnwrittenNewRow();
+    m_newKey.clear();
+    m_ds->cancel();
+    if (written)
+        removeCurrent();
+}
+
+void ReferenceListWindow::removeCurrent()
+{
+    // The grid's selection moves while the row goes; that is no leaving of a typed row.
+    const QScopedValueRollback<bool> deleting(m_deleting, true);
+    m_ds->remove();
+}
+
 bool ReferenceListWindow::writeRow()
 {
-    if (m_ds->state() == fb::DataSet::State::Browse)
+    const bool isNew = isNewRow();
+    if (m_ds->currentRow() < 0 || (m_ds->state() == fb::DataSet::State::Browse && !isNew))
         return true;
-    if (isUnwrittenNewRow() && isEmptyValue(m_ds->value(m_codeField))) {
-        // Nothing typed: the row was never more than a start, so it goes.
-        const fb::Row r = m_ds->record(m_ds->currentRow());
-        const bool typed =
-            std::any_of(r.cbegin(), r.cend(), [](const QVariant &v) { return !isEmptyValue(v); });
-        if (!typed) {
-            m_ds->cancel();
-            return true;
+    // Nothing typed: the row was never more than a start, so it goes.
+    if (isNew && nothingTyped()) {
+        dropNewRow();
+        return true;
+    }
+    for (const auto &[field, message] : std::as_const(m_required)) {
+        if (isEmptyValue(m_ds->value(field))) {
+            Messages::warning(this, message, Metin::uyari);
+            m_grid->focusCell(m_ds->currentRow(), field);
+            return false;
         }
-        Messages::warning(this, Metin::kodBos, Metin::uyari);
-        m_grid->focusCell(m_ds->currentRow(), m_codeField);
-        return false;
     }
     try {
         m_ds->post();
@@ -180,6 +219,7 @@ bool ReferenceListWindow::writeRow()
                        QMessageBox::Warning);
         return false;
     }
+    m_newKey.clear();
     return true;
 }
 
@@ -193,8 +233,10 @@ void ReferenceListWindow::EkleClick()
     m_ds->last();
     m_ds->append();
     // Written at once, still empty; a row keyed by its code waits for the code.
-    if (m_codeField.isEmpty())
+    if (m_codeField.isEmpty()) {
         m_ds->post();
+        m_newKey = m_ds->value(m_ds->keyField());
+    }
     const int row = m_ds->currentRow();
     m_grid->focusCell(row, m_codeField.isEmpty() ? m_model->field(0) : m_codeField);
 }
@@ -207,11 +249,12 @@ void ReferenceListWindow::SilClick()
         Messages::warning(this, Metin::silinecekYok, Metin::uyari);
         return;
     }
-    if (Messages::show(this, m_texts.question, Metin::dikkat, QMessageBox::Warning,
-                       QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (!Messages::ask(this, m_texts.question, Metin::dikkat, QMessageBox::Warning))
         return;
     m_grid->commitOpenEditor();
-    m_ds->remove();
+    if (isNewRow())
+        m_newKey.clear();
+    removeCurrent();
     m_ds->refreshCurrent();
     m_grid->setFocus(Qt::OtherFocusReason);
 }
@@ -229,6 +272,7 @@ void ReferenceListWindow::IptalClick()
 {
     m_grid->discardOpenEditor();
     m_ds->cancel();
+    m_newKey.clear();
     m_data->Transaction->rollbackRetaining();
     m_ds->fullRefresh();
     finish(QDialog::Rejected);

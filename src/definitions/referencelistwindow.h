@@ -41,6 +41,10 @@ public slots:
     void IptalClick();
 
 protected:
+    // Said when a row's code is left empty.
+    static inline const QString kKodBos =
+        QStringLiteral("Kodu girilmeyen kayıt yazılamaz. Lütfen kodu giriniz.");
+
     // table: the data set's table, whose column widths cap the cells.
     ReferenceListWindow(TFrm_DataModule *data, fb::DataSet *dataSet, const QString &table,
                         const QList<DefinitionListModel::Column> &columns, const Texts &texts,
@@ -48,6 +52,8 @@ protected:
 
     // The row key is the code itself: a new row is written once its code is typed.
     void setKeyedByCode(const QString &codeField) { m_codeField = codeField; }
+    // A row is written only with this cell filled; left empty, the message says so.
+    void setRequired(const QString &field, const QString &message);
     void setFooter(const QString &field, const QString &prefix);
     // Runs when the window is shown, after the list is open.
     virtual void prepare() {}
@@ -63,12 +69,20 @@ private:
     // Writes the row being edited; false (after telling the clerk) when it cannot be written.
     bool writeRow();
     bool isUnwrittenNewRow() const;
+    // The row "add" started and nothing has been written into yet.
+    bool isNewRow() const;
+    bool nothingTyped() const;
+    void dropNewRow();
+    void removeCurrent();
     void updateFooter();
     void finish(int result);
 
     fb::DataSet *m_ds;
     Texts m_texts;
     QString m_codeField;
+    QList<QPair<QString, QString>> m_required; // field, message when it is empty
+    QVariant m_newKey;                         // a row "add" wrote at once, still empty
+    bool m_deleting = false;
     QString m_footerField, m_footerPrefix;
     DefinitionListModel *m_model;
     DefinitionListView *m_grid;

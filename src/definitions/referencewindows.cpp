@@ -95,6 +95,7 @@ TFrm_Ulke_Tanimlari::TFrm_Ulke_Tanimlari(TFrm_DataModule *data, QWidget *parent)
           ulkeMetinleri(), parent)
 {
     setKeyedByCode(KODU);
+    setRequired(KODU, kKodBos);
     setFooter(KODU, QStringLiteral("Kayıt Sayısı : "));
     grid()->setAlwaysEditing(true);
     // Countries leave only through the delete button.
@@ -107,6 +108,8 @@ TFrm_Il_Tanim::TFrm_Il_Tanim(TFrm_DataModule *data, QWidget *parent)
                            {IL, QStringLiteral("İl Adı"), true}},
                           ilMetinleri(), parent)
 {
+    setRequired(KODU, kKodBos);
+    setRequired(IL, QStringLiteral("İl adı girilmeyen kayıt yazılamaz. Lütfen il adını giriniz."));
     setFooter(IL, QString());
 }
 
@@ -124,6 +127,9 @@ TFrm_Ilce_Tanim::TFrm_Ilce_Tanim(TFrm_DataModule *data, QWidget *parent)
                            {ILCE, QStringLiteral("İlçe Adı"), true}},
                           ilceMetinleri(), parent)
 {
+    // The check-in form offers every district whatever its province, so the name is enough.
+    setRequired(ILCE,
+                QStringLiteral("İlçe adı girilmeyen kayıt yazılamaz. Lütfen ilçe adını giriniz."));
     setFooter(ILCE, QString());
     grid()->setItemDelegateForColumn(0, new IlDelegate(data->Tbl_Il_Tanim, this));
 }

@@ -86,6 +86,7 @@ TFrm_Firma_Tanimlari::TFrm_Firma_Tanimlari(TFrm_DataModule_Firma *firma,
     m_model->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
     auto *list = new DefinitionListView(m_model, page1);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->beforeLeavingRow = [this] { return satirdanAyril(); };
     list->horizontalHeader()->resizeSection(0, 28);
     list->horizontalHeader()->resizeSection(1, 140);
     list->horizontalHeader()->resizeSection(2, 300);
@@ -183,7 +184,9 @@ void TFrm_Firma_Tanimlari::cxButton1Click()
     if (!Messages::yetkili(this, Yetki::Ekle))
         return;
     fb::DataSet *ds = m_firma->Tbl_Firma_Tanim;
-    // An earlier add left unsaved is dropped rather than kept as a second empty facility.
+    if (!kaydetsinMi())
+        return;
+    // An earlier add left empty is dropped rather than kept as a second empty facility.
     dropUnsavedNewRow();
     m_mod = Mod::Ekle;
     showPage(1);
@@ -214,6 +217,10 @@ bool TFrm_Firma_Tanimlari::kaydet()
         return true;
     if (isEmptyValue(ds->value(FIRMA_KODU))) {
         Messages::notice(this, Metin::kodBos);
+        // Whatever asked for the save, the clerk is brought to the row to fill in.
+        showPage(1);
+        setEditing(true);
+        m_editor->focusRow(FIRMA_KODU);
         return false;
     }
     // The row "add" posted gets its database whichever command saves it.
@@ -259,13 +266,56 @@ void TFrm_Firma_Tanimlari::cxButton5Click()
 
 void TFrm_Firma_Tanimlari::cxButton6Click()
 {
+    geriAl();
+    showPage(0);
+}
+
+void TFrm_Firma_Tanimlari::geriAl()
+{
     fb::DataSet *ds = m_firma->Tbl_Firma_Tanim;
     ds->cancel();
     m_firma->IBTransaction->rollbackRetaining();
     m_mod = Mod::Yok;
     m_eklenenId.clear();
     ds->fullRefresh();
-    showPage(0);
+}
+
+bool TFrm_Firma_Tanimlari::degisiklikVar() const
+{
+    const fb::DataSet *ds = m_firma->Tbl_Firma_Tanim;
+    if (ds->state() != fb::DataSet::State::Browse)
+        return true;
+    // A facility "add" wrote at once counts once anything has been typed into it.
+    if (!m_eklenenId.isValid() || ds->currentRow() < 0 || ds->value(ID) != m_eklenenId)
+        return false;
+    for (const QString &f : {FIRMA_KODU, TAHSISKODU, UNVANI, EGMKLASORU}) {
+        if (!isEmptyValue(ds->value(f)))
+            return true;
+    }
+    return false;
+}
+
+bool TFrm_Firma_Tanimlari::satirdanAyril()
+{
+    if (degisiklikVar())
+        return kaydet();
+    // Added and left untouched: no facility without a code and a database stays behind.
+    if (m_firma->Tbl_Firma_Tanim->value(ID) == m_eklenenId)
+        dropUnsavedNewRow();
+    return true;
+}
+
+bool TFrm_Firma_Tanimlari::kaydetsinMi()
+{
+    if (!degisiklikVar())
+        return true;
+    if (Messages::show(this, Metin::kaydetSorusu, Metin::onay, QMessageBox::Information,
+                       QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+        // A new facility is saved only with its guest database, as "&Tamam" saves it.
+        return kaydet();
+    }
+    geriAl();
+    return true;
 }
 
 void TFrm_Firma_Tanimlari::dropUnsavedNewRow()
@@ -285,25 +335,10 @@ void TFrm_Firma_Tanimlari::dropUnsavedNewRow()
 void TFrm_Firma_Tanimlari::cxButton4Click()
 {
     fb::DataSet *ds = m_firma->Tbl_Firma_Tanim;
-    if (ds->state() != fb::DataSet::State::Browse) {
-        const bool yes =
-            Messages::show(this, Metin::kaydetSorusu, Metin::onay, QMessageBox::Information,
-                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-        if (yes) {
-            // A new facility is saved only with its guest database, as "&Tamam" saves it.
-            if (!kaydet())
-                return;
-        } else {
-            ds->cancel();
-            m_firma->IBTransaction->rollbackRetaining();
-            m_mod = Mod::Yok;
-            m_eklenenId.clear();
-            ds->fullRefresh();
-        }
-    } else if (m_eklenenId.isValid()) {
-        // Added and never typed into: no facility without a code and a database is left behind.
-        dropUnsavedNewRow();
-    }
+    if (!kaydetsinMi())
+        return;
+    // Added and never typed into: no facility without a code and a database is left behind.
+    dropUnsavedNewRow();
     m_closing = true;
     ds->close();
     accept();

@@ -60,6 +60,13 @@ private:
     bool kaydet();
     void afterCommit();
     void dropUnsavedNewRow();
+    void geriAl();
+    // Something typed into the current facility that is not saved yet.
+    bool degisiklikVar() const;
+    // Before the list leaves the current facility: saved as "&Tamam" saves it.
+    bool satirdanAyril();
+    // Before the edit in progress gives way: the clerk saves it or drops it.
+    bool kaydetsinMi();
 
     TFrm_DataModule_Firma *m_firma;
     QString m_programFolder;

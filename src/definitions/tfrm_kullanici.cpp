@@ -84,6 +84,15 @@ TFrm_Kullanici::TFrm_Kullanici(TFrm_DataModule_Firma *firma, QWidget *parent)
     m_model->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
     auto *list = new DefinitionListView(m_model, page1);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Leaving a user with unsaved typing saves it as "&Tamam" does, or stays; a user added
+    // and left untouched goes.
+    list->beforeLeavingRow = [this] {
+        if (degisiklikVar())
+            return kaydet();
+        if (m_firma->Tbl_Kullanici->value(ID) == m_eklenenId)
+            dropUnsavedNewRow();
+        return true;
+    };
     list->horizontalHeader()->resizeSection(0, 28);
     list->horizontalHeader()->resizeSection(1, 240);
     m_list = list;
@@ -137,9 +146,10 @@ TFrm_Kullanici::TFrm_Kullanici(TFrm_DataModule_Firma *firma, QWidget *parent)
     connect(m_tamam, &QPushButton::clicked, this, &TFrm_Kullanici::cxButton5Click);
     connect(m_iptal, &QPushButton::clicked, this, &TFrm_Kullanici::cxButton6Click);
     connect(m_editor, &RecordEditor::passwordTyped, this,
-            [this](const QString &, const QString &text) { m_yeniSifre = text; });
-    // A password typed for one user never lands on another.
-    connect(ds, &fb::DataSet::currentChanged, this, [this] { m_yeniSifre.clear(); });
+            [this, ds](const QString &, const QString &text) {
+                m_yeniSifre = text;
+                m_sifreninSahibi = ds->value(ID);
+            });
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int page) {
         if (page != 1)
             setEditing(false);
@@ -182,6 +192,8 @@ void TFrm_Kullanici::cxButton1Click()
     if (!Messages::yetkili(this, Yetki::Ekle))
         return;
     fb::DataSet *ds = m_firma->Tbl_Kullanici;
+    if (!kaydetsinMi())
+        return;
     dropUnsavedNewRow();
     showPage(1);
     setEditing(true);
@@ -221,11 +233,12 @@ void TFrm_Kullanici::cxButton3Click()
         Messages::warning(this, Metin::sonYoneticiSilinemez);
         return;
     }
-    if (Messages::show(this, Metin::silSorusu, Metin::bilgi, QMessageBox::Warning,
-                       QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (!Messages::ask(this, Metin::silSorusu, Metin::bilgi, QMessageBox::Warning))
         return;
     if (ds->value(ID) == m_eklenenId)
         m_eklenenId.clear();
+    if (ds->value(ID) == m_sifreninSahibi)
+        m_yeniSifre.clear();
     ds->remove();
 }
 
@@ -234,19 +247,25 @@ bool TFrm_Kullanici::kaydet()
     fb::DataSet *ds = m_firma->Tbl_Kullanici;
     if (ds->currentRow() < 0)
         return true;
-    if (isEmptyValue(ds->value(KULLANICI_ADI))) {
-        Messages::notice(this, Metin::adBos);
+    // A refusal brings the clerk to the row to put right, whatever asked for the save.
+    auto eksik = [this](const QString &message, const QString &field) {
+        Messages::notice(this, message);
+        showPage(1);
+        setEditing(true);
+        m_editor->focusRow(field);
         return false;
-    }
-    if (m_yeniSifre.isEmpty() && isEmptyValue(ds->value(SIFRE))) {
-        Messages::notice(this, Metin::sifreBos);
-        return false;
-    }
+    };
+    // A password typed for one user never lands on another.
+    const bool yeniSifre = !m_yeniSifre.isEmpty() && ds->value(ID) == m_sifreninSahibi;
+    if (isEmptyValue(ds->value(KULLANICI_ADI)))
+        return eksik(Metin::adBos, KULLANICI_ADI);
+    if (!yeniSifre && isEmptyValue(ds->value(SIFRE)))
+        return eksik(Metin::sifreBos, SIFRE);
     if (yoneticiSayisi() == 0) {
         Messages::warning(this, Metin::sonYoneticiKalmali);
         return false;
     }
-    if (!m_yeniSifre.isEmpty())
+    if (yeniSifre)
         ds->setValue(SIFRE, PasswordHash::hash(m_yeniSifre));
     ds->post();
     m_firma->IBTransaction->commitRetaining();
@@ -266,6 +285,33 @@ void TFrm_Kullanici::geriAl()
     m_eklenenId.clear();
     ds->fullRefresh();
     m_editor->refresh();
+}
+
+bool TFrm_Kullanici::degisiklikVar() const
+{
+    const fb::DataSet *ds = m_firma->Tbl_Kullanici;
+    if (ds->currentRow() < 0)
+        return false;
+    if (ds->state() != fb::DataSet::State::Browse)
+        return true;
+    const QVariant id = ds->value(ID);
+    if (!m_yeniSifre.isEmpty() && id == m_sifreninSahibi)
+        return true;
+    // A user "add" wrote at once counts once a name has been typed into it.
+    return m_eklenenId.isValid() && id == m_eklenenId && !isEmptyValue(ds->value(KULLANICI_ADI));
+}
+
+bool TFrm_Kullanici::kaydetsinMi()
+{
+    if (!degisiklikVar())
+        return true;
+    if (Messages::show(this, Metin::kaydetSorusu, Metin::onay, QMessageBox::Information,
+                       QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+        // Saved as "&Tamam" saves: named, with a password, an administrator left.
+        return kaydet();
+    }
+    geriAl();
+    return true;
 }
 
 void TFrm_Kullanici::cxButton5Click()
@@ -297,27 +343,17 @@ void TFrm_Kullanici::cxButton4Click()
 {
     fb::DataSet *ds = m_firma->Tbl_Kullanici;
     // A row added and never typed into is no user: nobody can sign in with it.
-    if (ds->state() == fb::DataSet::State::Browse && m_yeniSifre.isEmpty())
+    if (!degisiklikVar())
         dropUnsavedNewRow();
     if (ds->isEmpty()) {
         Messages::notice(this, Metin::kullaniciEkleyiniz);
         return;
     }
-    if (ds->state() != fb::DataSet::State::Browse) {
-        const bool yes =
-            Messages::show(this, Metin::kaydetSorusu, Metin::onay, QMessageBox::Information,
-                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-        if (yes) {
-            // Saved as "&Tamam" saves: named, with a password, an administrator left.
-            if (!kaydet())
-                return;
-        } else {
-            geriAl();
-            if (ds->isEmpty()) {
-                Messages::notice(this, Metin::kullaniciEkleyiniz);
-                return;
-            }
-        }
+    if (!kaydetsinMi())
+        return;
+    if (ds->isEmpty()) {
+        Messages::notice(this, Metin::kullaniciEkleyiniz);
+        return;
     }
     m_closing = true;
     accept();

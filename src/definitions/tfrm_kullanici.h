@@ -47,11 +47,16 @@ private:
     bool kaydet();
     void geriAl();
     void dropUnsavedNewRow();
+    // Something typed for the current user that is not saved yet.
+    bool degisiklikVar() const;
+    // Before the edit in progress gives way: the clerk saves it or drops it.
+    bool kaydetsinMi();
     int yoneticiSayisi() const;
     bool yonetici(int row) const;
 
     TFrm_DataModule_Firma *m_firma;
-    QString m_yeniSifre; // typed, not yet stored; only its hash ever reaches the row
+    QString m_yeniSifre;       // typed, not yet stored; only its hash ever reaches the row
+    QVariant m_sifreninSahibi; // the user it was typed for
     QVariant m_eklenenId;
     bool m_closing = false;
 

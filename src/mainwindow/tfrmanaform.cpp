@@ -591,10 +591,8 @@ void TFRMANAFORM::deleteSelected(BandedGrid *grid)
         Messages::information(this, kSilinecekYok, kBilgi);
         return;
     }
-    if (Messages::show(this, kSilmeSorusu, kOnay, QMessageBox::Warning,
-                       QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+    if (!Messages::ask(this, kSilmeSorusu, kOnay, QMessageBox::Warning))
         return;
-    }
     try {
         ds->remove();
         m_data->Transaction->commitRetaining();

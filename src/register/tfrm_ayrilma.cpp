@@ -71,10 +71,16 @@ TFrm_Ayrilma::TFrm_Ayrilma(TFrm_DataModule *data, QWidget *parent) : QDialog(par
     grup->addButton(m_sadeceSecili);
     grup->addButton(m_odakilerinTumu);
     m_odaNo = new QLineEdit(secim);
+    m_seciliKisi = new QLabel(secim);
+    QFont kalin = m_seciliKisi->font();
+    kalin.setBold(true);
+    m_seciliKisi->setFont(kalin);
+    m_seciliKisi->setIndent(22);
     sl->addWidget(m_sadeceSecili, 0, 0, 1, 2);
-    sl->addWidget(m_odakilerinTumu, 1, 0, 1, 2);
-    sl->addWidget(new QLabel(kOdaNo, secim), 2, 0);
-    sl->addWidget(m_odaNo, 2, 1);
+    sl->addWidget(m_seciliKisi, 1, 0, 1, 2);
+    sl->addWidget(m_odakilerinTumu, 2, 0, 1, 2);
+    sl->addWidget(new QLabel(kOdaNo, secim), 3, 0);
+    sl->addWidget(m_odaNo, 3, 1);
     layout->addWidget(secim);
 
     auto *zaman = new QGridLayout;
@@ -115,7 +121,7 @@ TFrm_Ayrilma::TFrm_Ayrilma(TFrm_DataModule *data, QWidget *parent) : QDialog(par
     connect(m_tamam, &QPushButton::clicked, this, &TFrm_Ayrilma::tamamClick);
     connect(m_iptal, &QPushButton::clicked, this, &TFrm_Ayrilma::iptalClick);
     m_odaNo->setEnabled(false);
-    resize(360, 250);
+    resize(360, 270);
 }
 
 void TFrm_Ayrilma::showEvent(QShowEvent *event)
@@ -133,6 +139,12 @@ void TFrm_Ayrilma::FormShow()
     m_tarih->setDate(QDate::currentDate());
     m_saat->setSaat(QTime::currentTime());
     m_odaNo->setEnabled(false);
+    // The clerk sees whom "&Tamam" checks out before pressing it.
+    const fb::DataSet *ds = m_data->Tbl_Kimlik;
+    if (ds->isOpen() && ds->currentRow() >= 0)
+        m_seciliKisi->setText(kSeciliKisi.arg(ds->text(QStringLiteral("ODANO")),
+                                              ds->text(QStringLiteral("ADI")),
+                                              ds->text(QStringLiteral("SOYADI"))));
 }
 
 void TFrm_Ayrilma::secimDegisti()
@@ -169,8 +181,7 @@ void TFrm_Ayrilma::cikisYaz(fb::DataSet *ds)
 
 void TFrm_Ayrilma::seciliKisiCikis()
 {
-    if (Messages::show(this, kSeciliSorusu, kDikkat, QMessageBox::Warning,
-                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes) {
+    if (Messages::ask(this, kSeciliSorusu, kDikkat, QMessageBox::Warning)) {
         fb::DataSet *ds = m_data->Tbl_Kimlik;
         try {
             cikisYaz(ds);
@@ -189,32 +200,43 @@ void TFrm_Ayrilma::seciliKisiCikis()
 
 void TFrm_Ayrilma::odaCikis()
 {
-    if (Messages::show(this, kOdaSorusu, kDikkat, QMessageBox::Warning,
-                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
-        reject();
-        return;
-    }
     fb::DataSet *oda = m_data->Tbl_Oda_Cikis;
     const QString odaNo = m_odaNo->text(); // as typed, not trimmed
     try {
-        // The whole table, not only the rows the main window lists.
+        // The whole table, not only the rows the main window lists. Read before the question,
+        // which names the guests it checks out.
         oda->close();
         oda->clearSelectSql();
         oda->addSelectSql(kOdaSql);
         oda->setParam(0, odaNo);
         oda->open();
-        if (oda->recordCount() > 0 && !odaNo.isEmpty()) {
-            odaninTumunuYaz(oda);
-            m_data->Tbl_Kimlik->fullRefresh();
-            accept();
-            return;
-        }
     } catch (const std::exception &e) {
         veriTabaniHatasi(e);
         return;
     }
-    Messages::show(this, kOdaBulunamadi, kBilgi, QMessageBox::Information);
-    reject();
+    if (oda->recordCount() == 0 || odaNo.isEmpty()) {
+        Messages::show(this, kOdaBulunamadi, kBilgi, QMessageBox::Information);
+        reject();
+        return;
+    }
+    QStringList soru{kOdaSorusu, QString()};
+    for (int r = 0; r < oda->recordCount(); ++r) {
+        soru << oda->value(r, QStringLiteral("ADI")).toString() + u' ' +
+                    oda->value(r, QStringLiteral("SOYADI")).toString();
+    }
+    soru << QString() << kKisiSayisi.arg(oda->recordCount());
+    if (!Messages::ask(this, soru.join(u'\n'), kDikkat, QMessageBox::Warning)) {
+        reject();
+        return;
+    }
+    try {
+        odaninTumunuYaz(oda);
+        m_data->Tbl_Kimlik->fullRefresh();
+    } catch (const std::exception &e) {
+        veriTabaniHatasi(e);
+        return;
+    }
+    accept();
 }
 
 void TFrm_Ayrilma::odaninTumunuYaz(fb::DataSet *oda)

@@ -5,6 +5,7 @@
 #include <QTimeEdit>
 
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -44,6 +45,8 @@ public:
 
     QRadioButton *sadeceSecili() const { return m_sadeceSecili; }
     QRadioButton *odakilerinTumu() const { return m_odakilerinTumu; }
+    // Room, name and surname of the guest selected in the main window.
+    QLabel *seciliKisi() const { return m_seciliKisi; }
     QLineEdit *odaNo() const { return m_odaNo; }
     QDateEdit *cikisTarihi() const { return m_tarih; }
     CikisSaatiEdit *cikisSaati() const { return m_saat; }
@@ -69,6 +72,7 @@ private:
     TFrm_DataModule *m_data;
     QRadioButton *m_sadeceSecili;
     QRadioButton *m_odakilerinTumu;
+    QLabel *m_seciliKisi;
     QLineEdit *m_odaNo;
     QDateEdit *m_tarih;
     CikisSaatiEdit *m_saat;

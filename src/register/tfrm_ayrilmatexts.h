@@ -21,6 +21,9 @@ inline const QString kSeciliSorusu =
     QStringLiteral("Seçili kişinin tesisten ayrılmasını onaylıyor musunuz?");
 inline const QString kOdaSorusu =
     QStringLiteral("Odadaki kişilerin tesisten ayrılmasını onaylıyor musunuz?");
+// The guest the window would check out, and the count under a whole room's names.
+inline const QString kSeciliKisi = QStringLiteral("Oda %1 - %2 %3");
+inline const QString kKisiSayisi = QStringLiteral("Kişi Sayısı : %1");
 inline const QString kOdaBulunamadi = QStringLiteral("Konaklama listeside oda no bulunamadı !");
 inline const QString kVeriTabaniHatasi = QStringLiteral("Veri tabanı işlemi yapılamadı.");
 

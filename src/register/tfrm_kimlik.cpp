@@ -286,6 +286,7 @@ void TFrm_Kimlik::onEdited(KimlikGrid *grid, const QString &field, const QVarian
         gridleriYukle(); // nothing to write into
         return;
     }
+    m_degisti = true;
     try {
         ds->setValue(field, value);
         // The first page writes through at once; the second rides along with the next write.
@@ -327,19 +328,24 @@ bool TFrm_Kimlik::ZorunluAlanKontrol()
     auto metin = [ds](const QString &field) {
         return ds->isOpen() && ds->currentRow() >= 0 ? ds->text(field) : QString();
     };
-    // Blanks count as filled: nothing is trimmed.
-    bool eksik = false;
-    for (const QString &f : zorunlu)
-        eksik |= metin(f).isEmpty();
-    if (metin(QStringLiteral("UYRUK")) == kTc) {
-        for (const QString &f : vatandas)
-            eksik |= metin(f).isEmpty();
+    // Blanks count as filled: nothing is trimmed. The missing rows are named in the order
+    // the clerk sees them, and the first of them gets the keyboard.
+    const bool vatandasMi = metin(QStringLiteral("UYRUK")) == kTc;
+    QStringList eksikler;
+    for (const QString &f : m_genel->fields()) {
+        const bool gerekli = zorunlu.contains(f) || (vatandasMi && vatandas.contains(f));
+        if (gerekli && metin(f).isEmpty())
+            eksikler << f;
     }
-    if (eksik) {
-        Messages::warning(this, kEksikBilgi, kUyari);
-        return false;
-    }
-    return true;
+    if (eksikler.isEmpty())
+        return true;
+    QStringList satirlar{kEksikBilgi};
+    for (const QString &f : std::as_const(eksikler))
+        satirlar << m_genel->caption(f);
+    Messages::warning(this, satirlar.join(u'\n'), kUyari);
+    m_sayfalar->setCurrentIndex(0);
+    m_genel->focusRow(eksikler.constFirst());
+    return false;
 }
 
 void TFrm_Kimlik::yeniKayit()
@@ -384,8 +390,7 @@ void TFrm_Kimlik::kayitSilClick()
         Messages::warning(this, kSilinecekYok, kUyari);
         return;
     }
-    if (Messages::show(this, kSilmeSorusu, kOnay, QMessageBox::Warning,
-                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    if (!Messages::ask(this, kSilmeSorusu, kOnay, QMessageBox::Warning))
         return;
     try {
         ds->remove(); // stays in the transaction: "&Kaydet" keeps it, "&Vazgeç" undoes it
@@ -393,6 +398,7 @@ void TFrm_Kimlik::kayitSilClick()
         veriTabaniHatasi(e);
         return;
     }
+    m_degisti = true;
     Messages::notice(this, kSilindi);
 }
 
@@ -413,8 +419,25 @@ void TFrm_Kimlik::kaydetClick()
     accept();
 }
 
+bool TFrm_Kimlik::degisiklikVar() const
+{
+    if (m_degisti || m_data->Tbl_Kimlik->state() == fb::DataSet::State::Edit)
+        return true;
+    // Text typed into a row and not yet taken over counts as well.
+    for (const KimlikGrid *grid : {m_genel, m_detay}) {
+        for (const QString &field : grid->fields()) {
+            const auto *satir = qobject_cast<const QLineEdit *>(grid->editor(field)->girdi());
+            if (satir && satir->isModified())
+                return true;
+        }
+    }
+    return false;
+}
+
 void TFrm_Kimlik::vazgecClick()
 {
+    if (degisiklikVar() && !Messages::ask(this, kVazgecSorusu, kOnay, QMessageBox::Warning))
+        return;
     fb::DataSet *ds = m_data->Tbl_Kimlik;
     try {
         ds->cancel();

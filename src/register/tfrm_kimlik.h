@@ -54,6 +54,8 @@ private:
     void ulkeleriYukle();
     // Writes what the editors still hold; false when a value was refused.
     bool yazilanlariGonder();
+    // Something typed, written into the transaction or deleted since the window opened.
+    bool degisiklikVar() const;
     // A failed write; one refused for a lock conflict is dropped.
     void yazilamadi(const std::exception &e);
     void veriTabaniHatasi(const std::exception &e);
@@ -72,4 +74,5 @@ private:
     bool m_shown = false;
     bool m_closed = false;
     bool m_yazilamadi = false;
+    bool m_degisti = false;
 };

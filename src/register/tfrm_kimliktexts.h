@@ -91,6 +91,8 @@ inline const QString kKaydedildi = QStringLiteral("Bilgiler kaydedildi.");
 inline const QString kSilinecekYok = QStringLiteral("Silinecek kayıt bulunamadı !");
 inline const QString kSilmeSorusu = QStringLiteral("Seçili Kişiyi Silmek İstiyor musunuz?");
 inline const QString kSilindi = QStringLiteral("Seçili kayıt silindi !");
+inline const QString kVazgecSorusu =
+    QStringLiteral("Yapılan değişiklikler kaydedilmeyecek. Vazgeçmek istiyor musunuz?");
 inline const QString kVeriTabaniHatasi = QStringLiteral("Veri tabanı işlemi yapılamadı.");
 
 inline const QString kTc = QStringLiteral("TC");

@@ -22,7 +22,7 @@ QMessageBox::StandardButton show(QWidget *parent, const QString &text, const QSt
                                  QMessageBox::StandardButton defaultButton)
 {
     if (answerer())
-        return answerer()(Shown{text, caption, icon, buttons});
+        return answerer()(Shown{text, caption, icon, buttons, defaultButton});
     // Texts may break lines with a bare carriage return, as the program's messages do.
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
@@ -47,10 +47,11 @@ void notice(QWidget *parent, const QString &text)
     show(parent, text, kProgramTitle, QMessageBox::NoIcon);
 }
 
-bool ask(QWidget *parent, const QString &text, const QString &caption)
+bool ask(QWidget *parent, const QString &text, const QString &caption, QMessageBox::Icon icon,
+         QMessageBox::StandardButton defaultButton)
 {
-    return show(parent, text, caption, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
-                QMessageBox::No) == QMessageBox::Yes;
+    return show(parent, text, caption, icon, QMessageBox::Yes | QMessageBox::No, defaultButton) ==
+           QMessageBox::Yes;
 }
 
 void error(QWidget *parent, const QString &sentence, const QString &detail)

@@ -18,6 +18,8 @@ struct Shown
     QString caption;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    // What Enter answers; none set: the box's own choice.
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
 
 using Answerer = std::function<QMessageBox::StandardButton(const Shown &)>;
@@ -36,8 +38,11 @@ void information(QWidget *parent, const QString &text,
                  const QString &caption = QStringLiteral("Bilgi"));
 // A completion notice in a plain box titled with the program's title.
 void notice(QWidget *parent, const QString &text);
-// Yes/No question; true on Yes.
-bool ask(QWidget *parent, const QString &text, const QString &caption = QStringLiteral("Onay"));
+// Yes/No question; true on Yes. No is the default, so Enter never says Yes to a question that
+// deletes or discards something.
+bool ask(QWidget *parent, const QString &text, const QString &caption = QStringLiteral("Onay"),
+         QMessageBox::Icon icon = QMessageBox::Question,
+         QMessageBox::StandardButton defaultButton = QMessageBox::No);
 
 // The global error box: a short Turkish sentence, the engine's or system's text under it,
 // captioned with the program's title.
@@ -65,7 +70,8 @@ class ScriptedAnswers
 public:
     ScriptedAnswers();
     ~ScriptedAnswers();
-    // Answers given in order; when they run out, the box's default (or first) button.
+    // Answers given in order; when they run out, the first of OK, Yes, No and Cancel the box
+    // offers (what Enter would answer is in Shown::defaultButton).
     void push(QMessageBox::StandardButton answer) { m_answers.append(answer); }
     const QList<Shown> &shown() const { return m_shown; }
     void clear() { m_shown.clear(); }

@@ -1,4 +1,5 @@
 #include "dataset.h"
+#include "definitionlistmodel.h"
 #include "definitionstest.h"
 #include "definitionwindows.h"
 #include "messages.h"
@@ -275,6 +276,87 @@ private slots:
             stored(u"SELECT DATA_YOL FROM FIRMA_TANIM WHERE FIRMA_KODU = 'OTEL2'"_s).toString(),
             u"2008_10_29_22"_s);
         QVERIFY(QFile::exists(m_db->folder() + u"/2008_10_29_22.FDB"_s));
+    }
+
+    // A facility typed in is saved, with its guest database, when the clerk moves to another
+    // row of the list; one without a code keeps the list on it and says why.
+    void movingOnSavesTheTypedFacility_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("with a code") << u"OTEL2"_s;
+        QTest::newRow("without a code") << QString();
+    }
+    void movingOnSavesTheTypedFacility()
+    {
+        QFETCH(QString, code);
+        Messages::ScriptedAnswers answers;
+        auto w = openWindow();
+        fb::DataSet *ds = m_firma->Tbl_Firma_Tanim;
+        w->ekleButton()->click();
+        if (!code.isEmpty())
+            type(w.get(), u"FIRMA_KODU"_s, code);
+        type(w.get(), u"UNVANI"_s, u"Yeni Otel"_s);
+        w->pages()->setCurrentIndex(0);
+        const int added = ds->currentRow();
+        QTableView *list = w->list();
+        list->setCurrentIndex(list->model()->index(added == 0 ? 1 : 0, 1));
+        if (code.isEmpty()) {
+            QCOMPARE(answers.shown().size(), 1);
+            QCOMPARE(answers.shown().first().text, u"Firma Kodu boş bırakılamaz"_s);
+            QCOMPARE(list->currentIndex().row(), added);
+            QCOMPARE(ds->currentRow(), added);
+            QCOMPARE(w->pages()->currentIndex(), 1);
+            QVERIFY(w->tamamButton()->isEnabled());
+            QCOMPARE(w->focusWidget(), w->editor()->editor(u"FIRMA_KODU"_s));
+            QCOMPARE(storedFacilities(), 1);
+            return;
+        }
+        QVERIFY(answers.shown().isEmpty());
+        QCOMPARE(storedFacilities(), 2);
+        QCOMPARE(
+            stored(u"SELECT DATA_YOL FROM FIRMA_TANIM WHERE FIRMA_KODU = 'OTEL2'"_s).toString(),
+            u"2008_10_29_22"_s);
+        QVERIFY(QFile::exists(m_db->folder() + u"/2008_10_29_22.FDB"_s));
+        // The list went where the clerk asked.
+        QCOMPARE(ds->value(u"FIRMA_KODU"_s).toString(), TestDatabase::kFacility);
+        QCOMPARE(list->currentIndex().row(), ds->currentRow());
+        w->kapatButton()->click();
+        QVERIFY(answers.shown().isEmpty());
+        QVERIFY(!w->isVisible());
+        QCOMPARE(storedFacilities(), 2);
+    }
+
+    // "Tesis &Ekle" again while a facility is being typed asks what becomes of it.
+    void addAgainAsksAboutTheTypedFacility_data()
+    {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<int>("facilities");
+        QTest::newRow("Yes") << QMessageBox::Yes << 2;
+        QTest::newRow("No") << QMessageBox::No << 1;
+    }
+    void addAgainAsksAboutTheTypedFacility()
+    {
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(int, facilities);
+        Messages::ScriptedAnswers answers;
+        auto w = openWindow();
+        w->ekleButton()->click();
+        type(w.get(), u"FIRMA_KODU"_s, u"OTEL2"_s);
+        answers.push(answer);
+        w->ekleButton()->click();
+        QCOMPARE(answers.shown().size(), 1);
+        QCOMPARE(answers.shown().first().text,
+                 u"Yaptığınız değişiklikleri kaydetmek istiyor musunuz?"_s);
+        QCOMPARE(answers.shown().first().caption, u"Onay"_s);
+        QCOMPARE(storedFacilities(), facilities);
+        // A fresh facility to type into.
+        QCOMPARE(w->pages()->currentIndex(), 1);
+        QVERIFY(isEmptyValue(m_firma->Tbl_Firma_Tanim->value(u"FIRMA_KODU"_s)));
+        QCOMPARE(w->list()->model()->rowCount(), facilities + 1);
+        w->kapatButton()->click();
+        QCOMPARE(answers.shown().size(), 1);
+        m_firma->IBTransaction->commitRetaining();
+        QCOMPARE(storedFacilities(), facilities);
     }
 
     void anAddLeftEmptyIsDroppedOnClose()

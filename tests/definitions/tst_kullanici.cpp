@@ -225,6 +225,7 @@ private slots:
         w->silButton()->click();
         QCOMPARE(answers.shown().last().text, u"Kullanıcı kaydını silmek istiyor musunuz ?"_s);
         QCOMPARE(answers.shown().last().caption, u"Bilgi"_s);
+        QCOMPARE(answers.shown().last().defaultButton, QMessageBox::No);
         QCOMPARE(m_firma->Tbl_Kullanici->recordCount(), 1);
         // A later change, then cancel.
         w->degistirButton()->click();
@@ -241,6 +242,113 @@ private slots:
         answers.push(QMessageBox::No);
         w->silButton()->click();
         QCOMPARE(m_firma->Tbl_Kullanici->recordCount(), 2);
+    }
+
+    // What was typed for a user, a password included, is saved as "&Tamam" saves it when the
+    // clerk moves to another row of the list.
+    void movingOnSavesTheTypedUser_data()
+    {
+        QTest::addColumn<bool>("added");
+        QTest::newRow("a new user") << true;
+        QTest::newRow("a new password for a stored user") << false;
+    }
+    void movingOnSavesTheTypedUser()
+    {
+        QFETCH(bool, added);
+        Messages::ScriptedAnswers answers;
+        auto w = openWindow();
+        fb::DataSet *ds = m_firma->Tbl_Kullanici;
+        addUser(w.get(), u"ali"_s, u"x1"_s);
+        const QString name = added ? u"veli"_s : TestDatabase::kUser;
+        if (added) {
+            w->ekleButton()->click();
+            type(w.get(), u"KULLANICI_ADI"_s, name);
+        } else {
+            QVERIFY(ds->locate(u"KULLANICI_ADI"_s, name));
+            w->degistirButton()->click();
+        }
+        type(w.get(), u"SIFRE"_s, u"Gizli-7"_s);
+        w->pages()->setCurrentIndex(0);
+        const int from = ds->currentRow();
+        int to = -1;
+        for (int r = 0; r < ds->recordCount(); ++r) {
+            if (ds->value(r, u"KULLANICI_ADI"_s).toString() == u"ali")
+                to = r;
+        }
+        w->list()->setCurrentIndex(w->list()->model()->index(to, 1));
+        QVERIFY(from != to);
+        QVERIFY(answers.shown().isEmpty());
+        QCOMPARE(ds->value(u"KULLANICI_ADI"_s).toString(), u"ali"_s);
+        const auto rows =
+            stored(u"SELECT SIFRE FROM KULLANICI WHERE KULLANICI_ADI = '"_s + name + u"'"_s);
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(PasswordHash::verify(rows[0][0].toString(), u"Gizli-7"_s));
+        w->kapatButton()->click();
+        QVERIFY(answers.shown().isEmpty());
+        QCOMPARE(storedUsers(), added ? 3 : 2);
+    }
+
+    // A user that cannot be saved yet keeps the list on it and keeps the typed password.
+    void anUnsavableUserKeepsTheListAndThePassword()
+    {
+        Messages::ScriptedAnswers answers;
+        auto w = openWindow();
+        fb::DataSet *ds = m_firma->Tbl_Kullanici;
+        w->ekleButton()->click();
+        const int added = ds->currentRow();
+        type(w.get(), u"SIFRE"_s, u"Gizli-7"_s);
+        w->pages()->setCurrentIndex(0);
+        w->list()->setCurrentIndex(w->list()->model()->index(added == 0 ? 1 : 0, 1));
+        QCOMPARE(answers.shown().size(), 1);
+        QCOMPARE(answers.shown().first().text, u"Kullanıcı Adı boş bırakılamaz"_s);
+        QCOMPARE(w->list()->currentIndex().row(), added);
+        QCOMPARE(ds->currentRow(), added);
+        QCOMPARE(w->pages()->currentIndex(), 1);
+        QVERIFY(w->tamamButton()->isEnabled());
+        QCOMPARE(w->focusWidget(), w->editor()->editor(u"KULLANICI_ADI"_s));
+        QCOMPARE(storedUsers(), 1);
+
+        answers.clear();
+        type(w.get(), u"KULLANICI_ADI"_s, u"veli"_s);
+        w->pages()->setCurrentIndex(0);
+        w->list()->setCurrentIndex(w->list()->model()->index(added == 0 ? 1 : 0, 1));
+        QVERIFY(answers.shown().isEmpty());
+        const auto rows = stored(u"SELECT SIFRE FROM KULLANICI WHERE KULLANICI_ADI = 'veli'"_s);
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(PasswordHash::verify(rows[0][0].toString(), u"Gizli-7"_s));
+    }
+
+    // "Kullanıcı &Ekle" again while a user is being typed asks what becomes of it.
+    void addAgainAsksAboutTheTypedUser_data()
+    {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<int>("users");
+        QTest::newRow("Yes") << QMessageBox::Yes << 2;
+        QTest::newRow("No") << QMessageBox::No << 1;
+    }
+    void addAgainAsksAboutTheTypedUser()
+    {
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(int, users);
+        Messages::ScriptedAnswers answers;
+        auto w = openWindow();
+        w->ekleButton()->click();
+        type(w.get(), u"KULLANICI_ADI"_s, u"veli"_s);
+        type(w.get(), u"SIFRE"_s, u"Gizli-7"_s);
+        answers.push(answer);
+        w->ekleButton()->click();
+        QCOMPARE(answers.shown().size(), 1);
+        QCOMPARE(answers.shown().first().text,
+                 u"Yaptığınız değişiklikleri kaydetmek istiyor musunuz?"_s);
+        QCOMPARE(answers.shown().first().caption, u"Onay"_s);
+        QCOMPARE(storedUsers(), users);
+        QCOMPARE(w->pages()->currentIndex(), 1);
+        QVERIFY(isEmptyValue(m_firma->Tbl_Kullanici->value(u"KULLANICI_ADI"_s)));
+        w->kapatButton()->click();
+        QCOMPARE(answers.shown().size(), 1);
+        QVERIFY(!w->isVisible());
+        m_firma->IBTransaction->commitRetaining();
+        QCOMPARE(storedUsers(), users);
     }
 
     void closeNeedsAUser()

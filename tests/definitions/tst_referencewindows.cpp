@@ -190,12 +190,22 @@ private slots:
         Messages::ScriptedAnswers answers;
         const int before = stored(kind);
         auto w = make(kind);
+        // The second row is deleted; the one below it takes its place and is selected.
+        fb::DataSet *ds = w->dataSet();
+        const QString key = ds->keyField();
+        const QVariant below = ds->value(2, key);
+        w->grid()->setCurrentIndex(w->listModel()->index(1, 1));
+        QCOMPARE(ds->currentRow(), 1);
         answers.push(QMessageBox::No);
         w->silButton()->click();
         QCOMPARE(w->dataSet()->recordCount(), before);
         answers.push(QMessageBox::Yes);
         w->silButton()->click();
         QCOMPARE(answers.shown().size(), 2);
+        QCOMPARE(answers.shown().last().defaultButton, QMessageBox::No);
+        QCOMPARE(ds->currentRow(), 1);
+        QCOMPARE(ds->value(key), below);
+        QCOMPARE(w->grid()->currentIndex().row(), 1);
         const QString question = kind == u"ulke" ? u"Seçili ülke tanımını silmek istiyor musunuz?"_s
                                  : kind == u"il"
                                      ? u"Seçili İl tanımını silmek istiyor musunuz?"_s
@@ -206,6 +216,82 @@ private slots:
         QCOMPARE(w->dataSet()->recordCount(), before - 1);
         w->iptalButton()->click();
         QCOMPARE(w->dataSet()->recordCount(), before);
+        QCOMPARE(stored(kind), before);
+    }
+
+    // A province or district started with "add" and left empty is not stored.
+    void anAddLeftEmptyIsNotStored_data() { addThenCancelLeavesTheListAsStored_data(); }
+    void anAddLeftEmptyIsNotStored()
+    {
+        QFETCH(QString, kind);
+        Messages::ScriptedAnswers answers;
+        const int before = stored(kind);
+        auto w = make(kind);
+        w->ekleButton()->click();
+        QCOMPARE(w->listModel()->rowCount(), before + 1);
+        w->tamamButton()->click();
+        QVERIFY(answers.shown().isEmpty());
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->dataSet()->recordCount(), before);
+        QCOMPARE(stored(kind), before);
+    }
+
+    // A row without its code or name is refused with a message, when the clerk moves to
+    // another row and at "&Tamam"; the cursor goes to the empty cell.
+    void aRowWithoutCodeOrNameIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("added");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("empty");
+        QTest::addColumn<QString>("message");
+        const QString kodBos = u"Kodu girilmeyen kayıt yazılamaz. Lütfen kodu giriniz."_s;
+        const QString ilBos = u"İl adı girilmeyen kayıt yazılamaz. Lütfen il adını giriniz."_s;
+        QTest::newRow("new province, name only")
+            << u"il"_s << true << u"IL"_s << u"YENİ İL"_s << u"KODU"_s << kodBos;
+        QTest::newRow("new province, code only")
+            << u"il"_s << true << u"KODU"_s << u"99"_s << u"IL"_s << ilBos;
+        QTest::newRow("stored province, name cleared")
+            << u"il"_s << false << u"IL"_s << QString() << u"IL"_s << ilBos;
+        QTest::newRow("stored district, name cleared")
+            << u"ilce"_s << false << u"ILCE"_s << QString() << u"ILCE"_s
+            << u"İlçe adı girilmeyen kayıt yazılamaz. Lütfen ilçe adını giriniz."_s;
+        QTest::newRow("new country, name only")
+            << u"ulke"_s << true << u"ULKE"_s << u"KODSUZ"_s << u"KODU"_s << kodBos;
+    }
+    void aRowWithoutCodeOrNameIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, added);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, empty);
+        QFETCH(QString, message);
+        Messages::ScriptedAnswers answers;
+        const int before = stored(kind);
+        auto w = make(kind);
+        if (added)
+            w->ekleButton()->click();
+        const int row = added ? w->dataSet()->currentRow() : 1;
+        typeCell(w.get(), row, field, text);
+        QVERIFY(answers.shown().isEmpty());
+
+        w->grid()->setCurrentIndex(w->listModel()->index(0, 0));
+        QCOMPARE(answers.shown().size(), 1);
+        QCOMPARE(answers.shown().first().text, message);
+        QCOMPARE(answers.shown().first().caption, u"Uyarı"_s);
+        QCOMPARE(w->grid()->currentIndex().row(), row);
+        QCOMPARE(w->dataSet()->currentRow(), row);
+
+        answers.clear();
+        w->tamamButton()->click();
+        QCOMPARE(answers.shown().size(), 1);
+        QCOMPARE(answers.shown().first().text, message);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->grid()->currentIndex().row(), row);
+        QCOMPARE(w->grid()->currentIndex().column(), w->listModel()->columnOf(empty));
+        w->iptalButton()->click();
         QCOMPARE(stored(kind), before);
     }
 

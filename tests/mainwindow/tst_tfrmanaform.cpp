@@ -27,6 +27,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -199,6 +200,85 @@ private slots:
         TFrm_DataModule other;
         other.openGuestDatabase(m_db->guestPath());
         QCOMPARE(storedGuests(other), rooms.size());
+    }
+
+    // Deleting asks with "No" as the default answer, on both pages, and leaves the guest
+    // beside the deleted one selected: the one that moved into its place, or the one before
+    // it when the last went.
+    void deleteSelectsTheNeighbour_data()
+    {
+        QTest::addColumn<bool>("departed");
+        QTest::addColumn<QString>("deleted");
+        QTest::addColumn<QString>("selected");
+        for (const bool departed : {false, true}) {
+            const char *page = departed ? "departed" : "current";
+            QTest::newRow(QByteArray(page).append(" first").constData()) << departed << "104"
+                                                                         << "103";
+            QTest::newRow(QByteArray(page).append(" middle").constData()) << departed << "103"
+                                                                          << "102";
+            QTest::newRow(QByteArray(page).append(" last").constData()) << departed << "101"
+                                                                        << "102";
+        }
+    }
+    void deleteSelectsTheNeighbour()
+    {
+        QFETCH(bool, departed);
+        QFETCH(QString, deleted);
+        QFETCH(QString, selected);
+        QList<GuestRow> guests = guestsInRooms({"101", "102", "103", "104"});
+        for (GuestRow &g : guests)
+            g.status = departed ? QStringLiteral("1") : QStringLiteral("0");
+        insertGuests(*m_dm, guests);
+        showForm();
+        if (departed)
+            m_form->ayrilanlarClick();
+        BandedGrid *grid = departed ? m_form->departedGuests() : m_form->currentGuests();
+        QTableView *view = grid->view();
+        QCOMPARE(listedRooms(m_dm->Tbl_Kimlik), QStringList({"104", "103", "102", "101"}));
+        view->setFocus();
+        view->setCurrentIndex(
+            view->model()->index(int(listedRooms(m_dm->Tbl_Kimlik).indexOf(deleted)), 5));
+        QCOMPARE(m_dm->Tbl_Kimlik->text("ODANO"), deleted);
+
+        m_answers->push(QMessageBox::Yes);
+        (departed ? m_form->departedHeaderButtons().at(0) : m_form->headerButtons().at(2))->click();
+        QCOMPARE(m_answers->shown().size(), 1);
+        QCOMPARE(m_answers->shown().first().text,
+                 QStringLiteral("Seçili Kişiyi Silmek İstiyor musunuz?"));
+        QCOMPARE(m_answers->shown().first().defaultButton, QMessageBox::No);
+        QVERIFY(!listedRooms(m_dm->Tbl_Kimlik).contains(deleted));
+        QCOMPARE(m_dm->Tbl_Kimlik->text("ODANO"), selected);
+        QCOMPARE(view->currentIndex().row(), listedRooms(m_dm->Tbl_Kimlik).indexOf(selected));
+        QVERIFY(view->selectionModel()->isRowSelected(view->currentIndex().row()));
+        if (!departed)
+            QCOMPARE(m_form->upperPanel()->value("ODANO"), selected);
+    }
+
+    // On the real question box, Enter answers "Hayır": nothing is deleted.
+    void enterOnTheDeleteQuestionDeletesNothing()
+    {
+        insertGuests(*m_dm, guestsInRooms({"101", "102"}));
+        showForm();
+        m_answers.reset(); // the real box this time
+        QString asked;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        QTimer::singleShot(0, this, [&] {
+            // Runs inside the box's own event loop.
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(w);
+                if (box && box->isVisible()) {
+                    asked = box->text();
+                    defaultButton = box->standardButton(box->defaultButton());
+                    QTest::keyClick(box, Qt::Key_Return);
+                }
+            }
+        });
+        m_form->kayitSilClick();
+        QCOMPARE(asked, QStringLiteral("Seçili Kişiyi Silmek İstiyor musunuz?"));
+        QCOMPARE(defaultButton, QMessageBox::No);
+        QCOMPARE(listedRooms(m_dm->Tbl_Kimlik), QStringList({"102", "101"}));
+        QCOMPARE(storedGuests(*m_dm), 2);
+        m_answers = std::make_unique<Messages::ScriptedAnswers>();
     }
 
     // A user's rights decide the commands: without "Sil" nothing is deleted and nothing asked;

@@ -3,6 +3,7 @@
 #include "tfrm_ayrilma.h"
 
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -78,6 +79,7 @@ private slots:
                  QStringList{"Seçili kişinin tesisten ayrılmasını onaylıyor musunuz?"});
         QCOMPARE(m_cevap->shown().first().caption, "Dikkat");
         QCOMPARE(m_cevap->shown().first().icon, QMessageBox::Warning);
+        QCOMPARE(m_cevap->shown().first().defaultButton, QMessageBox::No);
         QVERIFY(!m_w->isVisible());
         const QVariantMap row = o->kayitli(id);
         QCOMPARE(row.value("DURUMU").toString(), "1");
@@ -89,6 +91,18 @@ private slots:
         // Read afresh: the departed guest has left the list.
         QCOMPARE(ds()->recordCount(), 1);
         QCOMPARE(ds()->value("ID").toLongLong(), other);
+    }
+
+    // The window names whom "&Tamam" checks out: the guest selected in the main window.
+    void namesTheSelectedGuest()
+    {
+        o->misafirEkle({{"ODANO", "5"}, {"ADI", "MEHMET"}, {"SOYADI", "KAYA"}});
+        const qint64 id = o->misafirEkle({{"ODANO", "6"}, {"ADI", "AYŞE"}, {"SOYADI", "ÖZTÜRK"}});
+        ds()->open();
+        QVERIFY(ds()->locate("ID", id));
+        QVERIFY(ac());
+        QCOMPARE(m_w->seciliKisi()->text(), "Oda 6 - AYŞE ÖZTÜRK");
+        QVERIFY(m_w->seciliKisi()->isVisible());
     }
 
     void typedDateAndTimeAreWritten()
@@ -152,8 +166,17 @@ private slots:
         m_w->odaNo()->setText("12");
         m_cevap->push(QMessageBox::Yes);
         m_w->tamamButton()->click();
-        QCOMPARE(metinler(m_cevap->shown()),
-                 QStringList{"Odadaki kişilerin tesisten ayrılmasını onaylıyor musunuz?"});
+        // The question names the guests it checks out and their number.
+        QCOMPARE(m_cevap->shown().size(), 1);
+        QCOMPARE(m_cevap->shown().first().defaultButton, QMessageBox::No);
+        QStringList lines = m_cevap->shown().first().text.split(u'\n');
+        QCOMPARE(lines.size(), 7);
+        QCOMPARE(lines.takeFirst(), "Odadaki kişilerin tesisten ayrılmasını onaylıyor musunuz?");
+        QCOMPARE(lines.takeFirst(), "");
+        QCOMPARE(lines.takeLast(), "Kişi Sayısı : 3");
+        QCOMPARE(lines.takeLast(), "");
+        lines.sort();
+        QCOMPARE(lines, QStringList({"ALİ YILMAZ", "BERNA YILMAZ", "EMRE YILMAZ"}));
         QVERIFY(!m_w->isVisible());
         const QVariantMap ra = o->kayitli(a), rb = o->kayitli(b);
         QCOMPARE(ra.value("DURUMU").toString(), "1");
@@ -184,11 +207,10 @@ private slots:
         QVERIFY(ac());
         m_w->odakilerinTumu()->setChecked(true);
         m_w->odaNo()->setText(room);
-        m_cevap->push(QMessageBox::Yes);
         m_w->tamamButton()->click();
+        // Nobody to name: nothing is asked.
         QCOMPARE(metinler(m_cevap->shown()),
-                 QStringList({"Odadaki kişilerin tesisten ayrılmasını onaylıyor musunuz?",
-                              "Konaklama listeside oda no bulunamadı !"}));
+                 QStringList{"Konaklama listeside oda no bulunamadı !"});
         QCOMPARE(m_cevap->shown().last().caption, "Bilgi");
         QCOMPARE(m_cevap->shown().last().icon, QMessageBox::Information);
         QVERIFY(!m_w->isVisible());
@@ -286,6 +308,7 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("ARDEMO_SCREENSHOT_DIR"))
             QSKIP("ARDEMO_SCREENSHOT_DIR not set");
+        o->misafirEkle({{"ODANO", "204"}, {"ADI", "AYŞE"}, {"SOYADI", "ÖZTÜRK"}});
         ds()->open();
         QVERIFY(ac());
         resimKaydet(m_w.get(), "ayrilma.png");

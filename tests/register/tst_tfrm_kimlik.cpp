@@ -257,41 +257,60 @@ private slots:
         QCOMPARE(ds()->value("NUFKAYILCE").toString(), "KADIKÖY");
     }
 
+    // A refused save names the missing rows under its text, in the order they are shown,
+    // and puts the keyboard on the first of them.
     void requiredFields_data()
     {
         QTest::addColumn<QVariantMap>("changes");
-        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QStringList>("missing");
         const QVariantMap tc = {{"TCKIMLIKNO", kTcGecerli},
                                 {"BABAADI", "ALİ"},
                                 {"ANAADI", "AYŞE"},
                                 {"NUFKAYIL", "ANKARA"},
                                 {"NUFKAYILCE", "ÇANKAYA"}};
-        QTest::newRow("foreign, citizen fields empty") << QVariantMap{{"UYRUK", "DEU"}} << true;
-        QTest::newRow("TC, citizen fields empty") << QVariantMap{{"UYRUK", "TC"}} << false;
+        QTest::newRow("foreign, citizen fields empty")
+            << QVariantMap{{"UYRUK", "DEU"}} << QStringList();
+        QTest::newRow("TC, citizen fields empty")
+            << QVariantMap{{"UYRUK", "TC"}}
+            << QStringList{"TC.Kimlik No", "Baba Adı", "Ana Adı", "Kayıtlı Olduğu İl",
+                           "Kayıtlı Olduğu İlçe"};
         QVariantMap tcFull = tc;
         tcFull.insert("UYRUK", "TC");
-        QTest::newRow("TC, citizen fields filled") << tcFull << true;
+        QTest::newRow("TC, citizen fields filled") << tcFull << QStringList();
         QVariantMap tcNoMother = tcFull;
         tcNoMother.insert("ANAADI", QVariant());
-        QTest::newRow("TC, no mother's name") << tcNoMother << false;
-        QTest::newRow("lower-case tc is not TC") << QVariantMap{{"UYRUK", "tc"}} << true;
-        QTest::newRow("no room") << QVariantMap{{"ODANO", QVariant()}} << false;
-        QTest::newRow("no birth date") << QVariantMap{{"DOGUMTARIHI", QVariant()}} << false;
+        QTest::newRow("TC, no mother's name") << tcNoMother << QStringList{"Ana Adı"};
+        QTest::newRow("lower-case tc is not TC") << QVariantMap{{"UYRUK", "tc"}} << QStringList();
+        QTest::newRow("no room") << QVariantMap{{"ODANO", QVariant()}} << QStringList{"Oda No"};
+        QTest::newRow("no birth date")
+            << QVariantMap{{"DOGUMTARIHI", QVariant()}} << QStringList{"Doğum Tarihi "};
+        QTest::newRow("several, in the order shown")
+            << QVariantMap{{"IKAMETADRESI", QVariant()},
+                           {"ADI", QVariant()},
+                           {"UYRUK", "TC"},
+                           {"TCKIMLIKNO", kTcGecerli},
+                           {"NUFKAYIL", "ANKARA"},
+                           {"NUFKAYILCE", "ÇANKAYA"},
+                           {"ANAADI", "AYŞE"}}
+            << QStringList{"Adı", "Baba Adı", "İkametgah Adresi"};
         QTest::newRow("blanks count as filled")
-            << QVariantMap{{"ODANO", " "}, {"ADI", "  "}, {"SOYADI", " "}, {"SERINO", " "}} << true;
+            << QVariantMap{{"ODANO", " "}, {"ADI", "  "}, {"SOYADI", " "}, {"SERINO", " "}}
+            << QStringList();
     }
     void requiredFields()
     {
         QFETCH(QVariantMap, changes);
-        QFETCH(bool, saved);
+        QFETCH(QStringList, missing);
         QVERIFY(ac(1));
         yabanciMisafirYaz();
         const qint64 id = ds()->value("ID").toLongLong();
         for (auto it = changes.cbegin(); it != changes.cend(); ++it)
             ds()->setValue(it.key(), it.value());
+        // The clerk is on the other page when the save is refused.
+        m_w->sayfalar()->setCurrentIndex(1);
         m_w->kaydetButton()->click();
-        if (saved) {
-            QCOMPARE(m_cevap->shown().size(), 1);
+        QCOMPARE(m_cevap->shown().size(), 1);
+        if (missing.isEmpty()) {
             QCOMPARE(m_cevap->shown().first().text, "Bilgiler kaydedildi.");
             QCOMPARE(m_cevap->shown().first().caption, Messages::kProgramTitle);
             QVERIFY(!m_w->isVisible());
@@ -299,12 +318,16 @@ private slots:
             QCOMPARE(row.value("ADI").toString(), changes.value("ADI", "ANNA").toString());
             QCOMPARE(row.value("UYRUK").toString(), changes.value("UYRUK", "DEU").toString());
         } else {
-            QCOMPARE(m_cevap->shown().size(), 1);
-            QCOMPARE(m_cevap->shown().first().text, "Eksik Bilgi Girdiniz!");
+            QCOMPARE(m_cevap->shown().first().text,
+                     QStringList(QStringList{"Eksik Bilgi Girdiniz!"} + missing).join(u'\n'));
             QCOMPARE(m_cevap->shown().first().caption, "Uyarı");
             QCOMPARE(m_cevap->shown().first().icon, QMessageBox::Warning);
             QVERIFY(m_w->isVisible());
             QVERIFY(o->kayitli(id).isEmpty());
+            KimlikGrid *genel = m_w->genelBilgiler();
+            QCOMPARE(m_w->sayfalar()->currentIndex(), 0);
+            QCOMPARE(genel->caption(genel->currentField()), missing.first());
+            QCOMPARE(m_w->focusWidget(), genel->editor(genel->currentField())->girdi());
         }
     }
 
@@ -336,6 +359,71 @@ private slots:
         QCOMPARE(o->kayitli(id).value("UYRUK").toString(), "TC");
     }
 
+    // "&Vazgeç" asks before it throws away what the clerk did; "Hayır", also Enter's answer,
+    // keeps the window and the typing. Without changes it closes at once.
+    void cancelAsksWhenTheFormHoldsChanges_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("stored guest, untouched") << 2 << "" << false;
+        QTest::newRow("new guest, untouched") << 1 << "" << false;
+        QTest::newRow("first page, written") << 2 << "ADI" << true;
+        QTest::newRow("typed, not yet taken over") << 2 << "ADI typed" << true;
+        QTest::newRow("second page") << 2 << "MESLEGI" << true;
+        QTest::newRow("new guest, room typed") << 1 << "ODANO" << true;
+        QTest::newRow("deleted") << 2 << "delete" << true;
+    }
+    void cancelAsksWhenTheFormHoldsChanges()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, change);
+        QFETCH(bool, asks);
+        const qint64 id = o->misafirEkle({{"ADI", "MEHMET"}, {"MESLEGI", "ÖĞRETMEN"}});
+        ds()->fullRefresh();
+        QVERIFY(ds()->locate("ID", id));
+        QVERIFY(ac(mode));
+        if (change == "ADI") {
+            yaz("ADI", "MAHMUT");
+        } else if (change == "ADI typed") {
+            KimlikGrid *genel = m_w->genelBilgiler();
+            genel->focusRow("ADI");
+            QTest::keyClicks(genel->editor("ADI")->girdi(), "MAHMUT");
+        } else if (change == "MESLEGI") {
+            m_w->sayfalar()->setCurrentIndex(1);
+            yaz("MESLEGI", "DOKTOR");
+        } else if (change == "ODANO") {
+            yaz("ODANO", "31");
+        } else if (change == "delete") {
+            m_cevap->push(QMessageBox::Yes);
+            m_w->kayitSilButton()->click();
+        }
+        m_cevap->clear();
+        if (asks) {
+            m_cevap->push(QMessageBox::No);
+            m_w->vazgecButton()->click();
+            QCOMPARE(m_cevap->shown().size(), 1);
+            const Messages::Shown &q = m_cevap->shown().first();
+            QCOMPARE(q.text, "Yapılan değişiklikler kaydedilmeyecek. Vazgeçmek istiyor musunuz?");
+            QCOMPARE(q.buttons, QMessageBox::Yes | QMessageBox::No);
+            QCOMPARE(q.defaultButton, QMessageBox::No);
+            QVERIFY(m_w->isVisible());
+            if (change.startsWith("ADI")) {
+                QCOMPARE(m_w->genelBilgiler()->editor("ADI")->girdi()->property("text").toString(),
+                         "MAHMUT");
+            }
+            m_cevap->clear();
+            m_cevap->push(QMessageBox::Yes);
+        }
+        m_w->vazgecButton()->click();
+        QCOMPARE(m_cevap->shown().size(), asks ? 1 : 0);
+        QVERIFY(!m_w->isVisible());
+        QCOMPARE(KimlikFormModu, -1);
+        QCOMPARE(o->kayitliSayi(), 1);
+        QCOMPARE(o->kayitli(id).value("ADI").toString(), "MEHMET");
+        QCOMPARE(o->kayitli(id).value("MESLEGI").toString(), "ÖĞRETMEN");
+    }
+
     void cancelAfterEditsLeavesTheStoredRow()
     {
         const qint64 id = o->misafirEkle({{"ADI", "MEHMET"}, {"MESLEGI", "ÖĞRETMEN"}});
@@ -351,6 +439,7 @@ private slots:
         m_w->sayfalar()->setCurrentIndex(1);
         yaz("MESLEGI", "DOKTOR");
         QCOMPARE(ds()->value("ADI").toString(), "MAHMUT");
+        m_cevap->push(QMessageBox::Yes);
         m_w->vazgecButton()->click();
         QVERIFY(!m_w->isVisible());
         QCOMPARE(KimlikFormModu, -1);
@@ -449,12 +538,15 @@ private slots:
                  QStringList({"Seçili Kişiyi Silmek İstiyor musunuz?", "Seçili kayıt silindi !"}));
         QCOMPARE(m_cevap->shown().first().caption, "Onay");
         QCOMPARE(m_cevap->shown().first().icon, QMessageBox::Warning);
+        QCOMPARE(m_cevap->shown().first().defaultButton, QMessageBox::No);
         QCOMPARE(m_cevap->shown().last().caption, Messages::kProgramTitle);
         QCOMPARE(ds()->recordCount(), 0);
         // On an empty data set there is nothing to save.
         m_cevap->clear();
         m_w->kaydetButton()->click();
-        QCOMPARE(metinler(m_cevap->shown()), QStringList{"Eksik Bilgi Girdiniz!"});
+        QCOMPARE(m_cevap->shown().size(), 1);
+        QVERIFY(m_cevap->shown().first().text.startsWith("Eksik Bilgi Girdiniz!\nGeliş Tarihi\n"));
+        m_cevap->push(QMessageBox::Yes);
         m_w->vazgecButton()->click();
         QVERIFY(!o->kayitli(id).isEmpty());
         QVERIFY(ds()->locate("ID", id));

@@ -444,13 +444,21 @@ void DataSet::remove()
         throw Error(QStringLiteral("Silinecek kayıt yok."));
     if (m_deleteSql.isEmpty())
         throw Error(QStringLiteral("Veri kümesi salt okunur."));
-    const int src = m_view[m_current];
+    const int pos = m_current;
+    const int src = m_view[pos];
     Statement s(m_db, m_tr);
     s.setSql(m_deleteSql);
     const Row values = rowValues(src);
     bindModifyParams(s, values, values);
     s.execute();
     removeSourceRow(src);
+    // The row that takes the deleted one's place is current (the one before it when the last
+    // went), whatever a view did with its selection while the row was leaving.
+    const int next = std::min(pos, int(m_view.size()) - 1);
+    if (next >= 0 && next != m_current) {
+        m_current = next;
+        emit currentChanged(m_current);
+    }
 }
 
 void DataSet::fullRefresh()
