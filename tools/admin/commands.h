@@ -7,3 +7,5 @@ int initCommand(const QStringList &args, QTextStream &out, QTextStream &err);
 int settingsCommand(const QStringList &args, QTextStream &out, QTextStream &err);
 int seedCommand(const QStringList &args, QTextStream &out, QTextStream &err);
 int notifyCommand(const QStringList &args, QTextStream &out, QTextStream &err);
+int backupCommand(const QStringList &args, QTextStream &out, QTextStream &err);
+int restoreCommand(const QStringList &args, QTextStream &out, QTextStream &err);
