@@ -6,6 +6,9 @@
 #include "tfrm_ilce_tanim.h"
 #include "tfrm_kullanici.h"
 #include "tfrm_ulke_tanimlari.h"
+#include "tfrm_yedekleme.h"
+
+#include <QApplication>
 
 DefinitionWindowFactories definitionWindowFactories(TFrm_DataModule_Firma *firma,
                                                     TFrm_DataModule *data,
@@ -28,6 +31,14 @@ DefinitionWindowFactories definitionWindowFactories(TFrm_DataModule_Firma *firma
     f.provinces = [data](QWidget *parent) -> QDialog * { return new TFrm_Il_Tanim(data, parent); };
     f.districts = [data](QWidget *parent) -> QDialog * {
         return new TFrm_Ilce_Tanim(data, parent);
+    };
+    f.backups = [programFolder](QWidget *parent) -> QDialog * {
+        if (!Messages::yetkili(parent, Yetki::Yonetici))
+            return nullptr;
+        auto *w = new TFrm_Yedekleme(programFolder, parent);
+        // The program runs on the files it opened at login; it starts again on restored ones.
+        w->onRestored = [] { QCoreApplication::exit(0); };
+        return w;
     };
     return f;
 }

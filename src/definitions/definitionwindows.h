@@ -19,6 +19,7 @@ struct DefinitionWindowFactories
     Factory countries;  // TFrm_Ulke_Tanimlari
     Factory provinces;  // TFrm_Il_Tanim
     Factory districts;  // TFrm_Ilce_Tanim
+    Factory backups;    // TFrm_Yedekleme
 };
 
 DefinitionWindowFactories definitionWindowFactories(TFrm_DataModule_Firma *firma,

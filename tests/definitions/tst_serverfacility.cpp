@@ -7,7 +7,6 @@
 #include "tfrm_datamodule_firma.h"
 #include "tfrm_firma_tanimlari.h"
 
-#include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -29,15 +28,7 @@ private slots:
             QSKIP("no server given (run through run_server_test.sh)");
         TestDatabase db;
         QVERIFY(db.isValid());
-        // The server runs as its own user and must reach the folder and its files.
-        const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                         QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
-        const auto dirs = all | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
-        QFile::setPermissions(db.folder(), dirs);
-        QFile::setPermissions(db.folder() + u"/Bos_Data"_s, dirs);
-        QDirIterator it(db.folder(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            QFile::setPermissions(it.next(), all);
+        openToServer(db.folder());
         // A file that takes the first name, in other letters, as another facility's would.
         QFile other(db.folder() + u"/2008_10_29_22.fdb"_s);
         QVERIFY(other.open(QIODevice::WriteOnly));

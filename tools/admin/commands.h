@@ -8,3 +8,5 @@ int settingsCommand(const QStringList &args, QTextStream &out, QTextStream &err)
 int seedCommand(const QStringList &args, QTextStream &out, QTextStream &err);
 int notifyCommand(const QStringList &args, QTextStream &out, QTextStream &err);
 int mrzCommand(QTextStream &in, QTextStream &out, QTextStream &err);
+int backupCommand(const QStringList &args, QTextStream &out, QTextStream &err);
+int restoreCommand(const QStringList &args, QTextStream &out, QTextStream &err);

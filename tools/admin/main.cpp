@@ -32,6 +32,14 @@ void usage(QTextStream &out)
            "      sunucu:/yol biçiminde bir sunucudaki klasörü) gösterecek biçimde yazar.\n"
            "  seed KLASÖR --facility KOD --guests N [--departed M]\n"
            "      Tesisin veri tabanına N örnek konuk ekler; M tanesi ayrılmış olur.\n"
+#ifdef HAVE_ARDEMO_BACKUP
+           "  backup KLASÖR --to YEDEK_KLASÖRÜ [--keep N]\n"
+           "      Veri tabanlarının denetlenmiş bir yedek setini YEDEK_KLASÖRÜ'nde oluşturur;\n"
+           "      son satırda setin klasörünü yazar. --keep N, en yeni N seti bırakır.\n"
+           "  restore YEDEK_SETİ KLASÖR [--replace]\n"
+           "      Yedek setini KLASÖR'e geri yükler. Klasörde veri tabanı varsa --replace\n"
+           "      olmadan reddeder (çıkış 3); --replace ile eskileri kenara alır.\n"
+#endif
 #ifdef HAVE_ARDEMO_REGISTER_CORE
            "  tckn METİN\n"
            "      T.C. Kimlik No denetimi: \"geçerli\" (çıkış 0) ya da \"geçersiz\" (çıkış 1).\n"
@@ -88,6 +96,12 @@ int main(int argc, char **argv)
         return settingsCommand(args, out, err);
     if (command == QLatin1String("seed"))
         return seedCommand(args, out, err);
+#ifdef HAVE_ARDEMO_BACKUP
+    if (command == QLatin1String("backup"))
+        return backupCommand(args, out, err);
+    if (command == QLatin1String("restore"))
+        return restoreCommand(args, out, err);
+#endif
 #ifdef HAVE_ARDEMO_REGISTER_CORE
     if (command == QLatin1String("tckn")) {
         if (args.size() != 1) {

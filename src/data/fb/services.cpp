@@ -4,6 +4,7 @@
 #include "fbapi.h"
 
 #include <cerrno>
+#include <vector>
 
 using namespace Firebird;
 
@@ -31,7 +32,9 @@ ServiceManager::ServiceManager(const QString &host, const QString &user, const Q
         spb->insertString(&st, isc_spb_user_name, user.toUtf8().constData());
         spb->insertString(&st, isc_spb_password, password.toUtf8().constData());
         const QByteArray params = bufferOf(spb.get(), st);
-        const QByteArray address = (host + QStringLiteral(":service_mgr")).toUtf8();
+        const QByteArray address =
+            (host.isEmpty() ? QStringLiteral("service_mgr") : host + QStringLiteral(":service_mgr"))
+                .toUtf8();
         detail::Ref<IProvider> prov(detail::master()->getDispatcher());
         m_service =
             prov->attachServiceManager(&st, address.constData(), params.size(),
@@ -69,6 +72,62 @@ void ServiceManager::backup(const QString &database, const QString &backupFile)
     run(spb);
 }
 
+bool ServiceManager::backupTo(const QString &database, const Sink &sink)
+{
+    QByteArray spb;
+    try {
+        Status st;
+        Builder b(detail::util()->getXpbBuilder(&st, IXpbBuilder::SPB_START, nullptr, 0));
+        b->insertTag(&st, isc_action_svc_backup);
+        b->insertString(&st, isc_spb_dbname, database.toUtf8().constData());
+        // The server's "stdout": the file comes to us through the queries below.
+        b->insertString(&st, isc_spb_bkp_file, "stdout");
+        spb = bufferOf(b.get(), st);
+    } catch (const FbException &e) {
+        detail::rethrow(e);
+    }
+    start(spb);
+    try {
+        Status st;
+        // Wait at most a second per query, so a slow server is polled, not waited on blindly.
+        const unsigned char send[] = {isc_info_svc_timeout, 4, 0, 1, 0, 0, 0, isc_info_end};
+        const unsigned char items[] = {isc_info_svc_to_eof};
+        std::vector<unsigned char> result(32768);
+        for (;;) {
+            m_service->query(&st, sizeof send, send, sizeof items, items, unsigned(result.size()),
+                             result.data());
+            const unsigned char *p = result.data();
+            const unsigned char *end = p + result.size();
+            bool more = false;
+            while (p < end && *p != isc_info_end) {
+                const unsigned char tag = *p++;
+                if (tag == isc_info_truncated || tag == isc_info_svc_timeout ||
+                    tag == isc_info_data_not_ready) {
+                    more = true;
+                    continue;
+                }
+                if (tag != isc_info_svc_to_eof || end - p < 2)
+                    break;
+                const int len = p[0] | (p[1] << 8);
+                p += 2;
+                if (len > end - p)
+                    break;
+                if (len > 0) {
+                    if (!sink(reinterpret_cast<const char *>(p), len))
+                        return false;
+                    more = true;
+                }
+                p += len;
+            }
+            if (!more)
+                break;
+        }
+    } catch (const FbException &e) {
+        detail::rethrow(e);
+    }
+    return true;
+}
+
 void ServiceManager::restore(const QString &backupFile, const QString &database)
 {
     QByteArray spb;
@@ -87,11 +146,21 @@ void ServiceManager::restore(const QString &backupFile, const QString &database)
     run(spb);
 }
 
-void ServiceManager::run(const QByteArray &spb)
+void ServiceManager::start(const QByteArray &spb)
 {
     try {
         Status st;
         m_service->start(&st, spb.size(), reinterpret_cast<const unsigned char *>(spb.constData()));
+    } catch (const FbException &e) {
+        detail::rethrow(e);
+    }
+}
+
+void ServiceManager::run(const QByteArray &spb)
+{
+    start(spb);
+    try {
+        Status st;
         // The service is done when it has no more output; a failure of the service itself
         // arrives as the status of one of these queries.
         const unsigned char items[] = {isc_info_svc_line};

@@ -2,19 +2,21 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace Firebird {
 class IService;
 }
 
 namespace fb {
 
-// The services manager of a Firebird server: backup and restore of database files that live
-// on the server, where the program cannot reach them as files. Attached on construction,
-// detached on destruction.
+// The services manager of a Firebird server, or of the embedded engine: backup and restore of
+// database files, also those that live on a server where the program cannot reach them as
+// files. Attached on construction, detached on destruction.
 class ServiceManager
 {
 public:
-    // host as in a connection string: "host" or "host/port".
+    // host as in a connection string: "host" or "host/port"; empty for the embedded engine.
     ServiceManager(const QString &host, const QString &user, const QString &password);
     ~ServiceManager();
     ServiceManager(const ServiceManager &) = delete;
@@ -22,6 +24,10 @@ public:
 
     // Paths are the server's. The backup file is replaced when it exists.
     void backup(const QString &database, const QString &backupFile);
+    // The backup of `database` handed to this side block by block, as the server makes it.
+    // `sink` returns false to stop (the service is then abandoned); returns false then.
+    using Sink = std::function<bool(const char *data, qsizetype size)>;
+    bool backupTo(const QString &database, const Sink &sink);
     // Creates `database` from the backup; fails when a file of that name exists.
     void restore(const QString &backupFile, const QString &database);
 
@@ -33,6 +39,7 @@ public:
     static bool splitRemoteName(const QString &name, QString *host, QString *path);
 
 private:
+    void start(const QByteArray &spb);
     void run(const QByteArray &spb);
 
     Firebird::IService *m_service = nullptr;
