@@ -41,10 +41,10 @@ const QString kSoyadi = u"Łoś-Żółć"_s;
 const QString kAdres = u"Rue <d'Alésia> & Cie 𠀋"_s;
 
 // The name as the notification file holds it: markup as references, every letter Latin-5
-// lacks as one '?', the rest as its Latin-5 byte.
+// lacks in its Latin form (李 li, Ł L, ś s, Ż Z, ć c), the rest as its Latin-5 byte.
 const QByteArray kAdiBaytlari = "Ali &amp; &lt;Veli&gt; &quot;O'Brien&quot; "
-                                "\xDE\xD0\xDD\xC7\xD6\xDC \xFD\xFE\xF0 \xD1 \xD8 ?";
-const QByteArray kSoyadiBaytlari = "?o?-?\xF3??";
+                                "\xDE\xD0\xDD\xC7\xD6\xDC \xFD\xFE\xF0 \xD1 \xD8 li";
+const QByteArray kSoyadiBaytlari = "Los-Z\xF3lc";
 
 QString withoutBlanks(QString s)
 {
@@ -238,10 +238,11 @@ private slots:
         // The bytes of the attributes exactly: references for markup, one byte per letter.
         QVERIFY(bytes.contains("Adi=\"" + kAdiBaytlari + '"'));
         QVERIFY(bytes.contains("Soyadi=\"" + kSoyadiBaytlari + '"'));
-        QVERIFY(bytes.contains("IkametAdresi=\"Rue &lt;d'Al\xE9sia&gt; &amp; Cie ?\""));
+        // A letter with no Latin form is left out, never written as '?'.
+        QVERIFY(bytes.contains("IkametAdresi=\"Rue &lt;d'Al\xE9sia&gt; &amp; Cie \""));
 
         // Read as XML in the code page it declares, the attributes are the name again with
-        // only the missing letters lost.
+        // the missing letters in their Latin form.
         QXmlStreamReader xml(iso88599Coz(bytes));
         QString adi, soyadi, adres;
         int kisiler = 0;
@@ -255,9 +256,9 @@ private slots:
         }
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QCOMPARE(kisiler, 1);
-        QCOMPARE(adi, QString(kAdi).replace(u"李"_s, u"?"_s));
-        QCOMPARE(soyadi, u"?o?-?ó??"_s);
-        QCOMPARE(adres, u"Rue <d'Alésia> & Cie ?"_s);
+        QCOMPARE(adi, QString(kAdi).replace(u"李"_s, u"li"_s));
+        QCOMPARE(soyadi, u"Los-Zólc"_s);
+        QCOMPARE(adres, u"Rue <d'Alésia> & Cie "_s);
     }
 
     void departedListShowsIt()
