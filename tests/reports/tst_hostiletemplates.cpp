@@ -219,22 +219,28 @@ private slots:
 
     void richTextDrawsOnlyEmbeddedPictures_data()
     {
-        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("html");
         QTest::addColumn<bool>("drawn");
-        QTest::newRow("embedded") << u"data:image/png;base64,"_s +
-                                         QString::fromLatin1(m_redPng.toBase64())
+        const QString img = u"<p>Önce<img src=\"%1\">sonra</p>"_s;
+        QTest::newRow("embedded") << img.arg(u"data:image/png;base64,"_s +
+                                             QString::fromLatin1(m_redPng.toBase64()))
                                   << true;
-        QTest::newRow("on disk") << m_redPicture << false;
-        QTest::newRow("by file address") << u"file://"_s + m_redPicture << false;
+        QTest::newRow("on disk") << img.arg(m_redPicture) << false;
+        QTest::newRow("by file address") << img.arg(u"file://"_s + m_redPicture) << false;
+        QTest::newRow("table background on disk")
+            << u"<table background=\"%1\" width=\"100%\"><tr><td height=\"80\">a</td></tr>"
+               "</table>"_s.arg(m_redPicture)
+            << false;
+        QTest::newRow("style background on disk")
+            << u"<p style=\"background-image: url(%1)\">a<br>b<br>c</p>"_s.arg(m_redPicture)
+            << false;
     }
 
     void richTextDrawsOnlyEmbeddedPictures()
     {
-        QFETCH(QString, source);
+        QFETCH(QString, html);
         QFETCH(bool, drawn);
-        const Outcome out =
-            run(HostileTemplates::richText(u"<p>Önce<img src=\"%1\">sonra</p>"_s.arg(source)),
-                m_guests);
+        const Outcome out = run(HostileTemplates::richText(html), m_guests);
         QVERIFY(out.prepared.ok());
         QCOMPARE(out.prepared.warnings.join(' ').contains(u"Zengin metinde atlandı"_s), !drawn);
         QCOMPARE(redPixels(paint(out.prepared.pages.value(0))) > 1000, drawn);

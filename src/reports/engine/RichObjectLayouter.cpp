@@ -480,6 +480,8 @@ void RichObjectLayouter::crossTab(const ReportObject &o, const QRectF &rect,
         }
     }
     auto cell = [&](int r, int c, const QString &text, bool header) {
+        if (text.isEmpty())
+            return;
         const QRectF box(rect.left() + c * cellWidth, rect.top() + r * rowHeight, cellWidth,
                          rowHeight);
         ReportFont f = o.font;
