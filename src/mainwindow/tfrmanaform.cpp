@@ -263,7 +263,8 @@ void TFRMANAFORM::cxTabSheet1Show()
 
 void TFRMANAFORM::cxTabSheet2Show()
 {
-    reload(kAyrilanlarSql, true);
+    if (reload(kAyrilanlarSql, true))
+        m_departedView->setText(kAyrilanlarinTumu);
 }
 
 void TFRMANAFORM::buildToolBar()
@@ -515,6 +516,16 @@ QWidget *TFRMANAFORM::buildDepartedPage()
     button(kExceleAktar, &TFRMANAFORM::ayrilanExceleAktarClick);
     button(kKayitAra, &TFRMANAFORM::ayrilanKayitAraClick);
     sl->addStretch(1);
+    // The two lists look alike; the strip says which one the clerk is looking at.
+    m_departedView = new QLabel(kAyrilanlarinTumu, strip);
+    QFont viewFont = m_departedView->font();
+    viewFont.setBold(true);
+    m_departedView->setFont(viewFont);
+    QPalette viewPalette = m_departedView->palette();
+    viewPalette.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
+    m_departedView->setPalette(viewPalette);
+    m_departedView->setContentsMargins(12, 0, 6, 0);
+    sl->addWidget(m_departedView);
     layout->addWidget(strip);
     auto *body = new QHBoxLayout;
     m_departedGrid = makeGrid(true);
@@ -541,6 +552,20 @@ void TFRMANAFORM::openWindow(AnaFormWindow window)
     std::unique_ptr<QDialog> dialog(factory(this));
     if (dialog)
         dialog->exec();
+    if (window == AnaFormWindow::CheckIn || window == AnaFormWindow::CheckOut)
+        keepListOrder();
+}
+
+void TFRMANAFORM::keepListOrder()
+{
+    // A saved guest was appended where the data set keeps new rows, and a changed one stays
+    // where it was; the list is put back into the order its header shows. A row still being
+    // edited is left alone: sorting would post it.
+    fb::DataSet *ds = m_data->Tbl_Kimlik;
+    if (ds->state() != fb::DataSet::State::Browse)
+        return;
+    BandedGrid *grid = m_pages->currentIndex() == 1 ? m_departedGrid : m_currentGrid;
+    grid->sortBy(grid->sortField(), grid->sortOrder());
 }
 
 void TFRMANAFORM::openCheckIn(int mode)
@@ -754,6 +779,7 @@ void TFRMANAFORM::bugunAyrilanlarClick()
         // The filter row stays in force over the new rows.
         m_departedGrid->applyToDataSet();
         ds->open();
+        m_departedView->setText(kBugunAyrilanlar);
     } catch (const fb::Error &e) {
         showDatabaseError(kListeYuklenemedi, e);
     }

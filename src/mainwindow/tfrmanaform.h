@@ -7,6 +7,7 @@
 class BandedGrid;
 class PropertyGrid;
 class QAction;
+class QLabel;
 class QMenu;
 class QPushButton;
 class QStackedWidget;
@@ -39,6 +40,8 @@ public:
     QList<QPushButton *> headerButtons() const { return m_headerButtons; }
     // The departed page's header strip buttons, in order.
     QList<QPushButton *> departedHeaderButtons() const { return m_departedButtons; }
+    // The departed page's header strip naming the rows shown: today's or all departures.
+    QLabel *departedViewLabel() const { return m_departedView; }
     // "Listeyi Yazdır" previews through the report container once it is given.
     void setReportContainer(TFrm_DataModule_Rapor *rapor) { m_rapor = rapor; }
 
@@ -83,6 +86,7 @@ private:
     QWidget *buildDetailPanels(PropertyGrid *&upper, PropertyGrid *&lower);
     BandedGrid *makeGrid(bool departed);
     void openWindow(AnaFormWindow window);
+    void keepListOrder();
     void openCheckIn(int mode);
     void deleteSelected(BandedGrid *grid);
     bool reload(const QString &sql, bool departed);
@@ -105,6 +109,7 @@ private:
     QMenu *m_kimlikSorgulaMenu = nullptr;
     QList<QPushButton *> m_headerButtons;
     QList<QPushButton *> m_departedButtons;
+    QLabel *m_departedView = nullptr;
     TFrm_DataModule_Rapor *m_rapor = nullptr;
     bool m_shown = false;
 };

@@ -78,6 +78,16 @@ private:
     QString m_metin;
 };
 
+// The drop-down of a lookup. Its rows are as tall as the vertical header makes them; the
+// completer sizes the drop-down from sizeHintForRow, which would otherwise measure the text
+// alone and leave the last rows of a short list behind a scroll bar.
+class ListeAcilir : public QTableView
+{
+public:
+    using QTableView::QTableView;
+    int sizeHintForRow(int) const override { return verticalHeader()->defaultSectionSize(); }
+};
+
 } // namespace
 
 void AlanEditor::odaklan()
@@ -279,7 +289,7 @@ ListeEditor::ListeEditor(const QString &adBasligi, const QString &kodBasligi, QW
     m_filtre->setSourceModel(m_model);
 
     // The drop-down: no header line, no grid lines; the code column narrow.
-    auto *popup = new QTableView;
+    auto *popup = new ListeAcilir;
     popup->horizontalHeader()->hide();
     popup->verticalHeader()->hide();
     popup->setShowGrid(false);

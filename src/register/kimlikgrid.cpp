@@ -5,6 +5,26 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
+
+namespace {
+
+// A line in the highlight colour round the editor in use, drawn over it.
+class RowFrame : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::Active, QPalette::Highlight));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
+} // namespace
 
 KimlikGrid::KimlikGrid(QWidget *parent) : QTreeWidget(parent)
 {
@@ -19,6 +39,30 @@ KimlikGrid::KimlikGrid(QWidget *parent) : QTreeWidget(parent)
     header()->setSectionResizeMode(0, QHeaderView::Interactive);
     header()->setStretchLastSection(true);
     setColumnWidth(0, 190);
+
+    // The editors are frameless so that the rows read as one grid; the row being typed into
+    // gets a frame, so the clerk sees where the keys go and that the cell takes them.
+    m_rowFrame = new RowFrame(viewport());
+    m_rowFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_rowFrame->hide();
+}
+
+void KimlikGrid::placeRowFrame()
+{
+    const auto it = m_rows.constFind(m_current);
+    if (it == m_rows.cend() || it->item->isHidden()) {
+        m_rowFrame->hide();
+        return;
+    }
+    m_rowFrame->setGeometry(it->editor->geometry());
+    m_rowFrame->raise();
+    m_rowFrame->show();
+}
+
+void KimlikGrid::updateEditorGeometries()
+{
+    QTreeWidget::updateEditorGeometries();
+    placeRowFrame();
 }
 
 void KimlikGrid::addCategory(const QString &title)
@@ -85,6 +129,7 @@ void KimlikGrid::focusRow(const QString &field)
     ++m_focusRequests;
     setCurrentItem(it->item, 1);
     scrollToItem(it->item);
+    placeRowFrame();
     it->editor->odaklan();
 }
 
@@ -118,6 +163,7 @@ bool KimlikGrid::eventFilter(QObject *watched, QEvent *event)
         if (!f.isEmpty() && f != m_current) {
             m_current = f;
             setCurrentItem(m_rows[f].item, 1);
+            placeRowFrame();
         }
         break;
     }

@@ -32,12 +32,15 @@ public:
     QString currentField() const { return m_current; }
     // Takes over what is typed in the row that has the keyboard; false when it is refused.
     bool commitCurrent();
+    // The frame drawn round the editor of the row that has the keyboard.
+    QWidget *rowFrame() const { return m_rowFrame; }
 
 signals:
     void edited(const QString &field, const QVariant &value);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void updateEditorGeometries() override;
 
 private:
     struct Row
@@ -47,10 +50,12 @@ private:
     };
     QString fieldOf(QObject *watched) const;
     void moveFrom(const QString &field, int step);
+    void placeRowFrame();
 
     QHash<QString, Row> m_rows;
     QStringList m_fields;
     QList<QTreeWidgetItem *> m_categories;
     QString m_current;
     int m_focusRequests = 0;
+    QWidget *m_rowFrame = nullptr;
 };

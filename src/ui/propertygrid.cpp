@@ -3,6 +3,37 @@
 #include "dataset.h"
 
 #include <QHeaderView>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Rows tall enough for the marks above Turkish capitals. The style sizes a row from the
+// font's ascent, which in common fonts ends below the dots of İ, Ö and Ü; the text is drawn
+// centred, so the row takes what the marks rise above the ascent once above and once below.
+class FullHeightDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        QFont font = option.font;
+        if (const QVariant f = index.data(Qt::FontRole); f.canConvert<QFont>())
+            font = f.value<QFont>();
+        size.setHeight(qMax(size.height(), PropertyGrid::rowHeightFor(font)));
+        return size;
+    }
+};
+
+} // namespace
+
+int PropertyGrid::rowHeightFor(const QFont &font)
+{
+    const QFontMetrics fm(font);
+    const int marks = qMax(0, -fm.tightBoundingRect(QStringLiteral("ÂÇĞİÖŞÜ")).top() - fm.ascent());
+    return fm.height() + 2 * marks + 6;
+}
 
 PropertyGrid::PropertyGrid(QWidget *parent) : QTreeWidget(parent)
 {
@@ -15,6 +46,7 @@ PropertyGrid::PropertyGrid(QWidget *parent) : QTreeWidget(parent)
     setFocusPolicy(Qt::NoFocus);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformRowHeights(true);
+    setItemDelegate(new FullHeightDelegate(this));
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     header()->setStretchLastSection(true);
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {

@@ -38,6 +38,9 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     void setTextColor(const QColor &color);
 
+    // The height of a row written in `font`, room above its capitals' marks included.
+    static int rowHeightFor(const QFont &font);
+
 signals:
     void valueEdited(const QString &key, const QString &text);
 

@@ -20,8 +20,10 @@
 #endif
 
 #include <QDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -65,6 +67,23 @@ int storedGuests(TFrm_DataModule &dm, const QString &where = QStringLiteral("dur
     fb::Statement s(dm.Database, dm.Transaction);
     s.setSql(QStringLiteral("select count(*) from kimlik where ") + where);
     return s.fetchAll().value(0).value(0).toInt();
+}
+
+// Lines of a picture holding anything darker than its lightest colour: how tall the ink is.
+int inkRows(const QImage &image)
+{
+    int lightest = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            lightest = qMax(lightest, qGray(image.pixel(x, y)));
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = qGray(image.pixel(x, y)) < lightest - 40;
+        rows += ink;
+    }
+    return rows;
 }
 
 QStringList listedRooms(const fb::DataSet *ds)
@@ -414,6 +433,33 @@ private slots:
         QCOMPARE(upper->value("ADI"), QStringLiteral("MİSAFİR 5"));
         QCOMPARE(upper->caption("DOGUMTARIHI"), QStringLiteral("Doğum Tarihi "));
         QCOMPARE(lower->caption("EVTELEFONU"), QStringLiteral("Ev Telefonu "));
+    }
+
+    // The dots of İ, Ö and Ü are drawn whole in the panels: a value reaches as high in its
+    // row as the same text drawn with room to spare.
+    void detailPanelsDrawCapitalsWhole()
+    {
+        insertGuests(*m_dm, {{"5", QStringLiteral("İÖÜ ÖZGÜL İLKİN")}});
+        showForm();
+        PropertyGrid *upper = m_form->upperPanel();
+        const QList<QTreeWidgetItem *> rows = upper->findItems("Adı", Qt::MatchExactly, 0);
+        QCOMPARE(rows.size(), 1);
+        const QString text = upper->value("ADI");
+        const QRect row = upper->visualItemRect(rows.first());
+        const QRect cell(upper->header()->sectionViewportPosition(1), row.top(),
+                         upper->header()->sectionSize(1), row.height());
+        const QImage shown = upper->viewport()->grab().toImage().copy(cell);
+
+        QImage spare(cell.width(), 4 * cell.height(), QImage::Format_ARGB32);
+        spare.fill(upper->palette().color(QPalette::Base));
+        {
+            QPainter p(&spare);
+            p.setFont(upper->font());
+            p.setPen(rows.first()->foreground(1).color());
+            p.drawText(spare.rect(), Qt::AlignCenter, text);
+        }
+        QVERIFY(inkRows(shown) > 0);
+        QCOMPARE(inkRows(shown), inkRows(spare));
     }
 
     void windowCaptionsAndMenus()

@@ -4,6 +4,7 @@
 #include "tfrm_datamodule_firma.h"
 #include "tfrmanaform.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -83,13 +84,27 @@ private slots:
 
     void todayVersusAll()
     {
+        // The header strip names the rows shown
+        QLabel *gorunum = m_w->departedViewLabel();
+        QVERIFY(gorunum->isVisible());
+        QCOMPARE(gorunum->text(), "Ayrılanların Tümü");
         QCOMPARE(odalar(), QStringList({"14", "12"}));
         QCOMPARE(liste()->footerText(), " 2");
-        m_w->bugunAyrilanlarClick();
+        m_w->departedHeaderButtons().at(2)->click();
         QCOMPARE(odalar(), QStringList{"12"});
         QCOMPARE(liste()->footerText(), " 1");
-        m_w->ayrilanlarinTumuClick();
+        QCOMPARE(gorunum->text(), "Bugün Ayrılanlar");
+        // The toolbar's page button on the page shown keeps the rows, and says so
+        m_w->ayrilanlarClick();
+        QCOMPARE(gorunum->text(), "Bugün Ayrılanlar");
+        m_w->departedHeaderButtons().at(3)->click();
         QCOMPARE(odalar(), QStringList({"14", "12"}));
+        QCOMPARE(gorunum->text(), "Ayrılanların Tümü");
+        m_w->departedHeaderButtons().at(2)->click();
+        m_w->konaklayanlarClick();
+        m_w->ayrilanlarClick();
+        QCOMPARE(odalar(), QStringList({"14", "12"}));
+        QCOMPARE(gorunum->text(), "Ayrılanların Tümü");
     }
 
     void filterStaysOverTheNewRows()

@@ -13,6 +13,8 @@
 #include "tfrm_datamodule_firma.h"
 
 #include <QPageLayout>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -351,6 +353,42 @@ private slots:
         QVERIFY(m_shown.pages[0].width > m_shown.pages[0].height);
         QCOMPARE(texts(m_shown).size(), 3);
         QCOMPARE(m_rapor->frxReport1.reportTemplate().pages[0].leftMargin, 15.0);
+    }
+
+    // "Sayfa Ayarları" opens on the template's paper, orientation and margins, and accepting
+    // the dialog unchanged leaves them so.
+    void pageSetupStartsFromTheTemplate()
+    {
+        QByteArray content = listTemplate(u"[Fr_Rapor.\"ADI\"]"_s);
+        content.replace(
+            R"(PaperWidth="210" PaperHeight="297" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10")",
+            R"(PaperWidth="210" PaperHeight="148" Orientation="poLandscape" LeftMargin="25" RightMargin="15" TopMargin="20" BottomMargin="12")");
+        const QString path = templateFile(u"a5.fr3"_s, content);
+        QPageLayout offered;
+        m_rapor->runModal = [&](QDialog &dialog) {
+            ReportPreviewWidget *preview = static_cast<ReportPreviewDialog &>(dialog).preview();
+            preview->runPageSetup = [&](QPageSetupDialog &setup) {
+                offered = setup.printer()->pageLayout();
+                QMetaObject::invokeMethod(&setup, &QDialog::accept, Qt::QueuedConnection);
+                return setup.exec();
+            };
+            preview->pageSetupInteractively();
+            m_shown = preview->report();
+        };
+        m_rapor->previewTemplate(m_dm->Tbl_Kimlik, path);
+
+        QCOMPARE(offered.orientation(), QPageLayout::Landscape);
+        QCOMPARE(offered.pageSize().id(), QPageSize::A5);
+        const QMarginsF margins = offered.margins(QPageLayout::Millimeter);
+        QCOMPARE(margins, QMarginsF(25, 20, 15, 12));
+        const ReportPage &page = m_rapor->frxReport1.reportTemplate().pages.at(0);
+        QCOMPARE(page.paperWidth, 210.0);
+        QCOMPARE(page.paperHeight, 148.0);
+        QVERIFY(page.landscape);
+        QCOMPARE(QMarginsF(page.leftMargin, page.topMargin, page.rightMargin, page.bottomMargin),
+                 QMarginsF(25, 20, 15, 12));
+        QCOMPARE(shownTexts().size(), 3);
+        QVERIFY(m_shown.pages.value(0).width > m_shown.pages.value(0).height);
     }
 
     void defaultTemplatesPrintGuests_data()

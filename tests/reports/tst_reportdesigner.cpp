@@ -7,6 +7,8 @@
 #include "ReportDataSources.h"
 #include "ReportDesignerDialog.h"
 #include "ReportPreparer.h"
+#include "ReportPreviewDialog.h"
+#include "ReportPreviewWidget.h"
 #include "ReportUnits.h"
 #include "TemplateFile.h"
 #include "messages.h"
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QPageLayout>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -424,6 +427,88 @@ private slots:
         d->action(u"preview"_s)->trigger();
         QCOMPARE(shown, 1);
         QCOMPARE(d->prepare().pages.size(), 1);
+    }
+
+    // A press and release that moves nothing on a template made elsewhere only selects: no
+    // step to undo, no change to save, no question at closing.
+    void clickThatMovesNothingChangesNothing_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("object") << u"object"_s;
+        QTest::newRow("resize handle") << u"handle"_s;
+        QTest::newRow("band edge") << u"edge"_s;
+    }
+    void clickThatMovesNothingChangesNothing()
+    {
+        QFETCH(QString, where);
+        ReportTemplate loaded;
+        const QString file =
+            qEnvironmentVariable("ARDEMO_SOURCE_DIR") + u"/resources/Rapor/Egm.fr3"_s;
+        QCOMPARE(TemplateFile::load(file, loaded).status, TemplateFile::LoadStatus::Loaded);
+        auto d = makeDesigner(loaded, m_dir.filePath(u"egm.fr3"_s));
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        DesignDocument *doc = d->document();
+        DesignCanvas *canvas = d->canvas();
+        const int band = doc->bandOrder().first();
+        const ObjectRef ref{0, band, 0};
+        QVERIFY(doc->object(ref));
+        doc->select({ref});
+        QPoint at = canvas->objectRect(ref).center().toPoint();
+        if (where == u"handle"_s)
+            at = canvas->objectRect(ref).bottomRight().toPoint();
+        if (where == u"edge"_s) {
+            // The band's lower edge, below its first object
+            const QRectF r = canvas->objectRect(ref);
+            const double below = doc->page().bands[band].height - doc->object(ref)->top;
+            at = QPoint(int(r.left()) + 2, qRound(r.top() + below * canvas->zoom()));
+        }
+        const ReportTemplate before = doc->report();
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
+        QCOMPARE(doc->undoStack()->count(), 0);
+        QVERIFY(!doc->isModified());
+        QVERIFY(doc->report() == before);
+        QVERIFY(!d->windowTitle().endsWith(u" *"_s));
+        Messages::ScriptedAnswers answers;
+        QVERIFY(d->close());
+        QVERIFY(answers.shown().isEmpty());
+    }
+
+    // "Sayfa Ayarları" in the designer's preview starts from the template's page and makes
+    // the chosen paper and margins a change of the design, shown prepared at once.
+    void previewPageSetupChangesTheDesign()
+    {
+        ReportTemplate t = DesignDocument::newTemplate();
+        t.pages[0].leftMargin = 25;
+        t.pages[0].topMargin = 20;
+        auto d = makeDesigner(t);
+        d->document()->addBand(ReportBand::Kind::MasterData);
+        d->document()->addDataField(u"Fr_Rapor"_s, u"ADI"_s);
+        const int steps = d->document()->undoStack()->count();
+        QPageLayout offered;
+        PreparedReport after;
+        d->runModal = [&](QDialog &dialog) {
+            ReportPreviewWidget *preview = static_cast<ReportPreviewDialog &>(dialog).preview();
+            offered = preview->pageLayout();
+            preview->applyPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+                                                 QMarginsF(12, 14, 16, 18),
+                                                 QPageLayout::Millimeter));
+            after = preview->report();
+        };
+        d->action(u"preview"_s)->trigger();
+        QCOMPARE(offered.margins(QPageLayout::Millimeter), QMarginsF(25, 20, 10, 10));
+        QCOMPARE(offered.orientation(), QPageLayout::Portrait);
+        QCOMPARE(offered.pageSize().id(), QPageSize::A4);
+        const ReportPage &page = d->document()->page();
+        QCOMPARE(page.paperWidth, 210.0);
+        QCOMPARE(page.paperHeight, 148.0);
+        QVERIFY(page.landscape);
+        QCOMPARE(page.leftMargin, 12.0);
+        QCOMPARE(page.bottomMargin, 18.0);
+        QVERIFY(after.pages.value(0).width > after.pages.value(0).height);
+        QCOMPARE(d->document()->undoStack()->count(), steps + 1);
+        d->document()->undoStack()->undo();
+        QCOMPARE(d->document()->page().leftMargin, 25.0);
     }
 
     void closingAsksAboutUnsavedChanges_data()

@@ -1,14 +1,47 @@
 #include "PageCanvas.h"
+#include "ReportPreviewDialog.h"
 #include "ReportPreviewWidget.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPageLayout>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWidgetAction>
 #include <QtTest>
+
+namespace {
+
+// The bar's own button that opens what does not fit; shown only when something is folded away.
+bool folds(const QToolBar *bar)
+{
+    for (const QToolButton *b : bar->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly)) {
+        if (b->objectName() == QLatin1String("qt_toolbar_ext_button") && b->isVisible())
+            return true;
+    }
+    return false;
+}
+
+// Every command of the bar is in sight, not folded into its extension menu.
+bool allInSight(const QToolBar *bar)
+{
+    for (QAction *a : bar->actions()) {
+        if (a->isSeparator() || !a->isVisible())
+            continue;
+        const QWidget *w = bar->widgetForAction(a);
+        if (!w || !w->isVisible() || !bar->rect().contains(w->geometry()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 // The preview on the offscreen platform: navigation, zoom, warnings and export.
 class TestReportPreviewWidget : public QObject
@@ -26,6 +59,9 @@ private slots:
     void outlineListsPages();
     void savedReportOpensAsItWas();
     void pageSetupAnnouncesLayout();
+    void toolBarFitsADeskWindow();
+    void navigationStaysInANarrowWindow();
+    void zoomFollowsTheWindow();
 
 private:
     static PreparedReport threePages(bool withWarning = false);
@@ -263,6 +299,86 @@ void TestReportPreviewWidget::pageSetupAnnouncesLayout()
                                 QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
     preview.applyPageLayout(landscape);
     QCOMPARE(chosen, QList<QPageLayout>{landscape});
+}
+
+void TestReportPreviewWidget::toolBarFitsADeskWindow()
+{
+    ReportPreviewDialog dialog;
+    dialog.preview()->setReport(threePages());
+    dialog.resize(1000, 700);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    ReportPreviewWidget *preview = dialog.preview();
+    const QList<QToolBar *> bars{preview->toolBar(), preview->navigationBar()};
+    for (QToolBar *bar : bars) {
+        QVERIFY(!folds(bar));
+        QVERIFY(allInSight(bar));
+        QCOMPARE(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        // Shown by their icons, named in Turkish by their tooltips
+        for (QAction *a : bar->actions()) {
+            if (a->isSeparator() || qobject_cast<QWidgetAction *>(a))
+                continue;
+            QVERIFY2(!a->icon().isNull(), qPrintable(a->text()));
+            QCOMPARE(a->toolTip(), a->text());
+        }
+    }
+    QVERIFY(preview->toolBar()->width() + preview->navigationBar()->width() <= dialog.width());
+    const auto exportButton = preview->exportMenu()->parentWidget();
+    QVERIFY(!static_cast<QToolButton *>(exportButton)->icon().isNull());
+    QCOMPARE(exportButton->toolTip(), QStringLiteral("Dışa Aktar"));
+}
+
+void TestReportPreviewWidget::navigationStaysInANarrowWindow()
+{
+    ReportPreviewDialog dialog;
+    dialog.preview()->setReport(threePages());
+    dialog.resize(560, 600);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    ReportPreviewWidget *preview = dialog.preview();
+    // The commands fold away; the page navigation does not
+    QVERIFY(folds(preview->toolBar()));
+    QVERIFY(!folds(preview->navigationBar()));
+    QVERIFY(allInSight(preview->navigationBar()));
+    QVERIFY(preview->navigationBar()->geometry().right() < preview->width());
+}
+
+void TestReportPreviewWidget::zoomFollowsTheWindow()
+{
+    ReportPreviewWidget preview;
+    preview.resize(900, 700);
+    preview.setReport(threePages());
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    auto *canvas = preview.findChild<PageCanvas *>();
+    auto *scroll = preview.findChild<QScrollArea *>();
+    auto *combo = preview.findChild<QComboBox *>();
+    QVERIFY(canvas && scroll && combo);
+
+    preview.pageWidthAction()->trigger();
+    QCOMPARE(preview.zoomMode(), ReportPreviewWidget::ZoomMode::PageWidth);
+    QCOMPARE(combo->currentText(), QStringLiteral("Sayfa Genişliği"));
+    const int room = scroll->viewport()->width();
+    QVERIFY2(canvas->width() <= room && canvas->width() >= room - 4,
+             qPrintable(QStringLiteral("%1 in %2").arg(canvas->width()).arg(room)));
+    // Narrower window, narrower page
+    preview.resize(700, 700);
+    QTRY_VERIFY(canvas->width() <= scroll->viewport()->width());
+    QVERIFY(canvas->width() >= scroll->viewport()->width() - 4);
+
+    preview.wholePageAction()->trigger();
+    QCOMPARE(preview.zoomMode(), ReportPreviewWidget::ZoomMode::WholePage);
+    QCOMPARE(combo->currentText(), QStringLiteral("Tüm Sayfa"));
+    const QSize viewport = scroll->viewport()->size();
+    QVERIFY(canvas->width() <= viewport.width() && canvas->height() <= viewport.height());
+    QVERIFY(canvas->height() >= viewport.height() - 4 || canvas->width() >= viewport.width() - 4);
+
+    // A step of the zoom leaves the window's size to the clerk again
+    preview.zoomIn();
+    QCOMPARE(preview.zoomMode(), ReportPreviewWidget::ZoomMode::Fixed);
+    combo->setCurrentIndex(combo->findText(QStringLiteral("Tüm Sayfa")));
+    emit combo->activated(combo->currentIndex());
+    QCOMPARE(preview.zoomMode(), ReportPreviewWidget::ZoomMode::WholePage);
 }
 
 QTEST_MAIN(TestReportPreviewWidget)

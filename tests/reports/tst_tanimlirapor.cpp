@@ -15,8 +15,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -110,13 +112,62 @@ private slots:
 
     void opensOnTheRaporFolder()
     {
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        const QString rapor = QDir(programFolder).absoluteFilePath(u"Rapor"_s);
+        const bool made = !QFileInfo::exists(rapor) && QDir().mkpath(rapor);
+        const auto removeMade = qScopeGuard([&] {
+            if (made)
+                QDir().rmdir(rapor);
+        });
         TFRMTANIMLIRAPOR w(m_rapor.get(), m_dm.get());
         w.show();
-        const QString programFolder = QCoreApplication::applicationDirPath();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.WPath, QDir(programFolder).absolutePath() + u'/');
-        QCOMPARE(w.currentFolder(), QDir(programFolder).absoluteFilePath(u"Rapor"_s));
+        QCOMPARE(w.currentFolder(), rapor);
         QCOMPARE(w.folderLabel()->text(), QDir::toNativeSeparators(w.currentFolder()));
         QCOMPARE(w.chosenName(), u"*.fr3"_s);
+
+        // The tree shows the folder selected and in sight, down from the drive it lies on
+        QTreeWidget *tree = w.folderTree();
+        QTreeWidgetItem *item = tree->currentItem();
+        QVERIFY(item);
+        QVERIFY(item->isSelected());
+        QStringList path;
+        for (QTreeWidgetItem *i = item; i->parent(); i = i->parent())
+            path.prepend(i->text(0));
+        QCOMPARE(QDir::cleanPath(QDir::rootPath() + path.join(u'/')), rapor);
+        QVERIFY(tree->viewport()->rect().contains(tree->visualItemRect(item)));
+    }
+
+    void folderTreeMovesTheFileList()
+    {
+        TFRMTANIMLIRAPOR w(m_rapor.get(), m_dm.get());
+        w.show();
+        w.setCurrentFolder(m_dir.filePath(u"baska/alt"_s));
+        QTreeWidgetItem *alt = w.folderTree()->currentItem();
+        QCOMPARE(alt->text(0), u"alt"_s);
+        // Up one folder with the keyboard, as with a click
+        w.folderTree()->setFocus();
+        QTest::keyClick(w.folderTree(), Qt::Key_Up);
+        QCOMPARE(w.currentFolder(), m_dir.filePath(u"baska"_s));
+        QCOMPARE(w.listedFiles(), (QStringList{u"Eski Liste.FR3"_s, u"liste.fr3"_s}));
+    }
+
+    void keyboardChoosesAFile()
+    {
+        TFRMTANIMLIRAPOR w(m_rapor.get(), m_dm.get());
+        w.show();
+        w.setCurrentFolder(m_dir.filePath(u"baska"_s));
+        w.fileList()->setFocus();
+        QTest::keyClick(w.fileList(), Qt::Key_Home);
+        QCOMPARE(w.chosenName(), u"Eski Liste.FR3"_s);
+        QTest::keyClick(w.fileList(), Qt::Key_Down);
+        QCOMPARE(w.chosenName(), u"liste.fr3"_s);
+        Messages::ScriptedAnswers answers;
+        QTest::mouseClick(w.ciktiAlButton(), Qt::LeftButton);
+        QVERIFY(answers.shown().isEmpty());
+        QCOMPARE(m_shownCount, 1);
+        QCOMPARE(texts(m_shown), (QStringList{u"ÇAĞRI"_s, u"GÜLŞEN"_s}));
     }
 
     void onlyTemplateFilesListed()
@@ -152,7 +203,7 @@ private slots:
         QVERIFY(answers.shown().isEmpty());
     }
 
-    void noFileChosenGivesEmptyReport_data()
+    void noFileChosen_data()
     {
         QTest::addColumn<bool>("design");
         QTest::addColumn<bool>("choseElsewhere");
@@ -160,7 +211,8 @@ private slots:
         QTest::newRow("Tasarla") << true << false;
         QTest::newRow("Çıktı Al after moving folder") << false << true;
     }
-    void noFileChosenGivesEmptyReport()
+    // The designer starts a new template; a print says that a template must be chosen first.
+    void noFileChosen()
     {
         QFETCH(bool, design);
         QFETCH(bool, choseElsewhere);
@@ -178,12 +230,19 @@ private slots:
             w.cxButton1Click();
         else
             w.cxButton2Click();
-        QVERIFY(answers.shown().isEmpty());
-        QCOMPARE(m_shownCount, 1);
-        QVERIFY(m_shown.pages.isEmpty());
-        QCOMPARE(m_designed, design);
-        if (design)
+        if (design) {
+            QVERIFY(answers.shown().isEmpty());
+            QCOMPARE(m_shownCount, 1);
+            QVERIFY(m_designed);
             QVERIFY(m_designedTemplate.pages.value(0).bands.isEmpty());
+        } else {
+            QCOMPARE(m_shownCount, 0);
+            QCOMPARE(answers.shown().size(), 1);
+            QCOMPARE(answers.shown()[0].text,
+                     u"Çıktı almak için listeden bir rapor şablonu (*.fr3) seçiniz."_s);
+            QCOMPARE(answers.shown()[0].caption, u"Bilgi"_s);
+            QCOMPARE(answers.shown()[0].icon, QMessageBox::Information);
+        }
     }
 
     void onlyKapatCloses()

@@ -30,22 +30,6 @@ void FrxReport::clear()
     m_prepared = PreparedReport();
 }
 
-void FrxReport::setPageLayout(const QSizeF &paperMm, bool landscape, const QMarginsF &marginsMm)
-{
-    for (ReportPage &page : m_template.pages) {
-        // The layout stores the measures as the paper lies, wide side across in landscape
-        const double shortSide = qMin(paperMm.width(), paperMm.height());
-        const double longSide = qMax(paperMm.width(), paperMm.height());
-        page.paperWidth = landscape ? longSide : shortSide;
-        page.paperHeight = landscape ? shortSide : longSide;
-        page.landscape = landscape;
-        page.leftMargin = marginsMm.left();
-        page.topMargin = marginsMm.top();
-        page.rightMargin = marginsMm.right();
-        page.bottomMargin = marginsMm.bottom();
-    }
-}
-
 bool FrxReport::prepareReport(const ReportPreparer::ProgressHandler &progress)
 {
     m_prepared = PreparedReport();

@@ -7,8 +7,6 @@
 #include "TemplateFile.h"
 
 #include <QDateTime>
-#include <QMarginsF>
-#include <QSizeF>
 
 namespace fb {
 class DataSet;
@@ -39,9 +37,6 @@ public:
     void setFileName(const QString &path) { m_fileName = path; }
     ReportTemplate &reportTemplate() { return m_template; }
     const ReportTemplate &reportTemplate() const { return m_template; }
-
-    // Paper, orientation and margins (millimetres) for every page of the template
-    void setPageLayout(const QSizeF &paperMm, bool landscape, const QMarginsF &marginsMm);
 
     // Discards earlier pages and prepares anew; false when the template cannot be
     // prepared or the handler cancelled (prepared().error says which).

@@ -1,6 +1,7 @@
 #include "TFRMTANIMLIRAPOR.h"
 
 #include "TFrm_DataModule_Rapor.h"
+#include "messages.h"
 #include "settings.h"
 #include "tfrm_datamodule.h"
 
@@ -8,7 +9,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileIconProvider>
-#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,7 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStorageInfo>
-#include <QTreeView>
+#include <QTreeWidget>
 
 namespace {
 // The window's texts, in one place
@@ -25,6 +25,18 @@ const QString kTasarla = QStringLiteral("Tasarla");
 const QString kCiktiAl = QStringLiteral("Çıktı Al");
 const QString kKapat = QStringLiteral("Kapat");
 const QString kRapor = QStringLiteral("Rapor");
+const QString kSablonSeciniz =
+    QStringLiteral("Çıktı almak için listeden bir rapor şablonu (*.fr3) seçiniz.");
+const QString kBilgi = QStringLiteral("Bilgi");
+
+// A folder item's full path; an item not yet opened holds one empty child, so that it shows
+// an arrow without reading the disk for every folder in sight.
+constexpr int kPathRole = Qt::UserRole;
+
+bool hasSubfolders(const QString &path)
+{
+    return !QDir(path).entryList(QDir::AllDirs | QDir::NoDotAndDotDot).isEmpty();
+}
 
 QString driveText(const QString &rootPath)
 {
@@ -42,13 +54,11 @@ TFRMTANIMLIRAPOR::TFRMTANIMLIRAPOR(TFrm_DataModule_Rapor *rapor, TFrm_DataModule
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     m_drives = new QComboBox(this);
-    m_dirModel = new QFileSystemModel(this);
-    m_dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    m_tree = new QTreeView(this);
-    m_tree->setModel(m_dirModel);
+    // Folders are read as they are opened, at once: the window opens showing the folder
+    // Rapor, not a root that a background reading would fill in later.
+    m_tree = new QTreeWidget(this);
     m_tree->setHeaderHidden(true);
-    for (int c = 1; c < m_dirModel->columnCount(); ++c)
-        m_tree->hideColumn(c);
+    m_tree->setColumnCount(1);
     m_folderLabel = new QLabel(this);
     m_folderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_folderLabel->setWordWrap(true);
@@ -82,8 +92,17 @@ TFRMTANIMLIRAPOR::TFRMTANIMLIRAPOR(TFrm_DataModule_Rapor *rapor, TFrm_DataModule
 
     connect(m_drives, &QComboBox::activated, this,
             [this](int i) { setCurrentFolder(m_drives->itemData(i).toString()); });
-    connect(m_tree, &QTreeView::clicked, this,
-            [this](const QModelIndex &index) { setCurrentFolder(m_dirModel->filePath(index)); });
+    connect(m_tree, &QTreeWidget::itemExpanded, this, &TFRMTANIMLIRAPOR::fillFolder);
+    // A folder reached with the keyboard is as current as one clicked
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (item && !m_following)
+            setCurrentFolder(item->data(0, kPathRole).toString());
+    });
+    // A file selected with the arrow keys is chosen as much as one clicked
+    connect(m_files, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem *> selected = m_files->selectedItems();
+        fileClicked(selected.isEmpty() ? nullptr : selected.first());
+    });
     connect(m_files, &QListWidget::itemClicked, this, &TFRMTANIMLIRAPOR::fileClicked);
     connect(m_tasarla, &QPushButton::clicked, this, &TFRMTANIMLIRAPOR::cxButton1Click);
     connect(m_ciktiAl, &QPushButton::clicked, this, &TFRMTANIMLIRAPOR::cxButton2Click);
@@ -132,14 +151,61 @@ void TFRMTANIMLIRAPOR::setCurrentFolder(const QString &folder)
         drive = m_drives->count() - 1;
     }
     m_drives->setCurrentIndex(drive);
-    m_dirModel->setRootPath(driveRoot);
-    m_tree->setRootIndex(m_dirModel->index(driveRoot));
-    const QModelIndex current = m_dirModel->index(m_folder);
-    if (current.isValid()) {
-        m_tree->setCurrentIndex(current);
-        m_tree->scrollTo(current);
-    }
+    showInTree(driveRoot);
     fillFiles();
+}
+
+void TFRMTANIMLIRAPOR::showInTree(const QString &driveRoot)
+{
+    m_following = true;
+    QTreeWidgetItem *item = m_tree->topLevelItem(0);
+    if (!item || item->data(0, kPathRole).toString() != driveRoot) {
+        m_tree->clear();
+        item = new QTreeWidgetItem(m_tree, {QDir::toNativeSeparators(driveRoot)});
+        item->setData(0, kPathRole, driveRoot);
+        item->setIcon(0, QFileIconProvider().icon(QFileIconProvider::Drive));
+        new QTreeWidgetItem(item);
+    }
+    // Down from the drive, one folder name at a time, opening each on the way
+    const QStringList names =
+        QDir(driveRoot).relativeFilePath(m_folder).split(u'/', Qt::SkipEmptyParts);
+    for (const QString &name : names) {
+        if (name == QLatin1String("."))
+            continue;
+        item->setExpanded(true);
+        fillFolder(item);
+        QTreeWidgetItem *next = nullptr;
+        for (int i = 0; i < item->childCount() && !next; ++i) {
+            if (item->child(i)->text(0) == name)
+                next = item->child(i);
+        }
+        if (!next)
+            break;
+        item = next;
+    }
+    m_tree->setCurrentItem(item);
+    item->setSelected(true);
+    m_tree->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+    m_following = false;
+}
+
+void TFRMTANIMLIRAPOR::fillFolder(QTreeWidgetItem *item)
+{
+    if (!item || item->childCount() != 1 || !item->child(0)->data(0, kPathRole).isNull())
+        return;
+    delete item->takeChild(0);
+    const QString path = item->data(0, kPathRole).toString();
+    const QFileInfoList folders = QDir(path).entryInfoList(QDir::AllDirs | QDir::NoDotAndDotDot,
+                                                           QDir::Name | QDir::IgnoreCase);
+    QFileIconProvider icons;
+    const QIcon folderIcon = icons.icon(QFileIconProvider::Folder);
+    for (const QFileInfo &info : folders) {
+        auto *child = new QTreeWidgetItem(item, {info.fileName()});
+        child->setData(0, kPathRole, info.absoluteFilePath());
+        child->setIcon(0, folderIcon);
+        if (hasSubfolders(info.absoluteFilePath()))
+            new QTreeWidgetItem(child);
+    }
 }
 
 void TFRMTANIMLIRAPOR::fillFiles()
@@ -187,6 +253,11 @@ void TFRMTANIMLIRAPOR::cxButton1Click()
 
 void TFRMTANIMLIRAPOR::cxButton2Click()
 {
+    // The designer may start a new template from nothing; a print needs one to print.
+    if (m_chosen == kMask) {
+        Messages::information(this, kSablonSeciniz, kBilgi);
+        return;
+    }
     m_rapor->previewTemplate(m_data->Tbl_Kimlik, chosenPath(), this);
 }
 

@@ -3,12 +3,12 @@
 #include <QDialog>
 
 class QComboBox;
-class QFileSystemModel;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
-class QTreeView;
+class QTreeWidget;
+class QTreeWidgetItem;
 class TFrm_DataModule;
 class TFrm_DataModule_Rapor;
 
@@ -34,7 +34,7 @@ public:
     void chooseFile(const QString &fileName);
 
     QComboBox *driveSelector() const { return m_drives; }
-    QTreeView *folderTree() const { return m_tree; }
+    QTreeWidget *folderTree() const { return m_tree; }
     QListWidget *fileList() const { return m_files; }
     QLabel *folderLabel() const { return m_folderLabel; }
     QPushButton *tasarlaButton() const { return m_tasarla; }
@@ -56,16 +56,18 @@ private:
     void fillDrives();
     void fillFiles();
     void fileClicked(QListWidgetItem *item);
+    void showInTree(const QString &driveRoot);
+    void fillFolder(QTreeWidgetItem *item);
 
     TFrm_DataModule_Rapor *m_rapor;
     TFrm_DataModule *m_data;
     QString m_folder;
     QString m_chosen = kMask;
     bool m_closing = false;
+    bool m_following = false; // the tree is being moved to m_folder
 
     QComboBox *m_drives = nullptr;
-    QFileSystemModel *m_dirModel = nullptr;
-    QTreeView *m_tree = nullptr;
+    QTreeWidget *m_tree = nullptr;
     QLabel *m_folderLabel = nullptr;
     QListWidget *m_files = nullptr;
     QPushButton *m_tasarla = nullptr;

@@ -1,5 +1,6 @@
 #include "TFrm_DataModule_Rapor.h"
 
+#include "PageSetup.h"
 #include "RaporTexts.h"
 #include "ReportDesignerDialog.h"
 #include "ReportPreviewDialog.h"
@@ -158,11 +159,14 @@ void TFrm_DataModule_Rapor::showPreview(QWidget *parent, const QString &note,
     const QString title = QFileInfo(frxReport1.fileName()).completeBaseName();
     dialog.preview()->setReport(frxReport1.prepared(), title);
     dialog.setNote(refusal.isEmpty() ? note : note + QLatin1Char('\n') + refusal);
+    // Page setup starts from the template's own paper and margins
+    if (!frxReport1.reportTemplate().pages.isEmpty())
+        dialog.preview()->setPageLayout(
+            PageSetup::layoutOf(frxReport1.reportTemplate().pages.constFirst()));
     connect(dialog.preview(), &ReportPreviewWidget::pageLayoutChosen, &dialog,
             [this, &dialog, title](const QPageLayout &layout) {
-                const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
-                frxReport1.setPageLayout(layout.pageSize().size(QPageSize::Millimeter),
-                                         layout.orientation() == QPageLayout::Landscape, margins);
+                for (ReportPage &page : frxReport1.reportTemplate().pages)
+                    PageSetup::apply(layout, page);
                 if (prepareWithProgress(&dialog) || !frxReport1.prepared().error.isEmpty())
                     dialog.preview()->setReport(frxReport1.prepared(), title);
             });

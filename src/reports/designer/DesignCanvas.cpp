@@ -304,6 +304,15 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent *)
         return;
     const Drag drag = m_drag;
     m_drag = Drag::None;
+    // A click only selects: tidying the positions of a template made elsewhere is no change
+    // of the clerk's, and must not leave a step to undo or a question at closing.
+    const bool moved = drag == Drag::BandHeight
+                           ? m_doc->page().bands[m_dragBand].height != m_bandStartHeight
+                           : !m_applied.isNull();
+    if (!moved) {
+        m_doc->cancelLiveChange();
+        return;
+    }
     // Nothing may sit left of or above its band
     ReportPage &page = m_doc->liveReport().pages[m_doc->currentPage()];
     for (const ObjectRef &r : m_doc->selection()) {

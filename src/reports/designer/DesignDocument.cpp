@@ -378,6 +378,17 @@ void DesignDocument::changePage(const std::function<void(ReportPage &)> &change,
     });
 }
 
+void DesignDocument::changePages(const std::function<void(ReportPage &)> &change,
+                                 const QString &label)
+{
+    apply(label, [&](ReportTemplate &t) {
+        for (ReportPage &p : t.pages) {
+            change(p);
+            normaliseBandTops(p);
+        }
+    });
+}
+
 QString DesignDocument::classNameOf(ReportObject::Kind kind)
 {
     switch (kind) {
@@ -645,6 +656,15 @@ void DesignDocument::endLiveChange(const QString &label)
     // Pushing redoes: the after state is what is there now
     m_undo.push(new SnapshotCommand(this, std::move(before), m_report, label));
     emit selectionChanged();
+}
+
+void DesignDocument::cancelLiveChange()
+{
+    if (!m_liveBefore)
+        return;
+    m_report = std::move(*m_liveBefore);
+    m_liveBefore.reset();
+    emit changed();
 }
 
 QByteArray DesignDocument::copySelection() const

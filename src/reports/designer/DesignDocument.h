@@ -77,6 +77,8 @@ public:
     void changeBand(int band, const std::function<void(ReportBand &)> &change,
                     const QString &label);
     void changePage(const std::function<void(ReportPage &)> &change, const QString &label);
+    // The same change on every page of the template, as one step
+    void changePages(const std::function<void(ReportPage &)> &change, const QString &label);
 
     // Objects; the new one is selected. Band -2 is the target band; unless `keepPosition`,
     // the object is placed beside the band's last object.
@@ -102,6 +104,8 @@ public:
     void beginLiveChange();
     ReportTemplate &liveReport() { return m_report; }
     void endLiveChange(const QString &label);
+    // A press that moved nothing: the template goes back to what it was, with no step
+    void cancelLiveChange();
 
 signals:
     void changed();

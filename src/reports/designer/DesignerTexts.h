@@ -31,6 +31,10 @@ inline QString askSave()
 {
     return QStringLiteral("Şablondaki değişiklikler kaydedilsin mi?");
 }
+inline QString pageSetup()
+{
+    return QStringLiteral("Sayfa ayarları");
+}
 inline QString noBand()
 {
     return QStringLiteral("Nesne eklemek için önce bir bant ekleyin.");

@@ -4,6 +4,7 @@
 #include "DesignCanvas.h"
 #include "DesignerTexts.h"
 #include "ObjectInspector.h"
+#include "PageSetup.h"
 #include "PictureDecoder.h"
 #include "ReportDataSources.h"
 #include "ReportPreparer.h"
@@ -294,7 +295,21 @@ void ReportDesignerDialog::preview()
         return;
     }
     ReportPreviewDialog dialog(this);
-    dialog.preview()->setReport(prepared, QFileInfo(m_fileName).completeBaseName());
+    const QString title = QFileInfo(m_fileName).completeBaseName();
+    dialog.preview()->setReport(prepared, title);
+    dialog.preview()->setPageLayout(PageSetup::layoutOf(m_doc->page()));
+    // Paper and margins chosen in the preview are a change of the design, undone like any
+    connect(dialog.preview(), &ReportPreviewWidget::pageLayoutChosen, &dialog,
+            [this, &dialog, title](const QPageLayout &layout) {
+                m_doc->changePages([&layout](ReportPage &page) { PageSetup::apply(layout, page); },
+                                   DesignerTexts::pageSetup());
+                const PreparedReport again = prepare();
+                if (!again.ok()) {
+                    Messages::warning(&dialog, again.error);
+                    return;
+                }
+                dialog.preview()->setReport(again, title);
+            });
     runModal(dialog);
 }
 

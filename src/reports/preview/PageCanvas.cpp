@@ -42,6 +42,16 @@ QPoint PageCanvas::toWidget(const QPointF &pagePoint) const
     return QPoint(paperMargin + int(pagePoint.x() * s), paperMargin + int(pagePoint.y() * s));
 }
 
+double PageCanvas::fitZoom(const QSize &room, bool wholePage) const
+{
+    if (!m_page || m_page->width <= 0 || m_page->height <= 0)
+        return m_zoom;
+    const double atFull = logicalDpiX() / 96.0;
+    const double across = (room.width() - 2 * paperMargin) / (m_page->width * atFull);
+    const double down = (room.height() - 2 * paperMargin) / (m_page->height * atFull);
+    return qBound(0.1, wholePage ? qMin(across, down) : across, 8.0);
+}
+
 double PageCanvas::pixelsPerUnit() const
 {
     // 100 % shows the paper at its real size on this screen

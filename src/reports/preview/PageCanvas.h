@@ -14,6 +14,8 @@ public:
     void setPage(const PreparedPage *page);
     void setZoom(double zoom);
     double zoom() const { return m_zoom; }
+    // The zoom at which the page's width (or the whole page) fills `room`, paper edge included
+    double fitZoom(const QSize &room, bool wholePage) const;
     // A rectangle of the page (layout units) drawn marked, for a found text
     void setHighlight(const QRectF &rect);
     QRectF highlight() const { return m_highlight; }

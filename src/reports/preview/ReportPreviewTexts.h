@@ -124,4 +124,16 @@ inline QString pageSetup()
 {
     return QStringLiteral("Sayfa Ayarları");
 }
+inline QString pageWidth()
+{
+    return QStringLiteral("Sayfa Genişliği");
+}
+inline QString wholePage()
+{
+    return QStringLiteral("Tüm Sayfa");
+}
+inline QString exportMenu()
+{
+    return QStringLiteral("Dışa Aktar");
+}
 } // namespace ReportPreviewTexts

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -26,88 +27,234 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 const QList<int> zoomSteps = {25, 50, 75, 100, 125, 150, 200, 300, 400};
+// Zoom list entries that follow the window rather than a percentage
+constexpr int kPageWidthItem = -1;
+constexpr int kWholePageItem = -2;
+
+// A small drawing for a command whose icon neither the desktop's theme nor the style has.
+enum class Glyph { Print, ZoomIn, ZoomOut, PageWidth, WholePage, PageSetup, Find, Outline, Export };
+
+QIcon drawnIcon(Glyph glyph, const QColor &ink)
+{
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(2, 2); // drawn on a 24-unit square
+    p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QRectF sheet(5.5, 2.5, 13, 19);
+    auto lens = [&p](const QString &sign) {
+        p.drawEllipse(QRectF(3, 3, 12, 12));
+        p.drawLine(QPointF(13.5, 13.5), QPointF(20.5, 20.5));
+        if (sign.contains(u'-') || sign.contains(u'+'))
+            p.drawLine(QPointF(6.5, 9), QPointF(11.5, 9));
+        if (sign.contains(u'+'))
+            p.drawLine(QPointF(9, 6.5), QPointF(9, 11.5));
+    };
+    switch (glyph) {
+    case Glyph::Print:
+        p.drawRect(QRectF(7, 3, 10, 6));
+        p.drawRoundedRect(QRectF(3, 9, 18, 8), 1.5, 1.5);
+        p.drawRect(QRectF(7, 14, 10, 7));
+        break;
+    case Glyph::ZoomIn:
+        lens(QStringLiteral("+"));
+        break;
+    case Glyph::ZoomOut:
+        lens(QStringLiteral("-"));
+        break;
+    case Glyph::Find:
+        lens(QString());
+        break;
+    case Glyph::PageWidth:
+        p.drawLine(QPointF(3, 3), QPointF(3, 21));
+        p.drawLine(QPointF(21, 3), QPointF(21, 21));
+        p.drawLine(QPointF(6, 12), QPointF(18, 12));
+        p.drawPolyline(QPolygonF({{9, 9}, {6, 12}, {9, 15}}));
+        p.drawPolyline(QPolygonF({{15, 9}, {18, 12}, {15, 15}}));
+        break;
+    case Glyph::WholePage:
+        p.drawRect(sheet.adjusted(2, 3, -2, -3));
+        for (const QPointF &c :
+             {sheet.topLeft(), sheet.topRight(), sheet.bottomLeft(), sheet.bottomRight()}) {
+            const double dx = c.x() < 12 ? 3 : -3, dy = c.y() < 12 ? 3 : -3;
+            p.drawPolyline(QPolygonF({{c.x(), c.y() + dy}, c, {c.x() + dx, c.y()}}));
+        }
+        break;
+    case Glyph::PageSetup:
+        p.drawRect(sheet);
+        p.setPen(QPen(ink, 1, Qt::DotLine));
+        p.drawRect(sheet.adjusted(3, 3, -3, -3));
+        break;
+    case Glyph::Outline:
+        for (int row = 0; row < 4; ++row) {
+            const double y = 5 + row * 4.5, x = row % 2 ? 8 : 3;
+            p.drawLine(QPointF(x, y), QPointF(21, y));
+        }
+        break;
+    case Glyph::Export:
+        p.drawPolyline(
+            QPolygonF({{14, 6}, {14, 2.5}, {3.5, 2.5}, {3.5, 21.5}, {14, 21.5}, {14, 18}}));
+        p.drawLine(QPointF(9, 12), QPointF(21, 12));
+        p.drawPolyline(QPolygonF({{17, 8}, {21, 12}, {17, 16}}));
+        break;
+    }
+    p.end();
+    return QIcon(pixmap);
 }
+
+// The desktop's icon theme first (its full or its symbolic icon), then the style's own
+// icon, then a drawing of our own: a button shown by its icon alone is never blank.
+QIcon themeIcon(const QWidget *owner, const QString &name, QStyle::StandardPixmap standard,
+                std::optional<Glyph> glyph = std::nullopt)
+{
+    for (const QString &candidate : {name, name + QStringLiteral("-symbolic")}) {
+        if (QIcon::hasThemeIcon(candidate))
+            return QIcon::fromTheme(candidate);
+    }
+    if (glyph)
+        return drawnIcon(*glyph, owner->palette().color(QPalette::ButtonText));
+    return owner->style()->standardIcon(standard, nullptr, owner);
+}
+} // namespace
 
 ReportPreviewWidget::ReportPreviewWidget(QWidget *parent) : QWidget(parent)
 {
     namespace T = ReportPreviewTexts;
+    runPageSetup = [](QPageSetupDialog &dialog) { return dialog.exec(); };
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto *toolBar = new QToolBar(this);
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // One row of icons with their names as tooltips, so that it fits a narrow window; what
+    // does not fit folds into the bar's extension menu, except the page navigation, which has
+    // a bar of its own at the right end.
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_toolBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto add = [this](QToolBar *bar, const QIcon &icon, const QString &text) {
+        QAction *a = bar->addAction(icon, text);
+        a->setToolTip(text);
+        return a;
+    };
     m_printAction =
-        toolBar->addAction(QIcon::fromTheme(QStringLiteral("document-print")), T::print());
-    m_openAction =
-        toolBar->addAction(QIcon::fromTheme(QStringLiteral("document-open")), T::openReport());
-    m_saveAction =
-        toolBar->addAction(QIcon::fromTheme(QStringLiteral("document-save")), T::saveReport());
-    m_exportAction =
-        toolBar->addAction(QIcon::fromTheme(QStringLiteral("document-save-as")), T::exportPdf());
+        add(m_toolBar,
+            themeIcon(this, QStringLiteral("document-print"), QStyle::SP_FileIcon, Glyph::Print),
+            T::print());
+    m_exportAction = add(
+        m_toolBar, themeIcon(this, QStringLiteral("document-save-as"), QStyle::SP_DialogSaveButton),
+        T::exportPdf());
     // Every export kind; the PDF button beside it stays the quick export
-    auto *exportButton = new QToolButton(toolBar);
-    exportButton->setText(QStringLiteral("Dışa Aktar"));
-    exportButton->setIcon(QIcon::fromTheme(QStringLiteral("document-export")));
-    exportButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto *exportButton = new QToolButton(m_toolBar);
+    exportButton->setText(T::exportMenu());
+    exportButton->setToolTip(T::exportMenu());
+    exportButton->setIcon(
+        themeIcon(this, QStringLiteral("document-send"), QStyle::SP_FileIcon, Glyph::Export));
+    exportButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
     exportButton->setPopupMode(QToolButton::InstantPopup);
     m_exportMenu = new QMenu(exportButton);
     ExportUi::fillMenu(
         m_exportMenu, this, [this]() -> const PreparedReport & { return m_report; },
         [this] { return m_title; });
     exportButton->setMenu(m_exportMenu);
-    toolBar->addWidget(exportButton);
-    m_pageSetupAction =
-        toolBar->addAction(QIcon::fromTheme(QStringLiteral("document-properties")), T::pageSetup());
-    toolBar->addSeparator();
-    m_zoomOutAction =
-        toolBar->addAction(QIcon::fromTheme(QStringLiteral("zoom-out")), T::zoomOut());
-    m_zoomInAction = toolBar->addAction(QIcon::fromTheme(QStringLiteral("zoom-in")), T::zoomIn());
-    toolBar->addWidget(new QLabel(T::zoomLabel(), toolBar));
-    m_zoomCombo = new QComboBox(toolBar);
+    m_toolBar->addWidget(exportButton);
+    m_openAction = add(
+        m_toolBar, themeIcon(this, QStringLiteral("document-open"), QStyle::SP_DialogOpenButton),
+        T::openReport());
+    m_saveAction = add(
+        m_toolBar, themeIcon(this, QStringLiteral("document-save"), QStyle::SP_DialogSaveButton),
+        T::saveReport());
+    m_pageSetupAction = add(m_toolBar,
+                            themeIcon(this, QStringLiteral("document-page-setup"),
+                                      QStyle::SP_FileIcon, Glyph::PageSetup),
+                            T::pageSetup());
+    m_toolBar->addSeparator();
+    m_outlineAction = add(m_toolBar,
+                          themeIcon(this, QStringLiteral("view-list-tree"),
+                                    QStyle::SP_FileDialogListView, Glyph::Outline),
+                          T::outline());
+    m_outlineAction->setCheckable(true);
+    m_findEdit = new QLineEdit(m_toolBar);
+    m_findEdit->setPlaceholderText(T::findPlaceholder());
+    m_findEdit->setToolTip(T::findPlaceholder());
+    m_findEdit->setClearButtonEnabled(true);
+    m_findEdit->setFixedWidth(130);
+    m_toolBar->addWidget(m_findEdit);
+    m_findAction = add(
+        m_toolBar, themeIcon(this, QStringLiteral("edit-find"), QStyle::SP_FileIcon, Glyph::Find),
+        T::find());
+    m_findStatus = new QLabel(m_toolBar);
+    m_findStatus->setContentsMargins(4, 0, 4, 0);
+    // Takes room in the bar only while it has something to say
+    m_findStatusAction = m_toolBar->addWidget(m_findStatus);
+    m_findStatusAction->setVisible(false);
+    m_toolBar->addSeparator();
+    m_zoomOutAction = add(
+        m_toolBar, themeIcon(this, QStringLiteral("zoom-out"), QStyle::SP_FileIcon, Glyph::ZoomOut),
+        T::zoomOut());
+    m_zoomCombo = new QComboBox(m_toolBar);
+    m_zoomCombo->setToolTip(T::zoomLabel());
     for (int z : zoomSteps)
         m_zoomCombo->addItem(QStringLiteral("%1 %").arg(z), z);
+    m_zoomCombo->addItem(T::pageWidth(), kPageWidthItem);
+    m_zoomCombo->addItem(T::wholePage(), kWholePageItem);
     m_zoomCombo->setCurrentIndex(int(zoomSteps.indexOf(100)));
-    toolBar->addWidget(m_zoomCombo);
-    toolBar->addSeparator();
-    m_firstAction =
-        toolBar->addAction(QIcon::fromTheme(QStringLiteral("go-first")), T::firstPage());
-    m_previousAction =
-        toolBar->addAction(QIcon::fromTheme(QStringLiteral("go-previous")), T::previousPage());
-    toolBar->addWidget(new QLabel(T::pageLabel(), toolBar));
-    m_pageSpin = new QSpinBox(toolBar);
-    m_pageSpin->setMinimum(1);
-    toolBar->addWidget(m_pageSpin);
-    m_pageCountLabel = new QLabel(toolBar);
-    toolBar->addWidget(m_pageCountLabel);
-    m_nextAction = toolBar->addAction(QIcon::fromTheme(QStringLiteral("go-next")), T::nextPage());
-    m_lastAction = toolBar->addAction(QIcon::fromTheme(QStringLiteral("go-last")), T::lastPage());
-    layout->addWidget(toolBar);
+    m_toolBar->addWidget(m_zoomCombo);
+    m_zoomInAction = add(
+        m_toolBar, themeIcon(this, QStringLiteral("zoom-in"), QStyle::SP_FileIcon, Glyph::ZoomIn),
+        T::zoomIn());
+    m_pageWidthAction = add(
+        m_toolBar,
+        themeIcon(this, QStringLiteral("zoom-fit-width"), QStyle::SP_FileIcon, Glyph::PageWidth),
+        T::pageWidth());
+    m_wholePageAction =
+        add(m_toolBar,
+            themeIcon(this, QStringLiteral("zoom-fit-best"), QStyle::SP_FileIcon, Glyph::WholePage),
+            T::wholePage());
 
-    // A second row keeps the first one within a desk screen's width
-    auto *findBar = new QToolBar(this);
-    findBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_outlineAction =
-        findBar->addAction(QIcon::fromTheme(QStringLiteral("view-list-tree")), T::outline());
-    m_outlineAction->setCheckable(true);
-    findBar->addSeparator();
-    m_findEdit = new QLineEdit(findBar);
-    m_findEdit->setPlaceholderText(T::findPlaceholder());
-    m_findEdit->setClearButtonEnabled(true);
-    m_findEdit->setMaximumWidth(240);
-    findBar->addWidget(m_findEdit);
-    m_findAction = findBar->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), T::find());
-    m_findStatus = new QLabel(findBar);
-    m_findStatus->setContentsMargins(8, 0, 0, 0);
-    findBar->addWidget(m_findStatus);
-    layout->addWidget(findBar);
+    m_navigationBar = new QToolBar(this);
+    m_navigationBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_firstAction = add(m_navigationBar,
+                        themeIcon(this, QStringLiteral("go-first"), QStyle::SP_MediaSkipBackward),
+                        T::firstPage());
+    m_previousAction =
+        add(m_navigationBar, themeIcon(this, QStringLiteral("go-previous"), QStyle::SP_ArrowLeft),
+            T::previousPage());
+    m_navigationBar->addWidget(new QLabel(T::pageLabel(), m_navigationBar));
+    m_pageSpin = new QSpinBox(m_navigationBar);
+    m_pageSpin->setMinimum(1);
+    m_pageSpin->setToolTip(T::pageLabel());
+    m_navigationBar->addWidget(m_pageSpin);
+    m_pageCountLabel = new QLabel(m_navigationBar);
+    m_pageCountLabel->setContentsMargins(4, 0, 4, 0);
+    m_navigationBar->addWidget(m_pageCountLabel);
+    m_nextAction =
+        add(m_navigationBar, themeIcon(this, QStringLiteral("go-next"), QStyle::SP_ArrowRight),
+            T::nextPage());
+    m_lastAction =
+        add(m_navigationBar,
+            themeIcon(this, QStringLiteral("go-last"), QStyle::SP_MediaSkipForward), T::lastPage());
+    // Wide enough for every page number the spin box may hold, so it never has to fold
+    m_pageSpin->setMaximum(9999);
+    m_pageCountLabel->setText(T::pageOf().arg(9999));
+    m_navigationBar->setMinimumWidth(m_navigationBar->sizeHint().width());
+    m_navigationBar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+
+    auto *bars = new QHBoxLayout;
+    bars->setContentsMargins(0, 0, 0, 0);
+    bars->setSpacing(0);
+    bars->addWidget(m_toolBar, 1);
+    bars->addWidget(m_navigationBar);
+    layout->addLayout(bars);
 
     m_warningLabel = new QLabel(this);
     m_warningLabel->setWordWrap(true);
@@ -122,6 +269,8 @@ ReportPreviewWidget::ReportPreviewWidget(QWidget *parent) : QWidget(parent)
     m_canvas = new PageCanvas;
     m_scroll->setWidget(m_canvas);
     m_scroll->setWidgetResizable(false);
+    // A zoom that follows the window is worked out again whenever the window changes size
+    m_scroll->installEventFilter(this);
     m_outline = new QTreeWidget(this);
     m_outline->setHeaderHidden(true);
     m_outline->hide();
@@ -137,8 +286,17 @@ ReportPreviewWidget::ReportPreviewWidget(QWidget *parent) : QWidget(parent)
             &ReportPreviewWidget::exportPdfInteractively);
     connect(m_zoomInAction, &QAction::triggered, this, &ReportPreviewWidget::zoomIn);
     connect(m_zoomOutAction, &QAction::triggered, this, &ReportPreviewWidget::zoomOut);
-    connect(m_zoomCombo, &QComboBox::activated, this,
-            [this](int i) { setZoom(m_zoomCombo->itemData(i).toInt() / 100.0); });
+    connect(m_pageWidthAction, &QAction::triggered, this, &ReportPreviewWidget::zoomToPageWidth);
+    connect(m_wholePageAction, &QAction::triggered, this, &ReportPreviewWidget::zoomToWholePage);
+    connect(m_zoomCombo, &QComboBox::activated, this, [this](int i) {
+        const int z = m_zoomCombo->itemData(i).toInt();
+        if (z == kPageWidthItem)
+            zoomToPageWidth();
+        else if (z == kWholePageItem)
+            zoomToWholePage();
+        else
+            setZoom(z / 100.0);
+    });
     connect(m_firstAction, &QAction::triggered, this, [this] { setCurrentPage(0); });
     connect(m_previousAction, &QAction::triggered, this,
             [this] { setCurrentPage(m_currentPage - 1); });
@@ -167,6 +325,7 @@ void ReportPreviewWidget::setReport(const PreparedReport &report, const QString 
     m_title = title;
     m_currentPage = 0;
     m_canvas->setPage(m_report.pages.isEmpty() ? nullptr : &m_report.pages.first());
+    applyZoomMode();
     if (!m_report.warnings.isEmpty()) {
         m_warningLabel->setText(ReportPreviewTexts::warningsSummary()
                                     .arg(m_report.warnings.size())
@@ -176,7 +335,7 @@ void ReportPreviewWidget::setReport(const PreparedReport &report, const QString 
     m_warningLabel->setVisible(!m_report.warnings.isEmpty());
     m_findPage = 0;
     m_findItem = -1;
-    m_findStatus->clear();
+    setFindStatus(QString());
     fillOutline();
     updateControls();
 }
@@ -222,15 +381,55 @@ void ReportPreviewWidget::setCurrentPage(int index)
 
 void ReportPreviewWidget::setZoom(double zoom)
 {
+    m_zoomMode = ZoomMode::Fixed;
     m_canvas->setZoom(zoom);
-    const int percent = qRound(m_canvas->zoom() * 100);
-    const int i = m_zoomCombo->findData(percent);
+    showZoom();
+}
+
+void ReportPreviewWidget::zoomToPageWidth()
+{
+    m_zoomMode = ZoomMode::PageWidth;
+    applyZoomMode();
+}
+
+void ReportPreviewWidget::zoomToWholePage()
+{
+    m_zoomMode = ZoomMode::WholePage;
+    applyZoomMode();
+}
+
+void ReportPreviewWidget::applyZoomMode()
+{
+    if (m_zoomMode == ZoomMode::Fixed)
+        return;
+    // The room the scroll area offers, less a vertical scroll bar where a page taller than
+    // the window will need one
+    QSize room = m_scroll->maximumViewportSize();
+    if (m_zoomMode == ZoomMode::PageWidth)
+        room.rwidth() -= m_scroll->verticalScrollBar()->sizeHint().width();
+    m_canvas->setZoom(m_canvas->fitZoom(room, m_zoomMode == ZoomMode::WholePage));
+    showZoom();
+}
+
+void ReportPreviewWidget::showZoom()
+{
+    const int item = m_zoomMode == ZoomMode::PageWidth   ? kPageWidthItem
+                     : m_zoomMode == ZoomMode::WholePage ? kWholePageItem
+                                                         : qRound(m_canvas->zoom() * 100);
+    const int i = m_zoomCombo->findData(item);
     if (i >= 0) {
         m_zoomCombo->setCurrentIndex(i);
     } else {
-        m_zoomCombo->setEditText(QStringLiteral("%1 %").arg(percent));
+        m_zoomCombo->setEditText(QStringLiteral("%1 %").arg(item));
     }
     updateControls();
+}
+
+bool ReportPreviewWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll && event->type() == QEvent::Resize)
+        applyZoomMode();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ReportPreviewWidget::zoomIn()
@@ -346,14 +545,20 @@ bool ReportPreviewWidget::findText(const QString &text)
             m_canvas->setHighlight(item.rect);
             const QPoint at = m_canvas->toWidget(item.rect.center());
             m_scroll->ensureVisible(at.x(), at.y(), 50, 80);
-            m_findStatus->clear();
+            setFindStatus(QString());
             return true;
         }
     }
     m_findItem = -1;
     m_canvas->setHighlight(QRectF());
-    m_findStatus->setText(ReportPreviewTexts::notFound().arg(text));
+    setFindStatus(ReportPreviewTexts::notFound().arg(text));
     return false;
+}
+
+void ReportPreviewWidget::setFindStatus(const QString &text)
+{
+    m_findStatus->setText(text);
+    m_findStatusAction->setVisible(!text.isEmpty());
 }
 
 QRectF ReportPreviewWidget::highlight() const
@@ -368,24 +573,36 @@ void ReportPreviewWidget::findFromEdit()
 
 void ReportPreviewWidget::applyPageLayout(const QPageLayout &layout)
 {
+    m_pageLayout = layout;
     emit pageLayoutChosen(layout);
+}
+
+QPageLayout ReportPreviewWidget::pageLayout() const
+{
+    if (m_pageLayout.isValid() || m_report.pages.isEmpty())
+        return m_pageLayout;
+    // A prepared report opened from a file keeps only its paper
+    const PreparedPage &first = m_report.pages.first();
+    const QSizeF mm(ReportUnits::toMm(first.width), ReportUnits::toMm(first.height));
+    const bool landscape = mm.width() > mm.height();
+    return QPageLayout(QPageSize(landscape ? mm.transposed() : mm, QPageSize::Millimeter, QString(),
+                                 QPageSize::FuzzyMatch),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
 }
 
 void ReportPreviewWidget::pageSetupInteractively()
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (!m_report.pages.isEmpty()) {
-        const PreparedPage &first = m_report.pages.first();
-        const QSizeF mm(ReportUnits::toMm(first.width), ReportUnits::toMm(first.height));
-        const bool landscape = mm.width() > mm.height();
-        printer.setPageLayout(
-            QPageLayout(QPageSize(landscape ? mm.transposed() : mm, QPageSize::Millimeter,
-                                  QString(), QPageSize::FuzzyMatch),
-                        landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                        QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    const QPageLayout start = pageLayout();
+    if (start.isValid()) {
+        // The template's margins may be narrower than a printer's least; the dialog shows them
+        // as they are and the clerk decides.
+        printer.setFullPage(true);
+        printer.setPageLayout(start);
     }
     QPageSetupDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (runPageSetup(dialog) == QDialog::Accepted)
         applyPageLayout(printer.pageLayout());
 }
 
@@ -433,6 +650,8 @@ void ReportPreviewWidget::updateControls()
     m_exportAction->setEnabled(any);
     m_saveAction->setEnabled(any);
     m_pageSetupAction->setEnabled(any);
+    m_pageWidthAction->setEnabled(any);
+    m_wholePageAction->setEnabled(any);
     m_findAction->setEnabled(any);
     m_findEdit->setEnabled(any);
     m_zoomInAction->setEnabled(zoom() < zoomSteps.last() / 100.0);

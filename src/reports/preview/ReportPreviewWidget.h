@@ -2,7 +2,9 @@
 
 #include "PreparedReport.h"
 
+#include <QPageLayout>
 #include <QWidget>
+#include <functional>
 
 class PageCanvas;
 class QAction;
@@ -10,10 +12,11 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPageLayout;
+class QPageSetupDialog;
 class QPrinter;
 class QScrollArea;
 class QSpinBox;
+class QToolBar;
 class QTreeWidget;
 
 // Shows a prepared report page by page: zoom, page navigation, find, outline, page setup,
@@ -32,10 +35,16 @@ public:
     int pageCount() const { return int(m_report.pages.size()); }
     double zoom() const;
 
+    // A fixed zoom, or one that follows the window: the page's width, or the whole page
+    enum class ZoomMode { Fixed, PageWidth, WholePage };
+    ZoomMode zoomMode() const { return m_zoomMode; }
+
     void setCurrentPage(int index);
     void setZoom(double zoom);
     void zoomIn();
     void zoomOut();
+    void zoomToPageWidth();
+    void zoomToWholePage();
 
     bool exportPdf(const QString &path, QString *error) const;
     void printTo(QPrinter &printer) const;
@@ -53,6 +62,13 @@ public:
     // Announces new paper, orientation and margins; whoever owns the template prepares it
     // again on them and hands back the pages.
     void applyPageLayout(const QPageLayout &layout);
+    // The template's own paper, orientation and margins, where "Sayfa Ayarları" starts
+    void setPageLayout(const QPageLayout &layout) { m_pageLayout = layout; }
+    // What "Sayfa Ayarları" starts from: the template's layout, or else the prepared paper
+    QPageLayout pageLayout() const;
+    void pageSetupInteractively();
+    // Runs the page setup dialog; tests replace it to look at the dialog instead of waiting
+    std::function<int(QPageSetupDialog &)> runPageSetup;
 
     QAction *printAction() const { return m_printAction; }
     QAction *exportPdfAction() const { return m_exportAction; }
@@ -60,6 +76,11 @@ public:
     QAction *saveAction() const { return m_saveAction; }
     QAction *outlineAction() const { return m_outlineAction; }
     QAction *pageSetupAction() const { return m_pageSetupAction; }
+    QAction *pageWidthAction() const { return m_pageWidthAction; }
+    QAction *wholePageAction() const { return m_wholePageAction; }
+    // The commands' bar, and the page navigation's own bar that never folds away
+    QToolBar *toolBar() const { return m_toolBar; }
+    QToolBar *navigationBar() const { return m_navigationBar; }
     QLineEdit *findEdit() const { return m_findEdit; }
     QMenu *exportMenu() const { return m_exportMenu; }
 
@@ -67,13 +88,18 @@ signals:
     void currentPageChanged(int index);
     void pageLayoutChosen(const QPageLayout &layout);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void print();
     void exportPdfInteractively();
     void openInteractively();
     void saveInteractively();
-    void pageSetupInteractively();
+    void applyZoomMode();
+    void showZoom();
     void findFromEdit();
+    void setFindStatus(const QString &text);
     void fillOutline();
     void updateControls();
 
@@ -99,10 +125,17 @@ private:
     QAction *m_saveAction = nullptr;
     QAction *m_outlineAction = nullptr;
     QAction *m_pageSetupAction = nullptr;
+    QAction *m_pageWidthAction = nullptr;
+    QAction *m_wholePageAction = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QToolBar *m_navigationBar = nullptr;
+    ZoomMode m_zoomMode = ZoomMode::Fixed;
+    QPageLayout m_pageLayout;
     QAction *m_findAction = nullptr;
     QLineEdit *m_findEdit = nullptr;
     QMenu *m_exportMenu = nullptr;
     QLabel *m_findStatus = nullptr;
+    QAction *m_findStatusAction = nullptr;
     QTreeWidget *m_outline = nullptr;
 
     // Last hit of the find: page and item index; -1 before the first
