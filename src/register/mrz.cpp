@@ -443,8 +443,10 @@ Duzeltme ocrDuzelt(const QStringList &input, Format format, const QDate &today)
         {u'8', u'B'}, {u'B', u'8'}, {u'2', u'Z'}, {u'Z', u'2'}, {u'K', u'<'}, {u'<', u'K'}};
     const int len = satirUzunlugu(format);
     Duzeltme d;
-    for (int i = 0; i < input.size(); ++i) {
-        QString l = input[i].left(len).leftJustified(len, QLatin1Char('<'));
+    // A line OCR missed is a line of fillers: every field has its place to be checked in.
+    const int satirSayisi = format == Format::TD1 ? 3 : 2;
+    for (int i = 0; i < satirSayisi; ++i) {
+        QString l = input.value(i).left(len).leftJustified(len, QLatin1Char('<'));
         const QList<Sinif> sinif = siniflar(format, i);
         for (int c = 0; c < len; ++c) {
             const auto &map = sinif[c] == Sinif::Rakam  ? kRakam

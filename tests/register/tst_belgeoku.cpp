@@ -18,6 +18,9 @@
 
 #include <functional>
 
+#include <pty.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 using MrzOrnek::Belge;
 
@@ -321,6 +324,31 @@ private slots:
             tus(soyadi, c, an += 120);
         QCOMPARE(qobject_cast<QLineEdit *>(soyadi)->text(), text);
         QVERIFY(!belge()->acikDialog());
+    }
+
+    // A reader on a serial port (here the far end of a pseudo-terminal) sends the zone with
+    // CR/LF: the dialog opens with it by itself.
+    void serialReaderOpensTheDialog()
+    {
+        int master = -1, slave = -1;
+        char name[256] = {};
+        QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
+        QVERIFY(ac());
+        QVERIFY2(belge()->seriPortAc(QString::fromLocal8Bit(name), 9600),
+                 qPrintable(belge()->seriPortHatasi()));
+        QString gelen;
+        dialogGelince([&gelen](BelgeOkuDialog *d) {
+            gelen = d->alan()->toPlainText();
+            aktar(d);
+        });
+        const QByteArray zone = turkKimligi().join(u"\r\n"_s).toLatin1() + "\r\n";
+        QCOMPARE(::write(master, zone.constData(), size_t(zone.size())), ssize_t(zone.size()));
+        QTRY_VERIFY(!gelen.isEmpty());
+        QVERIFY(Mrz::parse(gelen, QDate::currentDate()).has_value());
+        QCOMPARE(ds()->value("TCKIMLIKNO"), u"10000000146"_s);
+        m_w.reset(); // the port closes with the window
+        ::close(slave);
+        ::close(master);
     }
 
     void missingSerialPortIsReported()
