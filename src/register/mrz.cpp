@@ -437,13 +437,16 @@ Duzeltme ocrDuzelt(const QStringList &input, Format format, const QDate &today)
                                                {u'Z', u'2'}, {u'G', u'6'}};
     static const QHash<QChar, QChar> kHarf = {{u'0', u'O'}, {u'1', u'I'}, {u'5', u'S'},
                                               {u'8', u'B'}, {u'2', u'Z'}, {u'6', u'G'}};
+    // OCR also takes a thin filler for a K, and a K for a filler.
     static const QHash<QChar, QChar> kIkili = {
-        {u'0', u'O'}, {u'O', u'0'}, {u'1', u'I'}, {u'I', u'1'}, {u'5', u'S'},
-        {u'S', u'5'}, {u'8', u'B'}, {u'B', u'8'}, {u'2', u'Z'}, {u'Z', u'2'}};
+        {u'0', u'O'}, {u'O', u'0'}, {u'1', u'I'}, {u'I', u'1'}, {u'5', u'S'}, {u'S', u'5'},
+        {u'8', u'B'}, {u'B', u'8'}, {u'2', u'Z'}, {u'Z', u'2'}, {u'K', u'<'}, {u'<', u'K'}};
     const int len = satirUzunlugu(format);
     Duzeltme d;
-    for (int i = 0; i < input.size(); ++i) {
-        QString l = input[i].left(len).leftJustified(len, QLatin1Char('<'));
+    // A line OCR missed is a line of fillers: every field has its place to be checked in.
+    const int satirSayisi = format == Format::TD1 ? 3 : 2;
+    for (int i = 0; i < satirSayisi; ++i) {
+        QString l = input.value(i).left(len).leftJustified(len, QLatin1Char('<'));
         const QList<Sinif> sinif = siniflar(format, i);
         for (int c = 0; c < len; ++c) {
             const auto &map = sinif[c] == Sinif::Rakam  ? kRakam
@@ -454,23 +457,32 @@ Duzeltme ocrDuzelt(const QStringList &input, Format format, const QDate &today)
         }
         d.lines << l;
     }
+    // Names never hold three fillers in a row: past them, a speck OCR saw is a filler.
+    const int isimSatiri = format == Format::TD1 ? 2 : 0;
+    const int isimBasi = format == Format::TD1 ? 0 : 5;
+    if (isimSatiri < d.lines.size()) {
+        QString &l = d.lines[isimSatiri];
+        const qsizetype son = l.indexOf(QLatin1String("<<<"), isimBasi);
+        if (son >= 0)
+            l = l.left(son).leftJustified(len, QLatin1Char('<'));
+    }
 
     // Where letters and digits may both stand, the check digit decides between look-alikes.
     struct Alan
     {
         QString check;
-        int satir, bas, uzunluk, checkSatir, checkKolon;
+        int satir, bas, uzunluk;
     };
     QList<Alan> alanlar;
     switch (format) {
     case Format::TD1:
-        alanlar = {{kDocumentNumber, 0, 5, 9, 0, 14}};
+        alanlar = {{kDocumentNumber, 0, 5, 9}, {kComposite, 0, 15, 15}, {kComposite, 1, 18, 11}};
         break;
     case Format::TD2:
-        alanlar = {{kDocumentNumber, 1, 0, 9, 1, 9}};
+        alanlar = {{kDocumentNumber, 1, 0, 9}, {kComposite, 1, 28, 7}};
         break;
     case Format::TD3:
-        alanlar = {{kDocumentNumber, 1, 0, 9, 1, 9}, {kPersonalNumber, 1, 28, 14, 1, 42}};
+        alanlar = {{kDocumentNumber, 1, 0, 9}, {kPersonalNumber, 1, 28, 14}};
         break;
     }
     auto failed = [&d, &today](const QString &check) {

@@ -64,9 +64,11 @@ QList<Sinif> siniflar(Format format, int satir);
 
 // Lines OCR read, mended where the zone's layout leaves no doubt: in a position where only
 // a digit may stand a letter that looks like one becomes that digit (O 0, I 1, S 5, B 8,
-// Z 2), and the other way round where only a letter may stand. A document or personal
-// number whose check digit fails is tried with those swaps too; `supheli` lists, as
-// (line, column), the characters swapped there and every character of a field whose check
+// Z 2), and the other way round where only a letter may stand; past three fillers in the
+// name everything is filler. Where letters and digits may both stand (document and personal
+// number, optional data), a failing check digit has those look-alikes and K/filler tried,
+// fewest swaps first, until the field's digit and the composite agree. `supheli` lists, as
+// (line, column), the characters so swapped and every character of a field whose check
 // digit still fails.
 struct Duzeltme
 {

@@ -1,6 +1,8 @@
 #include "tfrm_kimlik.h"
 
 #include "alaneditorleri.h"
+#include "belgeokuma.h"
+#include "belgeokutexts.h"
 #include "dataset.h"
 #include "kimlikformmodu.h"
 #include "kimlikgrid.h"
@@ -88,6 +90,8 @@ TFrm_Kimlik::TFrm_Kimlik(TFrm_DataModule *data, QWidget *parent) : QDialog(paren
     m_vazgec = button(kVazgec);
     buttons->addWidget(m_yeniKayit);
     buttons->addWidget(m_kayitSil);
+    auto *belgedenOku = button(BelgeOkuText::kBelgedenOku);
+    buttons->addWidget(belgedenOku);
     buttons->addStretch();
     buttons->addWidget(m_kaydet);
     buttons->addWidget(m_vazgec);
@@ -99,6 +103,8 @@ TFrm_Kimlik::TFrm_Kimlik(TFrm_DataModule *data, QWidget *parent) : QDialog(paren
     connect(m_vazgec, &QPushButton::clicked, this, &TFrm_Kimlik::vazgecClick);
 
     buildPages();
+    auto *belge = new BelgeOkuma(this, m_data);
+    connect(belgedenOku, &QPushButton::clicked, belge, [belge] { belge->ac(); });
     connect(m_sayfalar, &QTabWidget::currentChanged, this, &TFrm_Kimlik::sayfaDegisti);
 
     fb::DataSet *ds = m_data->Tbl_Kimlik;

@@ -1,0 +1,363 @@
+#include "alaneditorleri.h"
+#include "belgeokudialog.h"
+#include "belgeokuma.h"
+#include "kayitortami.h"
+#include "kimlikformmodu.h"
+#include "kimlikgrid.h"
+#include "mrzornek.h"
+#include "oturum.h"
+#include "tfrm_kimlik.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+#include <pty.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using MrzOrnek::Belge;
+
+namespace {
+
+QStringList almanKimligi()
+{
+    Belge b;
+    b.format = Mrz::Format::TD1;
+    b.code = u"ID"_s;
+    b.state = b.nationality = u"D"_s;
+    b.number = u"T22000129"_s;
+    b.surname = u"MUSTERMANN"_s;
+    b.given = u"ERIKA"_s;
+    b.birth = u"830812"_s;
+    b.expiry = u"310731"_s;
+    return MrzOrnek::olustur(b);
+}
+
+QStringList turkKimligi()
+{
+    Belge b;
+    b.format = Mrz::Format::TD1;
+    b.code = u"I"_s;
+    b.state = b.nationality = u"TUR"_s;
+    b.number = u"A15Z03816"_s;
+    b.optional = u"10000000146"_s;
+    b.surname = u"OZTURK"_s;
+    b.given = u"SELIN<BUSRA"_s;
+    b.birth = u"921105"_s;
+    b.expiry = u"310522"_s;
+    return MrzOrnek::olustur(b);
+}
+
+QStringList pasaport(const QString &nationality = u"GBR"_s)
+{
+    Belge b;
+    b.state = b.nationality = nationality;
+    b.surname = u"SMITH"_s;
+    b.given = u"JOHN<PAUL"_s;
+    b.number = u"533401372"_s;
+    b.sex = u'M';
+    b.birth = u"650302"_s;
+    b.expiry = u"330916"_s;
+    return MrzOrnek::olustur(b);
+}
+
+} // namespace
+
+class TestBelgeOku : public QObject
+{
+    Q_OBJECT
+
+    KayitOrtami *o = nullptr;
+    std::unique_ptr<TFrm_Kimlik> m_w;
+    std::unique_ptr<Messages::ScriptedAnswers> m_cevap;
+
+    fb::DataSet *ds() { return o->dm.Tbl_Kimlik; }
+    BelgeOkuma *belge() { return m_w->findChild<BelgeOkuma *>(); }
+
+    bool ac()
+    {
+        KimlikFormModu = 1;
+        m_w = std::make_unique<TFrm_Kimlik>(&o->dm);
+        m_w->show();
+        return QTest::qWaitForWindowExposed(m_w.get());
+    }
+
+    // Does `step` with the dialog once it is open, while the caller's event loop runs.
+    void dialogGelince(std::function<void(BelgeOkuDialog *)> step)
+    {
+        auto *t = new QTimer(m_w.get());
+        t->setInterval(5);
+        connect(t, &QTimer::timeout, this, [this, t, step] {
+            if (BelgeOkuDialog *d = belge()->acikDialog()) {
+                t->stop();
+                t->deleteLater();
+                step(d);
+            }
+        });
+        t->start();
+    }
+
+    static void aktar(BelgeOkuDialog *d) { d->aktarButton()->click(); }
+
+    // A key as a document reader or a clerk presses it, at the given moment (ms).
+    static void tus(QWidget *w, QChar c, ulong an)
+    {
+        const int key = c == u'\n' ? Qt::Key_Return : c == u'<' ? Qt::Key_Less : c.unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, c == u'\n' ? u"\r"_s : QString(c));
+        press.setTimestamp(an);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier,
+                          c == u'\n' ? u"\r"_s : QString(c));
+        release.setTimestamp(an + 1);
+        QApplication::sendEvent(w, &release);
+    }
+
+    QWidget *girdi(const QString &field) { return m_w->genelBilgiler()->editor(field)->girdi(); }
+
+private slots:
+    void initTestCase()
+    {
+        Oturum::clear();
+        o = new KayitOrtami;
+        QVERIFY(o->db.isValid());
+    }
+    void cleanupTestCase() { delete o; }
+
+    void init()
+    {
+        o->bosalt();
+        ds()->open();
+        m_cevap = std::make_unique<Messages::ScriptedAnswers>();
+    }
+    void cleanup()
+    {
+        m_w.reset();
+        m_cevap.reset();
+    }
+
+    void buttonAndShortcutOpenTheDialog()
+    {
+        QVERIFY(ac());
+        QPushButton *b = nullptr;
+        for (QPushButton *p : m_w->findChildren<QPushButton *>()) {
+            if (p->text() == u"Belgeden Oku"_s)
+                b = p;
+        }
+        QVERIFY(b);
+        dialogGelince([](BelgeOkuDialog *d) {
+            QCOMPARE(d->windowTitle(), u"Belgeden Oku"_s);
+            QCOMPARE(d->resimdenOkuButton()->text(), u"Resimden Oku"_s);
+            QVERIFY(!d->aktarButton()->isEnabled());
+            d->reject();
+        });
+        b->click();
+        dialogGelince([](BelgeOkuDialog *d) { d->reject(); });
+        QTest::keyClick(m_w.get(), Qt::Key_B, Qt::ControlModifier);
+        QVERIFY(!belge()->acikDialog());
+    }
+
+    // "Aktar" fills the check-in rows the zone holds; the rest stay for the clerk, and nothing
+    // is stored before "&Kaydet".
+    void aktarFillsTheCheckIn_data()
+    {
+        QTest::addColumn<QStringList>("zone");
+        QTest::addColumn<QVariantMap>("expected");
+
+        QTest::newRow("German identity card") << almanKimligi()
+                                              << QVariantMap{{"ADI", "ERIKA"},
+                                                             {"SOYADI", "MUSTERMANN"},
+                                                             {"UYRUK", "DEU"},
+                                                             {"CINSIYET", "K"},
+                                                             {"DOGUMTARIHI", QDate(1983, 8, 12)},
+                                                             {"SERINO", "T22000129"},
+                                                             {"KIMLIKBELGESITURU", "A"},
+                                                             {"TCKIMLIKNO", QVariant()}};
+        QTest::newRow("Turkish identity card") << turkKimligi()
+                                               << QVariantMap{{"ADI", "SELIN BUSRA"},
+                                                              {"SOYADI", "OZTURK"},
+                                                              {"UYRUK", "TC"},
+                                                              {"CINSIYET", "K"},
+                                                              {"DOGUMTARIHI", QDate(1992, 11, 5)},
+                                                              {"SERINO", "A15Z03816"},
+                                                              {"KIMLIKBELGESITURU", "N"},
+                                                              {"TCKIMLIKNO", "10000000146"}};
+        QTest::newRow("British passport") << pasaport()
+                                          << QVariantMap{{"ADI", "JOHN PAUL"},
+                                                         {"SOYADI", "SMITH"},
+                                                         {"UYRUK", "GBR"},
+                                                         {"CINSIYET", "E"},
+                                                         {"DOGUMTARIHI", QDate(1965, 3, 2)},
+                                                         {"SERINO", "533401372"},
+                                                         {"KIMLIKBELGESITURU", "P"},
+                                                         {"TCKIMLIKNO", QVariant()}};
+    }
+
+    void aktarFillsTheCheckIn()
+    {
+        QFETCH(QStringList, zone);
+        QFETCH(QVariantMap, expected);
+        QVERIFY(ac());
+        const qint64 id = ds()->value("ID").toLongLong();
+        dialogGelince([zone](BelgeOkuDialog *d) {
+            d->setMetin(zone.join(u'\n'));
+            aktar(d);
+        });
+        belge()->ac();
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            const QVariant v = ds()->value(it.key());
+            if (it.value().isNull())
+                QVERIFY2(v.isNull() || v.toString().isEmpty(), qPrintable(it.key()));
+            else
+                QCOMPARE(v, it.value());
+        }
+        QVERIFY(ds()->value("ODANO").isNull());
+        QVERIFY(m_cevap->shown().isEmpty()); // the identity number passed its check
+        // The rows show what was written.
+        auto *soyadi = qobject_cast<QLineEdit *>(girdi("SOYADI"));
+        QCOMPARE(soyadi->text(), expected["SOYADI"].toString());
+        QVERIFY(o->kayitli(id).isEmpty());
+
+        m_w->genelBilgiler()->editor("ODANO")->setValue({});
+        ds()->setValue("ODANO", "101");
+        ds()->setValue("IKAMETADRESI", "OTEL");
+        if (expected["UYRUK"] == u"TC"_s) {
+            for (const char *f : {"BABAADI", "ANAADI", "NUFKAYIL", "NUFKAYILCE"})
+                ds()->setValue(f, "X");
+        }
+        m_w->kaydetButton()->click();
+        QCOMPARE(o->kayitli(id).value("SERINO"), expected["SERINO"]);
+    }
+
+    // A code the countries list lacks: the clerk picks the country before "Aktar".
+    void unknownNationalityAsksTheClerk()
+    {
+        QVERIFY(ac());
+        dialogGelince([this](BelgeOkuDialog *d) {
+            d->setMetin(pasaport(u"UTO"_s).join(u'\n'));
+            QCOMPARE(d->uyruk()->currentIndex(), -1);
+            QCOMPARE(d->baslik("UYRUK")->palette().color(QPalette::WindowText), QColor(Qt::red));
+            aktar(d);
+            QCOMPARE(m_cevap->shown().size(), 1);
+            QVERIFY(m_cevap->shown().first().text.contains(u"UTO"_s));
+            QVERIFY(d->isVisible());
+            d->uyruk()->setCurrentIndex(d->uyruk()->findData(u"NLD"_s));
+            aktar(d);
+        });
+        belge()->ac();
+        QCOMPARE(ds()->value("UYRUK"), u"NLD"_s);
+    }
+
+    // Wrong check digits and an expired document are red; "Aktar" then asks first.
+    void failedChecksAndExpiryInRed()
+    {
+        Belge b;
+        b.expiry = u"200101"_s;
+        QStringList l = MrzOrnek::olustur(b);
+        l[1][19] = l[1][19] == u'1' ? u'2' : u'1'; // birth date's check digit
+        BelgeOkuDialog d({{u"HOLLANDA"_s, u"NLD"_s}}, QDate(2024, 6, 15));
+        d.setMetin(l.join(u'\n'));
+        const QColor red(Qt::red);
+        auto renk = [&d](const QString &f) {
+            return d.baslik(f)->palette().color(QPalette::WindowText);
+        };
+        QCOMPARE(renk("DOGUMTARIHI"), red);
+        QCOMPARE(renk("EXPIRY"), red);
+        QVERIFY(renk("SERINO") != red);
+        QVERIFY(renk("SOYADI") != red);
+        QVERIFY(d.durum()->text().contains(u"Doğum Tarihi"_s));
+        QVERIFY(d.durum()->text().contains(u"süresi dolmuş"_s));
+        d.uyruk()->setCurrentIndex(0);
+        m_cevap->push(QMessageBox::No);
+        d.aktarButton()->click();
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QCOMPARE(m_cevap->shown().size(), 1);
+        QCOMPARE(m_cevap->shown().first().caption, u"Onay"_s);
+
+        d.setMetin(u"P<UTO\nkısa"_s); // no zone: said why, nothing to hand over
+        QVERIFY(!d.aktarButton()->isEnabled());
+        QCOMPARE(d.durum()->palette().color(QPalette::WindowText), red);
+        QVERIFY(!d.durum()->text().isEmpty());
+    }
+
+    // A keyboard-emulating reader types the zone into whatever row has the keyboard: its
+    // speed gives it away, and the zone goes to the dialog instead of the row.
+    void readerTypingIntoARowIsRecognised()
+    {
+        QVERIFY(ac());
+        QWidget *oda = girdi("ODANO");
+        m_w->genelBilgiler()->focusRow("ODANO");
+        ulong an = 1000;
+        for (QChar c : u"21"_s) // the clerk's own typing
+            tus(oda, c, an += 300);
+        const QString zone = pasaport().join(u'\n') + u'\n';
+        QString gelen;
+        dialogGelince([&gelen](BelgeOkuDialog *d) {
+            gelen = d->alan()->toPlainText();
+            aktar(d);
+        });
+        an += 500;
+        for (QChar c : zone)
+            tus(oda, c, an += 8);
+        QTRY_VERIFY(!gelen.isEmpty());
+        QCOMPARE(gelen, pasaport().join(u'\n') + u'\n');
+        QCOMPARE(qobject_cast<QLineEdit *>(oda)->text(), u"21"_s);
+        QCOMPARE(ds()->value("ODANO"), u"21"_s);
+        QCOMPARE(ds()->value("SOYADI"), u"SMITH"_s);
+    }
+
+    // The same characters at a clerk's pace are only typing.
+    void clerkTypingIsLeftAlone()
+    {
+        QVERIFY(ac());
+        QWidget *soyadi = girdi("SOYADI");
+        m_w->genelBilgiler()->focusRow("SOYADI");
+        ulong an = 1000;
+        const QString text = pasaport().first().left(20);
+        for (QChar c : text)
+            tus(soyadi, c, an += 120);
+        QCOMPARE(qobject_cast<QLineEdit *>(soyadi)->text(), text);
+        QVERIFY(!belge()->acikDialog());
+    }
+
+    // A reader on a serial port (here the far end of a pseudo-terminal) sends the zone with
+    // CR/LF: the dialog opens with it by itself.
+    void serialReaderOpensTheDialog()
+    {
+        int master = -1, slave = -1;
+        char name[256] = {};
+        QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
+        QVERIFY(ac());
+        QVERIFY2(belge()->seriPortAc(QString::fromLocal8Bit(name), 9600),
+                 qPrintable(belge()->seriPortHatasi()));
+        QString gelen;
+        dialogGelince([&gelen](BelgeOkuDialog *d) {
+            gelen = d->alan()->toPlainText();
+            aktar(d);
+        });
+        const QByteArray zone = turkKimligi().join(u"\r\n"_s).toLatin1() + "\r\n";
+        QCOMPARE(::write(master, zone.constData(), size_t(zone.size())), ssize_t(zone.size()));
+        QTRY_VERIFY(!gelen.isEmpty());
+        QVERIFY(Mrz::parse(gelen, QDate::currentDate()).has_value());
+        QCOMPARE(ds()->value("TCKIMLIKNO"), u"10000000146"_s);
+        m_w.reset(); // the port closes with the window
+        ::close(slave);
+        ::close(master);
+    }
+
+    void missingSerialPortIsReported()
+    {
+        QVERIFY(ac());
+        QVERIFY(!belge()->seriPortAc(u"/dev/ardemo-no-such-port"_s, 9600));
+        QVERIFY(belge()->seriPortHatasi().contains(u"/dev/ardemo-no-such-port"_s));
+    }
+};
+
+QTEST_MAIN(TestBelgeOku)
+#include "tst_belgeoku.moc"

@@ -1,0 +1,134 @@
+#include "mrzocr.h"
+#include "mrzornek.h"
+#include "mrzresim.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using MrzOrnek::Belge;
+
+Q_DECLARE_METATYPE(MrzResim::Bozma)
+
+namespace {
+
+const QDate kBugun(2024, 6, 15);
+
+QStringList td3()
+{
+    Belge b;
+    b.optional = u"ZE184226B"_s;
+    return MrzOrnek::olustur(b);
+}
+
+QStringList turkKimligi()
+{
+    Belge b;
+    b.format = Mrz::Format::TD1;
+    b.code = u"I"_s;
+    b.state = b.nationality = u"TUR"_s;
+    b.number = u"A15Z03816"_s;
+    b.optional = u"10000000146"_s;
+    b.surname = u"OZTURK"_s;
+    b.given = u"SELIN<BUSRA"_s;
+    b.birth = u"921105"_s;
+    b.expiry = u"310522"_s;
+    return MrzOrnek::olustur(b);
+}
+
+QStringList td2()
+{
+    Belge b;
+    b.format = Mrz::Format::TD2;
+    b.code = u"ID"_s;
+    b.state = b.nationality = u"FRA"_s;
+    b.number = u"X4RTBPFW4"_s;
+    b.surname = u"MARTIN"_s;
+    b.given = u"MAELYS<GAELLE<MARIE"_s;
+    b.birth = u"950701"_s;
+    b.sex = u'F';
+    b.expiry = u"300228"_s;
+    return MrzOrnek::olustur(b);
+}
+
+} // namespace
+
+class TestMrzOcr : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (MrzResim::ocrB().isEmpty())
+            QFAIL("the OCR-B font (fonts-ocr-b) is not installed");
+    }
+
+    // A handful of pictures: each must read back exactly.
+    void readsBack_data()
+    {
+        QTest::addColumn<QStringList>("zone");
+        QTest::addColumn<MrzResim::Bozma>("bozma");
+
+        QTest::newRow("passport, noise") << td3() << MrzResim::Bozma{0, 0, 20, 7};
+        QTest::newRow("Turkish identity card, turned 3 degrees")
+            << turkKimligi() << MrzResim::Bozma{3, 0, 15, 11};
+        QTest::newRow("TD2, blurred and turned back 2 degrees")
+            << td2() << MrzResim::Bozma{-2, 1, 10, 5};
+        QTest::newRow("passport, blur, noise, 1.5 degrees")
+            << td3() << MrzResim::Bozma{1.5, 1, 15, 3};
+    }
+
+    void readsBack()
+    {
+        QFETCH(QStringList, zone);
+        QFETCH(MrzResim::Bozma, bozma);
+        const QImage img = MrzResim::ciz(zone, bozma);
+        const MrzOcr::Sonuc s = MrzOcr::oku(img, kBugun);
+        QVERIFY2(s.hata.isEmpty(), qPrintable(s.hata));
+        QCOMPARE(s.lines, zone);
+        QVERIFY(s.supheli.isEmpty());
+        const auto z = Mrz::parse(s.lines.join(u'\n'), kBugun);
+        QVERIFY(z && z->valid());
+    }
+
+    void noZone()
+    {
+        QImage blank(800, 600, QImage::Format_Grayscale8);
+        blank.fill(255);
+        const MrzOcr::Sonuc s = MrzOcr::oku(blank, kBugun);
+        QVERIFY(s.lines.isEmpty());
+        QVERIFY(s.hata.contains(u"bulunamadı"_s));
+        QVERIFY(!MrzOcr::dosyadanOku(u"/nonexistent/page.png"_s, kBugun).hata.isEmpty());
+    }
+
+    // OCR's text: lines of other print around, fillers dropped or doubled in a run.
+    void alaniSec_data()
+    {
+        QTest::addColumn<QString>("ocr");
+        QTest::addColumn<QStringList>("expected");
+
+        const QStringList z = td3();
+        QTest::newRow("print above, blanks inside")
+            << u"PASSPORT\nERIKSSON ANNA\n"_s + z[0].left(20) + u" "_s + z[0].mid(20) + u"\n\n"_s +
+                   z[1] + u"\n"_s
+            << z;
+        QString kisa = z[0];
+        kisa.remove(30, 3);
+        QString uzun = z[1];
+        uzun.insert(38, u"<<"_s);
+        QTest::newRow("fillers lost and doubled") << kisa + u"\n"_s + uzun << z;
+        const QStringList t = turkKimligi();
+        QTest::newRow("TD1") << u"T.C. KIMLIK KARTI\n"_s + t.join(u'\n') << t;
+        QTest::newRow("nothing like a zone") << u"HELLO\nWORLD"_s << QStringList();
+    }
+
+    void alaniSec()
+    {
+        QFETCH(QString, ocr);
+        Mrz::Format f;
+        QTEST(MrzOcr::alaniSec(ocr, &f), "expected");
+    }
+};
+
+QTEST_MAIN(TestMrzOcr)
+#include "tst_mrzocr.moc"
