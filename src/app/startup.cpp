@@ -1,6 +1,8 @@
 #include "startup.h"
 
+#include "backupsettings.h"
 #include "tfrm_giris.h"
+#include "tfrm_yedekleme.h"
 #include "tfrmanaform.h"
 
 #include <QApplication>
@@ -54,9 +56,21 @@ int run(const QString &programFolder, CredentialStore *credentials)
             QCoreApplication::quit();
         });
     }
-    // A cancelled login leaves no window, and the loop would never return.
-    const int result = mainWindow ? QApplication::exec() : 0;
+    if (!mainWindow)
+        return 0; // a cancelled login leaves no window, and the loop would never return
+    // A failed automatic backup is told at the next start; the day's first start makes one.
+    showPendingBackupFailure(programFolder, mainWindow);
+    if (BackupSettings::due(BackupSettings::read(programFolder), BackupSettings::Moment::Start,
+                            QDate::currentDate())) {
+        if (!runAutomaticBackup(programFolder, mainWindow, QDateTime::currentDateTime()))
+            showPendingBackupFailure(programFolder, mainWindow);
+    }
+    const int result = QApplication::exec();
     delete mainWindow;
+    // After the main window has closed its guest database, so the set holds the day's work.
+    if (BackupSettings::due(BackupSettings::read(programFolder), BackupSettings::Moment::Exit,
+                            QDate::currentDate()))
+        runAutomaticBackup(programFolder, nullptr, QDateTime::currentDateTime());
     return result;
 }
 

@@ -211,7 +211,8 @@ RowCounts restoreAndCount(const QString &backupFile, const QString &scratch,
     try {
         {
             fb::ServiceManager services(QString(), cred.user, cred.password);
-            services.restore(backupFile, scratch);
+            // Counting rows needs no index; the real restore builds them.
+            services.restore(backupFile, scratch, true);
         }
         const RowCounts counts = countRows(scratch, cred);
         QFile::remove(scratch);

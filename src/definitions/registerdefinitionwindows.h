@@ -15,4 +15,5 @@ inline void registerDefinitionWindows(TFrm_DataModule_Firma *firma, TFrm_DataMod
     WindowFactories::set(AnaFormWindow::Countries, f.countries);
     WindowFactories::set(AnaFormWindow::Provinces, f.provinces);
     WindowFactories::set(AnaFormWindow::Districts, f.districts);
+    WindowFactories::set(AnaFormWindow::Backups, f.backups);
 }

@@ -318,6 +318,8 @@ void TFRMANAFORM::buildToolBar()
     menuItem(m_tanimlarMenu, kUlkeTanimlari, AnaFormWindow::Countries);
     m_tanimlarMenu->addSeparator();
     menuItem(m_tanimlarMenu, kCiktiTasarla, AnaFormWindow::ReportTemplates);
+    m_tanimlarMenu->addSeparator();
+    menuItem(m_tanimlarMenu, kYedekleme, AnaFormWindow::Backups);
     addMenuButton(kTanimlar, themeIcon("preferences-system", QStyle::SP_FileDialogListView),
                   m_tanimlarMenu);
     m_toolBar->addSeparator();

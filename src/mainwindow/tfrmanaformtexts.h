@@ -22,6 +22,7 @@ inline const QString kKullaniciTanimlari = QStringLiteral("Kullanıcı Tanımlar
 inline const QString kIlTanimlari = QStringLiteral("İl Tanımları");
 inline const QString kIlceTanimlari = QStringLiteral("İlçe Tanımları");
 inline const QString kUlkeTanimlari = QStringLiteral("Ülke Tanımları");
+inline const QString kYedekleme = QStringLiteral("Yedekleme");
 inline const QString kCiktiTasarla = QStringLiteral("Çıktı Tasarla");
 
 // "Yardım" menu

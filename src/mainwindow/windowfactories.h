@@ -17,6 +17,7 @@ enum class AnaFormWindow {
     Provinces,
     Districts,
     Countries,
+    Backups,
     ReportTemplates,
     UsageHelp,
     About,

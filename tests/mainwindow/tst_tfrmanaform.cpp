@@ -490,7 +490,8 @@ private slots:
                               "Konaklayan Çıkış", "|", "Emniyet Dosyası Oluştur (XML)"}));
         QCOMPARE(texts(m_form->tanimlarMenu()),
                  QStringList({"Tesis Tanımları", "Kullanıcı Tanımları", "|", "İl Tanımları",
-                              "İlçe Tanımları", "Ülke Tanımları", "|", "Çıktı Tasarla"}));
+                              "İlçe Tanımları", "Ülke Tanımları", "|", "Çıktı Tasarla", "|",
+                              "Yedekleme"}));
         QCOMPARE(texts(m_form->kimlikSorgulaMenu()),
                  QStringList({"T.C. Kimlik No Sorgulama", "T.C. Kimlik No Doğrulama", "|",
                               "Yabancı Kimlik No Sorgulama"}));

@@ -128,7 +128,8 @@ bool ServiceManager::backupTo(const QString &database, const Sink &sink)
     return true;
 }
 
-void ServiceManager::restore(const QString &backupFile, const QString &database)
+void ServiceManager::restore(const QString &backupFile, const QString &database,
+                             bool withoutIndexes)
 {
     QByteArray spb;
     try {
@@ -138,7 +139,8 @@ void ServiceManager::restore(const QString &backupFile, const QString &database)
         b->insertString(&st, isc_spb_bkp_file, backupFile.toUtf8().constData());
         b->insertString(&st, isc_spb_dbname, database.toUtf8().constData());
         // Create only: an existing file belongs to someone else and is never replaced.
-        b->insertInt(&st, isc_spb_options, isc_spb_res_create);
+        b->insertInt(&st, isc_spb_options,
+                     isc_spb_res_create | (withoutIndexes ? isc_spb_res_deactivate_idx : 0));
         spb = bufferOf(b.get(), st);
     } catch (const FbException &e) {
         detail::rethrow(e);

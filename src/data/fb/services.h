@@ -28,8 +28,9 @@ public:
     // `sink` returns false to stop (the service is then abandoned); returns false then.
     using Sink = std::function<bool(const char *data, qsizetype size)>;
     bool backupTo(const QString &database, const Sink &sink);
-    // Creates `database` from the backup; fails when a file of that name exists.
-    void restore(const QString &backupFile, const QString &database);
+    // Creates `database` from the backup; fails when a file of that name exists. A scratch
+    // database that is only read once may skip building its indexes.
+    void restore(const QString &backupFile, const QString &database, bool withoutIndexes = false);
 
     // True when the server holds a file of this name (`host:path`), whether or not it is a
     // database it can open: only "no such file" counts as free.
