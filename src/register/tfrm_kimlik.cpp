@@ -292,7 +292,6 @@ void TFrm_Kimlik::onEdited(KimlikGrid *grid, const QString &field, const QVarian
         gridleriYukle(); // nothing to write into
         return;
     }
-    m_degisti = true;
     try {
         ds->setValue(field, value);
         // The first page writes through at once; the second rides along with the next write.
@@ -301,9 +300,11 @@ void TFrm_Kimlik::onEdited(KimlikGrid *grid, const QString &field, const QVarian
             ds->refreshCurrent();
         }
     } catch (const std::exception &e) {
+        // A refused write is dropped and the stored row shown again: nothing left to lose.
         yazilamadi(e);
         return;
     }
+    m_degisti = true;
     if (field == QLatin1String("TCKIMLIKNO"))
         tcKimlikNoDegisti();
 }
