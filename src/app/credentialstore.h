@@ -14,6 +14,9 @@ public:
     // An empty text when there is nothing under the key or no store at all.
     virtual QString read(const QString &key) = 0;
     virtual void remove(const QString &key) = 0;
+    // True once a call found no store at all on this computer (no credential service), as
+    // opposed to a missing entry or a refusal.
+    virtual bool isMissing() const { return false; }
 
     // One entry per facility and user, so signing in elsewhere never overwrites another.
     static QString loginKey(const QString &facility, const QString &user)

@@ -23,12 +23,21 @@ void runToEnd(QKeychain::Job &job)
 
 } // namespace
 
+void KeychainCredentialStore::note(int error)
+{
+    // No Secret Service, KWallet or platform store answered: not a refusal by the user.
+    if (error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented ||
+        error == QKeychain::OtherError)
+        m_missing = true;
+}
+
 bool KeychainCredentialStore::write(const QString &key, const QString &secret)
 {
     QKeychain::WritePasswordJob job(kService);
     job.setKey(key);
     job.setTextData(secret);
     runToEnd(job);
+    note(job.error());
     return job.error() == QKeychain::NoError;
 }
 
@@ -37,6 +46,7 @@ QString KeychainCredentialStore::read(const QString &key)
     QKeychain::ReadPasswordJob job(kService);
     job.setKey(key);
     runToEnd(job);
+    note(job.error());
     return job.error() == QKeychain::NoError ? job.textData() : QString();
 }
 
@@ -45,4 +55,5 @@ void KeychainCredentialStore::remove(const QString &key)
     QKeychain::DeletePasswordJob job(kService);
     job.setKey(key);
     runToEnd(job);
+    note(job.error());
 }

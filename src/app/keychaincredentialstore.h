@@ -12,4 +12,10 @@ public:
     bool write(const QString &key, const QString &secret) override;
     QString read(const QString &key) override;
     void remove(const QString &key) override;
+    bool isMissing() const override { return m_missing; }
+
+private:
+    void note(int error);
+
+    bool m_missing = false;
 };

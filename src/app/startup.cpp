@@ -1,6 +1,8 @@
 #include "startup.h"
 
 #include "backupsettings.h"
+#include "dataset.h"
+#include "termination.h"
 #include "tfrm_giris.h"
 #include "tfrm_yedekleme.h"
 #include "tfrmanaform.h"
@@ -8,10 +10,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cstdio>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +39,20 @@ long peakKilobytes()
 
 namespace StartUp {
 
+void endBySignal(QObject &containers, int signal)
+{
+    QList<fb::DataSet *> dataSets = containers.findChildren<fb::DataSet *>();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        dataSets += w->findChildren<fb::DataSet *>();
+    for (fb::DataSet *ds : std::as_const(dataSets)) {
+        if (ds->state() == fb::DataSet::State::Edit || ds->state() == fb::DataSet::State::Insert)
+            ds->cancel();
+    }
+    // Leaves every loop, modal windows' and message boxes' included; a loop started after
+    // this returns at once, so nothing waits for an answer any more.
+    QCoreApplication::exit(Termination::exitCode(signal));
+}
+
 int run(const QString &programFolder, CredentialStore *credentials)
 {
     // Benchmark only: a signed-in run leaves the desktop's credential store alone.
@@ -43,10 +61,28 @@ int run(const QString &programFolder, CredentialStore *credentials)
     // Owns the data containers for the whole run; the main window goes before them.
     QObject containers;
     QPointer<TFRMANAFORM> mainWindow;
+    int endedBy = 0;
+    std::unique_ptr<QSocketNotifier> signalNotifier;
+    if (Termination::notifyDescriptor() >= 0) {
+        signalNotifier = std::make_unique<QSocketNotifier>(Termination::notifyDescriptor(),
+                                                           QSocketNotifier::Read);
+        QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, [&] {
+            char byte = 0;
+            [[maybe_unused]] const ssize_t n = ::read(Termination::notifyDescriptor(), &byte, 1);
+            if (endedBy != 0)
+                return;
+            endedBy = Termination::requested();
+            endBySignal(containers, endedBy);
+        });
+    }
     {
         TFrm_Giris login(programFolder, credentials, &containers);
         login.exec();
         mainWindow = login.mainWindow();
+    }
+    if (endedBy != 0) {
+        delete mainWindow;
+        return Termination::exitCode(endedBy);
     }
     // Benchmark only: report once the shown main window's first events are handled, and quit.
     if (mainWindow && qEnvironmentVariableIsSet("ARDEMO_BENCH_REPORT_SHOWN")) {
@@ -67,6 +103,8 @@ int run(const QString &programFolder, CredentialStore *credentials)
     }
     const int result = QApplication::exec();
     delete mainWindow;
+    if (endedBy != 0)
+        return Termination::exitCode(endedBy); // a signal asks for a prompt end, not a backup
     // After the main window has closed its guest database, so the set holds the day's work.
     if (BackupSettings::due(BackupSettings::read(programFolder), BackupSettings::Moment::Exit,
                             QDate::currentDate()))

@@ -51,6 +51,12 @@ struct Texts
     const QString wrongUser = QStringLiteral("Yanlış Kullanıcı Adı");
     const QString wrongPassword = QStringLiteral("Yanlış Şifre");
     const QString warningCaption = QStringLiteral("Uyarı");
+    const QString noCredentialStore =
+        QStringLiteral("Bu bilgisayarda şifrelerin güvenle saklanacağı bir şifre kasası yok.");
+    const QString notRemembered =
+        QStringLiteral("Şifre anımsanmayacak; firma kodu ve kullanıcı adı anımsanır.");
+    const QString oldPasswordKept = QStringLiteral(
+        "Daha önce anımsanan şifre olduğu gibi bırakıldı; yeni bir şifre anımsanmaz.");
     const QString loginNotSaved =
         QStringLiteral("Giriş bilgileri Ayarlar klasöründeki Acilis.ini dosyasına yazılamadı.\n"
                        "Program açıldı; bir sonraki girişte bilgiler yeniden yazılmalıdır.");
@@ -259,23 +265,14 @@ void TFrm_Giris::FormShow()
         firmalar->next();
     }
 
-    const QString acilisPath = Settings::acilisPath(m_programFolder);
-    const Settings::RememberedLogin remembered = Settings::readRememberedLogin(acilisPath);
-    if (remembered.animsa == QLatin1String("True"))
+    readRememberedLogin();
+    if (m_rememberedAnimsa == QLatin1String("True"))
         m_animsa->setChecked(true);
-    else if (remembered.animsa == QLatin1String("False"))
+    else if (m_rememberedAnimsa == QLatin1String("False"))
         m_animsa->setChecked(false);
-    m_firmaKodu->setEditText(remembered.firma);
-    m_kullaniciAdi->setText(remembered.kullanici);
-
-    QString password = remembered.sifre;
-    const bool keyed = !remembered.firma.isEmpty() && !remembered.kullanici.isEmpty();
-    if (keyed)
-        m_rememberedKey = CredentialStore::loginKey(remembered.firma, remembered.kullanici);
-    takeOverOldPassword(acilisPath, remembered.firma, remembered.kullanici, password);
-    if (password.isEmpty() && keyed && m_credentials)
-        password = m_credentials->read(m_rememberedKey);
-    m_sifre->setText(password);
+    m_firmaKodu->setEditText(m_rememberedFirma);
+    m_kullaniciAdi->setText(m_rememberedKullanici);
+    m_sifre->setText(m_rememberedPassword);
 
     if (m_animsa->isChecked()) {
         // Without a remembered password a single Enter could not sign in; ask for it instead.
@@ -286,19 +283,48 @@ void TFrm_Giris::FormShow()
     }
 }
 
-void TFrm_Giris::takeOverOldPassword(const QString &acilisPath, const QString &firma,
-                                     const QString &kullanici, const QString &password)
+void TFrm_Giris::setVisible(bool visible)
+{
+    // The credential store answers through an event loop of its own; run inside the first
+    // display, that loop would place and size the window before its layout is done. Ask it
+    // before anything is shown.
+    if (visible && !m_shown)
+        readRememberedLogin();
+    QDialog::setVisible(visible);
+}
+
+void TFrm_Giris::readRememberedLogin()
+{
+    if (m_rememberedRead)
+        return;
+    m_rememberedRead = true;
+    const QString acilisPath = Settings::acilisPath(m_programFolder);
+    const Settings::RememberedLogin remembered = Settings::readRememberedLogin(acilisPath);
+    m_rememberedAnimsa = remembered.animsa;
+    m_rememberedFirma = remembered.firma;
+    m_rememberedKullanici = remembered.kullanici;
+    m_fileSifre = remembered.sifre;
+    m_rememberedPassword = remembered.sifre;
+    const bool keyed = !remembered.firma.isEmpty() && !remembered.kullanici.isEmpty();
+    if (keyed)
+        m_rememberedKey = CredentialStore::loginKey(remembered.firma, remembered.kullanici);
+    takeOverOldPassword(acilisPath);
+    if (m_rememberedPassword.isEmpty() && keyed && m_credentials)
+        m_rememberedPassword = m_credentials->read(m_rememberedKey);
+}
+
+void TFrm_Giris::takeOverOldPassword(const QString &acilisPath)
 {
     // Older versions kept the password itself in Acilis.ini; it moves to the credential store
-    // and leaves the file. A file that cannot be rewritten now is rewritten at the next login.
-    IniFile ini(acilisPath);
-    const QString key = QStringLiteral("SIFRE");
-    if (ini.value(Settings::kLoginSection, key).isEmpty())
+    // and leaves the file. Without a store it stays where it is: nothing is lost unasked. A
+    // file that cannot be rewritten now is rewritten at the next login.
+    if (m_fileSifre.isEmpty() || !m_credentials || m_rememberedKey.isEmpty() ||
+        !m_credentials->write(m_rememberedKey, m_fileSifre))
         return;
-    if (m_credentials && !password.isEmpty() && !firma.isEmpty() && !kullanici.isEmpty())
-        m_credentials->write(CredentialStore::loginKey(firma, kullanici), password);
-    ini.setValue(Settings::kLoginSection, key, QString());
-    ini.save();
+    IniFile ini(acilisPath);
+    ini.setValue(Settings::kLoginSection, QStringLiteral("SIFRE"), QString());
+    if (ini.save())
+        m_fileSifre.clear();
 }
 
 bool TFrm_Giris::checkPassword(const QString &stored, const QString &typed)
@@ -373,25 +399,38 @@ void TFrm_Giris::rememberLogin(bool remember, const QString &firma, const QStrin
                                const QString &password)
 {
     // The file keeps the facility and the user; the password itself goes to the credential
-    // store, so SIFRE is always written empty.
+    // store. Where there is no store, a password an older version left in the file for this
+    // same login stays there; nothing new is written beside it.
+    const QString key = CredentialStore::loginKey(firma, kullanici);
+    bool storeMissing = false;
+    if (m_credentials) {
+        if (!m_rememberedKey.isEmpty() && m_rememberedKey != key)
+            m_credentials->remove(m_rememberedKey);
+        if (remember)
+            storeMissing = !m_credentials->write(key, password) && m_credentials->isMissing();
+        else
+            m_credentials->remove(key);
+    }
+    const bool keepFileSifre = storeMissing && !m_fileSifre.isEmpty() && key == m_rememberedKey;
+
     QString errorText;
     const bool saved = Settings::writeRememberedLogin(
-        Settings::acilisPath(m_programFolder), remember, firma, kullanici, QString(), &errorText);
+        Settings::acilisPath(m_programFolder), remember, firma, kullanici,
+        keepFileSifre ? m_fileSifre : QString(), &errorText);
     if (!saved) {
         m_closing = true;
         Messages::show(this, texts().loginNotSaved + QStringLiteral("\n\n") + errorText,
                        texts().warningCaption, QMessageBox::Warning);
         return;
     }
-    if (!m_credentials)
-        return;
-    const QString key = CredentialStore::loginKey(firma, kullanici);
-    if (!m_rememberedKey.isEmpty() && m_rememberedKey != key)
-        m_credentials->remove(m_rememberedKey);
-    if (remember)
-        m_credentials->write(key, password);
-    else
-        m_credentials->remove(key);
+    if (storeMissing && !m_storeMissingTold) {
+        m_storeMissingTold = true;
+        m_closing = true;
+        Messages::show(this,
+                       texts().noCredentialStore + u'\n' +
+                           (keepFileSifre ? texts().oldPasswordKept : texts().notRemembered),
+                       texts().warningCaption, QMessageBox::Information);
+    }
 }
 
 void TFrm_Giris::cxButton2Click()

@@ -50,6 +50,8 @@ public:
     void cxButton1Click();
     void cxButton2Click();
 
+    void setVisible(bool visible) override;
+
 public slots:
     // Cancel, Escape and the window manager's close all land here; only Cancel may close.
     void reject() override;
@@ -62,8 +64,8 @@ private:
     void buildWindow();
     bool handleKey(QObject *watched, int key);
     bool checkPassword(const QString &stored, const QString &typed);
-    void takeOverOldPassword(const QString &acilisPath, const QString &firma,
-                             const QString &kullanici, const QString &password);
+    void readRememberedLogin();
+    void takeOverOldPassword(const QString &acilisPath);
     void rememberLogin(bool remember, const QString &firma, const QString &kullanici,
                        const QString &password);
     void openWebSite();
@@ -78,6 +80,15 @@ private:
     QPointer<TFRMANAFORM> m_mainWindow;
     QString m_databaseFolder;
     QString m_rememberedKey;
+    // The remembered login as read before the window first shows; its password from the file
+    // of an older version (kept there while no credential store takes it) or from the store.
+    bool m_rememberedRead = false;
+    QString m_rememberedAnimsa;
+    QString m_rememberedFirma;
+    QString m_rememberedKullanici;
+    QString m_fileSifre;
+    QString m_rememberedPassword;
+    bool m_storeMissingTold = false;
     bool m_shown = false;
     bool m_closing = false;
 

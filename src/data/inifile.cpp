@@ -1,7 +1,8 @@
 #include "inifile.h"
 
+#include "safefile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -101,24 +102,12 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     m_lines.insert(insertAt, entry);
 }
 
-bool IniFile::save(QString *errorText) const
+bool IniFile::save(QString *errorText, std::optional<unsigned> mode) const
 {
-    QSaveFile f(m_path);
-    // QSaveFile would not create the folder either; keep the failure explicit.
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (errorText)
-            *errorText = f.errorString();
-        return false;
-    }
     QByteArray data;
     for (const QString &l : m_lines) {
         data += l.toUtf8();
         data += "\r\n";
     }
-    if (f.write(data) != data.size() || !f.commit()) {
-        if (errorText)
-            *errorText = f.errorString();
-        return false;
-    }
-    return true;
+    return writeFileSafely(m_path, data, errorText, mode);
 }

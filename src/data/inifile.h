@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // A small INI reader/writer for the settings files beside the program. Section and key
 // names match without regard to letter case; a value is the text after the first "=",
 // trimmed. Keys are kept exactly as written (blanks included), which Qt's own INI format
@@ -18,9 +20,10 @@ public:
     QString value(const QString &section, const QString &key,
                   const QString &defaultValue = QString()) const;
     void setValue(const QString &section, const QString &key, const QString &value);
-    // Writes the file; creates it but not its folder. Returns false with the system's
-    // description in errorText on failure.
-    bool save(QString *errorText = nullptr) const;
+    // Writes the file safely (the earlier one stays whole on any failure); creates it but not
+    // its folder. `mode` gives the file's bits (0600 for one holding a password); without it
+    // the earlier file's bits are kept. Returns false with the reason in Turkish in errorText.
+    bool save(QString *errorText = nullptr, std::optional<unsigned> mode = std::nullopt) const;
 
 private:
     int findSection(const QString &section) const;

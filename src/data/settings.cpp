@@ -60,7 +60,8 @@ bool writeRememberedLogin(const QString &path, bool remember, const QString &fir
     ini.setValue(kLoginSection, QStringLiteral("FIRMA"), remember ? firma : QString());
     ini.setValue(kLoginSection, QStringLiteral("KULLANICI"), remember ? kullanici : QString());
     ini.setValue(kLoginSection, QStringLiteral("SIFRE"), encoded);
-    return ini.save(errorText);
+    // Only its owner may read a file that holds a password, however it is encoded.
+    return ini.save(errorText, encoded.isEmpty() ? std::nullopt : std::optional<unsigned>(0600));
 }
 
 void removeAlias(const QString &aliasName)

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
@@ -18,6 +20,36 @@ namespace {
 QByteArray encoded(const QString &path)
 {
     return QFile::encodeName(path);
+}
+
+constexpr qsizetype kBufferSize = 64 * 1024;
+
+// The new files not yet renamed or removed, for an end that cannot unwind. Never destroyed:
+// it may be needed while the program's statics are going away.
+struct Unfinished
+{
+    QMutex mutex;
+    QSet<QByteArray> paths;
+};
+
+Unfinished &unfinished()
+{
+    static auto *u = new Unfinished;
+    return *u;
+}
+
+void track(const QString &path)
+{
+    Unfinished &u = unfinished();
+    QMutexLocker lock(&u.mutex);
+    u.paths.insert(encoded(path));
+}
+
+void untrack(const QString &path)
+{
+    Unfinished &u = unfinished();
+    QMutexLocker lock(&u.mutex);
+    u.paths.remove(encoded(path));
 }
 
 void syncFolder(const QString &folder)
@@ -100,6 +132,7 @@ bool SafeFile::open(OpenMode mode)
                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
         if (m_fd >= 0) {
             m_tempPath = candidate;
+            track(m_tempPath);
             break;
         }
         if (errno != EEXIST) {
@@ -117,40 +150,81 @@ bool SafeFile::open(OpenMode mode)
         discard();
         return false;
     }
+    m_buffer.clear();
+    m_bufferStart = 0;
+    m_size = 0;
     return QIODevice::open(mode | Unbuffered);
+}
+
+bool SafeFile::writeOut(const char *data, qint64 len, qint64 at)
+{
+    qint64 done = 0;
+    while (done < len) {
+        const ssize_t n = ::pwrite(m_fd, data + done, static_cast<size_t>(len - done),
+                                   static_cast<off_t>(at + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+            return false;
+        }
+        if (n == 0) {
+            fail(EIO);
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+bool SafeFile::flushBuffer()
+{
+    if (m_buffer.isEmpty())
+        return m_errno == 0;
+    const bool ok = m_errno == 0 && writeOut(m_buffer.constData(), m_buffer.size(), m_bufferStart);
+    m_buffer.clear();
+    return ok;
 }
 
 qint64 SafeFile::writeData(const char *data, qint64 len)
 {
     if (m_fd < 0 || m_errno != 0)
         return -1;
-    qint64 done = 0;
-    while (done < len) {
-        const ssize_t n = ::write(m_fd, data + done, static_cast<size_t>(len - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno);
+    // QIODevice moves pos() past these bytes only after this returns.
+    const qint64 at = pos();
+    if (!m_buffer.isEmpty() &&
+        (m_bufferStart + m_buffer.size() != at || m_buffer.size() + len > kBufferSize) &&
+        !flushBuffer())
+        return -1;
+    if (len >= kBufferSize) {
+        if (!writeOut(data, len, at))
             return -1;
-        }
-        if (n == 0) {
-            fail(EIO);
-            return -1;
-        }
-        done += n;
+    } else {
+        if (m_buffer.isEmpty())
+            m_bufferStart = at;
+        m_buffer.append(data, len);
     }
-    return done;
+    m_size = qMax(m_size, at + len);
+    return len;
 }
 
-bool SafeFile::commit()
+bool SafeFile::seek(qint64 pos)
 {
-    if (m_fd < 0) {
-        if (m_errno == 0)
-            fail(EBADF);
-        QIODevice::close();
+    if (m_fd < 0 || !flushBuffer())
         return false;
-    }
-    bool ok = m_errno == 0;
+    return QIODevice::seek(pos);
+}
+
+qint64 SafeFile::size() const
+{
+    return m_size;
+}
+
+bool SafeFile::finish()
+{
+    if (m_fd < 0)
+        return !m_tempPath.isEmpty() && m_errno == 0;
+    bool ok = flushBuffer();
     if (ok && ::fsync(m_fd) != 0) {
         fail(errno);
         ok = false;
@@ -161,6 +235,18 @@ bool SafeFile::commit()
     }
     m_fd = -1;
     QIODevice::close();
+    return ok;
+}
+
+bool SafeFile::commit()
+{
+    if (m_fd < 0 && m_tempPath.isEmpty()) {
+        if (m_errno == 0)
+            fail(EBADF);
+        QIODevice::close();
+        return false;
+    }
+    bool ok = finish();
     if (ok && ::rename(encoded(m_tempPath).constData(),
                        encoded(QFileInfo(m_path).absoluteFilePath()).constData()) != 0) {
         fail(errno);
@@ -170,6 +256,7 @@ bool SafeFile::commit()
         discard();
         return false;
     }
+    untrack(m_tempPath);
     m_tempPath.clear();
     syncFolder(QFileInfo(m_path).absolutePath());
     return true;
@@ -195,10 +282,21 @@ void SafeFile::discard()
         ::close(m_fd);
         m_fd = -1;
     }
+    m_buffer.clear();
     if (!m_tempPath.isEmpty()) {
         ::unlink(encoded(m_tempPath).constData());
+        untrack(m_tempPath);
         m_tempPath.clear();
     }
+}
+
+void SafeFile::removeAllUnfinished()
+{
+    Unfinished &u = unfinished();
+    QMutexLocker lock(&u.mutex);
+    for (const QByteArray &p : std::as_const(u.paths))
+        ::unlink(p.constData());
+    u.paths.clear();
 }
 
 bool writeFileSafely(const QString &path, const QByteArray &data, QString *error,
@@ -208,6 +306,52 @@ bool writeFileSafely(const QString &path, const QByteArray &data, QString *error
     if (mode)
         file.setPermissions(*mode);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool copyFileSafely(const QString &from, const QString &to, QString *error)
+{
+    const int in = ::open(encoded(from).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st
+    {
+    };
+    if (in < 0 || ::fstat(in, &st) != 0) {
+        const int err = errno;
+        if (in >= 0)
+            ::close(in);
+        if (error)
+            *error = u"%1 dosyası okunamadı: %2"_s.arg(QDir::toNativeSeparators(from),
+                                                       err == ENOENT ? u"Dosya bulunamadı."_s
+                                                                     : systemErrorText(err));
+        return false;
+    }
+    SafeFile file(to);
+    file.setPermissions(st.st_mode & 07777);
+    bool ok = file.open(QIODevice::WriteOnly);
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    int readError = 0;
+    while (ok) {
+        const ssize_t n = ::read(in, chunk.data(), size_t(chunk.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            readError = errno;
+        if (n <= 0)
+            break;
+        ok = file.write(chunk.constData(), n) == n;
+    }
+    ::close(in);
+    if (readError != 0) {
+        if (error)
+            *error = u"%1 dosyası okunamadı: %2"_s.arg(QDir::toNativeSeparators(from),
+                                                       systemErrorText(readError));
+        return false;
+    }
+    if (!ok || !file.commit()) {
         if (error)
             *error = file.errorString();
         return false;

@@ -1,12 +1,12 @@
 #include "xlsworkbookwriter.h"
 
 #include "biffrecord.h"
+#include "safefile.h"
 #include "sharedstringtable.h"
 #include "xlsserial.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QtEndian>
 
@@ -205,7 +205,7 @@ public:
 
     QString baseName = QStringLiteral("Sayfa");
     QString fileName;
-    std::unique_ptr<QSaveFile> target;
+    std::unique_ptr<SafeFile> target;
     std::unique_ptr<QTemporaryFile> spool;
     QByteArray pending;
     QStringList captions;
@@ -214,6 +214,8 @@ public:
     qint64 rows = 0;
     QString error;
     bool failed = false;
+    // The system's error number behind a failed write of libgsf's, for a reason in Turkish.
+    int writeErrno = 0;
 };
 
 bool XlsWorkbookWriterPrivate::fail(const QString &message)
@@ -490,8 +492,12 @@ bool XlsWorkbookWriterPrivate::writeWorkbook(GsfOutput *stream)
     }
 
     auto put = [&](const QByteArray &bytes) {
-        return gsf_output_write(stream, size_t(bytes.size()),
-                                reinterpret_cast<const guint8 *>(bytes.constData()));
+        errno = 0;
+        const bool ok = gsf_output_write(stream, size_t(bytes.size()),
+                                         reinterpret_cast<const guint8 *>(bytes.constData()));
+        if (!ok && writeErrno == 0)
+            writeErrno = errno;
+        return ok;
     };
     if (!put(globals))
         return false;
@@ -559,11 +565,11 @@ bool XlsWorkbookWriter::open(const QString &fileName, const QStringList &columnC
             return d->fail(tr("Bir Excel hücresine en fazla 32767 karakter yazılabilir."));
     }
 
-    d->target = std::make_unique<QSaveFile>(fileName);
+    d->target = std::make_unique<SafeFile>(fileName);
     if (!d->target->open(QIODevice::WriteOnly)) {
         const QString reason = d->target->errorString();
         d->target.reset();
-        return d->systemFailure(reason);
+        return d->fail(reason);
     }
     // Cells wait here until the shared strings, which precede all sheets, are complete.
     d->spool = std::make_unique<QTemporaryFile>();
@@ -620,15 +626,16 @@ bool XlsWorkbookWriter::commit()
     static std::once_flag gsfReady;
     std::call_once(gsfReady, [] { gsf_init(); });
 
-    // libgsf writes through its own stdio stream on a duplicate of the scratch file's
-    // descriptor, so QSaveFile keeps control of where the file finally lands.
-    const int fd = ::dup(int(d->target->handle()));
+    // libgsf writes (and seeks back to the compound file's header) through its own stdio
+    // stream on a duplicate of the new file's descriptor; the safe file then syncs it and
+    // alone decides whether it replaces the target.
+    const int fd = ::dup(d->target->handle());
     FILE *file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (!file) {
         const int err = errno;
         if (fd >= 0)
             ::close(fd);
-        d->systemFailure(qt_error_string(err));
+        d->systemFailure(systemErrorText(err));
         d->releaseFiles();
         return false;
     }
@@ -643,15 +650,26 @@ bool XlsWorkbookWriter::commit()
         if (!stream) {
             ok = d->systemFailure(tr("Excel dosyası oluşturulamadı."));
         } else {
+            d->writeErrno = 0;
             ok = d->writeWorkbook(stream.get());
-            if (!gsf_output_close(stream.get()))
+            // Closing writes the compound file's directory and header.
+            const auto close = [this](GsfOutput *output) {
+                errno = 0;
+                if (gsf_output_close(output))
+                    return true;
+                if (d->writeErrno == 0)
+                    d->writeErrno = errno;
+                return false;
+            };
+            if (!close(stream.get()))
                 ok = false;
-            if (!gsf_output_close(GSF_OUTPUT(compound.get())))
+            if (!close(GSF_OUTPUT(compound.get())))
                 ok = false;
-            if (!gsf_output_is_closed(sink.get()) && !gsf_output_close(sink.get()))
+            if (!gsf_output_is_closed(sink.get()) && !close(sink.get()))
                 ok = false;
             if (!ok && !d->failed) {
-                QString reason = gsfError(stream.get());
+                QString reason =
+                    d->writeErrno != 0 ? systemErrorText(d->writeErrno) : gsfError(stream.get());
                 if (reason.isEmpty())
                     reason = gsfError(GSF_OUTPUT(compound.get()));
                 if (reason.isEmpty())
@@ -665,12 +683,12 @@ bool XlsWorkbookWriter::commit()
     // Buffered bytes may only meet a full disk here.
     errno = 0;
     if (::fflush(file) != 0 && ok)
-        ok = d->systemFailure(qt_error_string(errno));
+        ok = d->systemFailure(systemErrorText(errno));
     if (::fclose(file) != 0 && ok)
-        ok = d->systemFailure(qt_error_string(errno));
+        ok = d->systemFailure(systemErrorText(errno));
 
     if (ok && !d->target->commit())
-        ok = d->systemFailure(d->target->errorString());
+        ok = d->fail(d->target->errorString());
     if (ok)
         d->target.reset();
     d->releaseFiles();

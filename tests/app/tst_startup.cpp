@@ -1,19 +1,28 @@
 #include "ardemoapplication.h"
+#include "database.h"
+#include "dataset.h"
 #include "inifile.h"
 #include "messages.h"
 #include "settings.h"
 #include "startup.h"
+#include "statement.h"
 #include "testdatabase.h"
+#include "tfrm_datamodule.h"
+#include "tfrm_datamodule_firma.h"
 #include "tfrm_giris.h"
 #include "tfrmanaform.h"
+#include "transaction.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <csignal>
 
 namespace {
 
@@ -37,6 +46,7 @@ private slots:
     void init();
     void cancelEndsAtOnce();
     void goodLoginRunsUntilMainWindowCloses();
+    void signalCancelsOpenEditsAndEnds();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -96,6 +106,47 @@ void TestStartUp::goodLoginRunsUntilMainWindowCloses()
     QVERIFY(mainWindowSeen);
     QVERIFY(loginGoneWhileRunning);
     QVERIFY(windows<TFRMANAFORM>().isEmpty());
+}
+
+// What SIGTERM or SIGINT set off on the program's thread: a guest typed but not saved is not
+// saved, a modal window open at that moment closes, and the run ends with 128 + the signal.
+void TestStartUp::signalCancelsOpenEditsAndEnds()
+{
+    Messages::ScriptedAnswers answers;
+    QObject *containers = nullptr;
+    TFrm_DataModule *dm = nullptr;
+    bool modalLeft = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *login = qobject_cast<TFrm_Giris *>(QApplication::activeModalWidget());
+        QVERIFY(login);
+        containers = login->firmaContainer()->parent();
+        dm = login->dataContainer();
+        login->firmaKodu()->setEditText(TestDatabase::kFacility);
+        login->kullaniciAdi()->setText(TestDatabase::kUser);
+        login->sifre()->setText(TestDatabase::kPassword);
+        QTest::mouseClick(login->cxButton1(), Qt::LeftButton);
+        QTimer::singleShot(0, this, [&] {
+            fb::DataSet *k = dm->Tbl_Kimlik;
+            QVERIFY(k->isOpen());
+            k->append();
+            k->setValue(QStringLiteral("ADI"), QStringLiteral("YARIM"));
+            QTimer::singleShot(0, this, [&] { StartUp::endBySignal(*containers, SIGTERM); });
+            QDialog modal;
+            modal.exec();
+            modalLeft = true;
+        });
+    });
+    QCOMPARE(StartUp::run(m_program->path(), nullptr), 128 + SIGTERM);
+    QVERIFY(modalLeft);
+    QVERIFY(windows<TFRMANAFORM>().isEmpty());
+
+    fb::Database db;
+    db.setDatabaseName(m_db->guestPath());
+    db.open();
+    fb::Transaction tr(&db);
+    fb::Statement s(&db, &tr);
+    s.setSql(QStringLiteral("SELECT COUNT(*) FROM KIMLIK"));
+    QCOMPARE(s.fetchAll().first().value(0).toInt(), 0);
 }
 
 int main(int argc, char *argv[])

@@ -24,8 +24,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -43,6 +47,40 @@ public:
     QString read(const QString &key) override { return entries.value(key); }
     void remove(const QString &key) override { entries.remove(key); }
     QHash<QString, QString> entries;
+};
+
+// Answers as the desktop's store does: through an event loop of its own, user input held back.
+class SpinningStore : public MemoryStore
+{
+public:
+    bool write(const QString &key, const QString &secret) override
+    {
+        spin();
+        return MemoryStore::write(key, secret);
+    }
+    QString read(const QString &key) override
+    {
+        spin();
+        return MemoryStore::read(key);
+    }
+
+private:
+    static void spin()
+    {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+};
+
+// A computer without a credential store: nothing can be kept or read.
+class MissingStore : public CredentialStore
+{
+public:
+    bool write(const QString &, const QString &) override { return false; }
+    QString read(const QString &) override { return {}; }
+    void remove(const QString &) override {}
+    bool isMissing() const override { return true; }
 };
 
 // A database folder and a program folder whose Ayarlar/Db_Ayar.ini points at it.
@@ -170,6 +208,9 @@ private slots:
     void settingsNotWritable();
     void credentialStore();
     void oldPasswordMovesToStore();
+    void rememberedLoginKeepsSizeAndPlace();
+    void noCredentialStore_data();
+    void noCredentialStore();
 };
 
 void TestTFrmGiris::window()
@@ -367,8 +408,9 @@ void TestTFrmGiris::remembered()
              qPrintable(QApplication::focusWidget()
                             ? QApplication::focusWidget()->metaObject()->className()
                             : "none"));
-    // A password left in the file by an older version leaves it; the rest stays.
-    QCOMPARE(f.acilis(QStringLiteral("SIFRE")), QString());
+    // Without a credential store, a password an older version left in the file stays there
+    // (a store takes it over: oldPasswordMovesToStore); the rest stays too.
+    QCOMPARE(f.acilis(QStringLiteral("SIFRE")), sifre);
     QCOMPARE(f.acilis(QStringLiteral("ANIMSA")), animsa);
     QCOMPARE(f.acilis(QStringLiteral("FIRMA")), TestDatabase::kFacility);
     QCOMPARE(f.acilis(QStringLiteral("KULLANICI")), TestDatabase::kUser);
@@ -649,6 +691,74 @@ void TestTFrmGiris::oldPasswordMovesToStore()
                  CredentialStore::loginKey(TestDatabase::kFacility, TestDatabase::kUser)),
              TestDatabase::kPassword);
     QCOMPARE(f.acilis(QStringLiteral("SIFRE")), QString());
+}
+
+void TestTFrmGiris::rememberedLoginKeepsSizeAndPlace()
+{
+    Folders f;
+    QSize plainSize;
+    {
+        Login login(f.program.path());
+        QVERIFY(login.showAndActivate());
+        plainSize = login->size();
+    }
+    SpinningStore store;
+    store.entries.insert(CredentialStore::loginKey(TestDatabase::kFacility, TestDatabase::kUser),
+                         TestDatabase::kPassword);
+    f.writeAcilis(QStringLiteral("True"), TestDatabase::kFacility, TestDatabase::kUser, QString());
+    Login login(f.program.path(), &store);
+    QVERIFY(login.showAndActivate());
+    QCOMPARE(login->sifre()->text(), TestDatabase::kPassword);
+    QVERIFY(login->cxButton1()->hasFocus());
+    QCOMPARE(login->size(), plainSize);
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    QVERIFY2((login->frameGeometry().center() - centre).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(login->x()).arg(login->y())));
+}
+
+void TestTFrmGiris::noCredentialStore_data()
+{
+    QTest::addColumn<bool>("oldPassword");
+    QTest::newRow("password of an older version in the file") << true;
+    QTest::newRow("nothing remembered yet") << false;
+}
+
+// The clerk is told once, and what the file had stays.
+void TestTFrmGiris::noCredentialStore()
+{
+    QFETCH(bool, oldPassword);
+    Folders f;
+    MissingStore store;
+    const QString stored = oldPassword ? rememberedEncoding(TestDatabase::kPassword) : QString();
+    f.writeAcilis(QStringLiteral("True"), TestDatabase::kFacility, TestDatabase::kUser, stored);
+    Messages::ScriptedAnswers answers;
+    Login login(f.program.path(), &store);
+    QVERIFY(login.showAndActivate());
+    QCOMPARE(login->sifre()->text(), oldPassword ? TestDatabase::kPassword : QString());
+    QCOMPARE(f.acilis(QStringLiteral("SIFRE")), stored);
+    QVERIFY(answers.shown().isEmpty());
+
+    login->sifre()->setText(TestDatabase::kPassword);
+    login.pressOk();
+    QVERIFY(login->mainWindow());
+    QCOMPARE(answers.shown().size(), 1);
+    const Messages::Shown &box = answers.shown().first();
+    QVERIFY2(box.text.startsWith(QStringLiteral("Bu bilgisayarda şifrelerin güvenle saklanacağı "
+                                                "bir şifre kasası yok.")),
+             qPrintable(box.text));
+    QCOMPARE(box.text.contains(QStringLiteral("olduğu gibi bırakıldı")), oldPassword);
+    QCOMPARE(box.text.contains(QStringLiteral("Şifre anımsanmayacak")), !oldPassword);
+    QCOMPARE(box.icon, QMessageBox::Information);
+    QCOMPARE(f.acilis(QStringLiteral("ANIMSA")), QStringLiteral("True"));
+    QCOMPARE(f.acilis(QStringLiteral("KULLANICI")), TestDatabase::kUser);
+    QCOMPARE(f.acilis(QStringLiteral("SIFRE")), stored);
+    if (oldPassword) {
+        struct stat st
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(f.acilisPath()).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);
+    }
 }
 
 int main(int argc, char *argv[])

@@ -112,6 +112,66 @@ private slots:
         }
     }
 
+    // Writers such as libtiff go back to fill in offsets; small writes are gathered and must
+    // land where they were meant to all the same.
+    void seeksAndSmallWritesLandInPlace()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"x.tif"_s);
+        SafeFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QByteArray expected;
+        for (int i = 0; i < 20000; ++i) {
+            const QByteArray piece = QByteArray::number(i) + ',';
+            QCOMPARE(f.write(piece), qint64(piece.size()));
+            expected += piece;
+        }
+        const QByteArray big(200000, 'b');
+        QCOMPARE(f.write(big), qint64(big.size()));
+        expected += big;
+        QVERIFY(f.seek(4));
+        QCOMPARE(f.write("HEAD"), qint64(4));
+        expected.replace(4, 4, "HEAD");
+        QCOMPARE(f.size(), qint64(expected.size()));
+        QVERIFY(f.seek(f.size()));
+        QCOMPARE(f.write("son"), qint64(3));
+        expected += "son";
+        QVERIFY(f.finish());
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(f.commit());
+        QCOMPARE(readAll(path), expected);
+        QCOMPARE(entries(dir.path()), QStringList{u"x.tif"_s});
+    }
+
+    void copiesWithTheSourceBits()
+    {
+        QTemporaryDir dir;
+        const QString from = dir.filePath(u"DATA.FDB"_s);
+        const QByteArray content(3 << 20, 'd');
+        QVERIFY(writeFileSafely(from, content, nullptr, 0640));
+        QString error;
+        QVERIFY2(copyFileSafely(from, dir.filePath(u"OTEL1.FDB"_s), &error), qPrintable(error));
+        QCOMPARE(readAll(dir.filePath(u"OTEL1.FDB"_s)), content);
+        QCOMPARE(modeOf(dir.filePath(u"OTEL1.FDB"_s)), 0640u);
+        QVERIFY(!copyFileSafely(dir.filePath(u"yok"_s), dir.filePath(u"x"_s), &error));
+        QVERIFY2(error.contains(u"Dosya bulunamadı"_s), qPrintable(error));
+        QVERIFY(!QFile::exists(dir.filePath(u"x"_s)));
+    }
+
+    // An end by a signal that cannot unwind still leaves no scratch file.
+    void unfinishedFilesCanBeRemovedAtOnce()
+    {
+        QTemporaryDir dir;
+        SafeFile f(dir.filePath(u"a.pdf"_s));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(QByteArray(100000, 'p')), qint64(100000));
+        QCOMPARE(entries(dir.path()).size(), 1);
+        SafeFile::removeAllUnfinished();
+        QVERIFY(entries(dir.path()).isEmpty());
+        QVERIFY(!f.commit());
+        QVERIFY(!QFile::exists(dir.filePath(u"a.pdf"_s)));
+    }
+
     void uncommittedFileLeavesNothing()
     {
         QTemporaryDir dir;

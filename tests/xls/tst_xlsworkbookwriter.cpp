@@ -422,7 +422,7 @@ void TestXlsWorkbookWriter::missingFolderFails()
         QVERIFY(!writer.commit());
     }
     QVERIFY(!writer.errorString().isEmpty());
-    QVERIFY2(writer.errorString().contains(qt_error_string(ENOENT)),
+    QVERIFY2(writer.errorString().contains(QStringLiteral("Klasör bulunamadı.")),
              qPrintable(writer.errorString()));
     QVERIFY(!QFile::exists(fileName));
     QVERIFY(filesIn(dir.path()).isEmpty());
@@ -460,7 +460,7 @@ void TestXlsWorkbookWriter::readOnlyFolderFails()
     const bool ok = XlsWorkbookWriter::write(fileName, {QStringLiteral("A")}, {{1}}, &error);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(!ok);
-    QVERIFY2(error.contains(qt_error_string(EACCES)), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("Bu konuma yazma izni yok.")), qPrintable(error));
     QVERIFY(filesIn(folder).isEmpty());
 }
 
@@ -509,7 +509,7 @@ void TestXlsWorkbookWriter::writeErrorMidwayFails()
     ::signal(SIGXFSZ, previous);
 
     QVERIFY(!ok);
-    QVERIFY2(writer.errorString().contains(qt_error_string(EFBIG)),
+    QVERIFY2(writer.errorString().contains(QStringLiteral("Dosya boyutu sınırı aşıldı.")),
              qPrintable(writer.errorString()));
     QVERIFY(writer.errorString().contains(QDir::toNativeSeparators(fileName)));
     QVERIFY(filesIn(dir.path()).isEmpty());

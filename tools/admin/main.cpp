@@ -1,6 +1,7 @@
 // ardemo-admin: set-up, automation and checks from the command line.
 
 #include "commands.h"
+#include "termination.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -27,9 +28,11 @@ void usage(QTextStream &out)
            "      İlk açılış için veri tabanı klasörünü oluşturur (FIRMA.FDB, Bos_Data/DATA.FDB,\n"
            "      tesisin veri tabanı). --write-settings, programın yanındaki\n"
            "      Ayarlar/Db_Ayar.ini dosyasını bu klasörü gösterecek biçimde yazar.\n"
-           "  settings KLASÖR [--user AD] [--password ŞİFRE]\n"
+           "  settings KLASÖR [--user AD] [--password-stdin]\n"
            "      Programın yanındaki Ayarlar/Db_Ayar.ini dosyasını KLASÖR'ü (ya da\n"
            "      sunucu:/yol biçiminde bir sunucudaki klasörü) gösterecek biçimde yazar.\n"
+           "      --password-stdin, veri tabanı şifresini standart girdiden okur (bir\n"
+           "      terminalde sorar); şifre tutan dosyayı yalnızca sahibi okuyabilir.\n"
            "  seed KLASÖR --facility KOD --guests N [--departed M]\n"
            "      Tesisin veri tabanına N örnek konuk ekler; M tanesi ayrılmış olur.\n"
 #ifdef HAVE_ARDEMO_BACKUP
@@ -74,7 +77,7 @@ void usage(QTextStream &out)
 
 } // namespace
 
-int main(int argc, char **argv)
+static int runCommand(int argc, char **argv)
 {
 #ifdef HAVE_ARDEMO_REPORT_BINDING
     if (argc > 1 && qstrcmp(argv[1], "report") == 0)
@@ -137,4 +140,18 @@ int main(int argc, char **argv)
     err << "Bilinmeyen komut: " << command << "\n\n";
     usage(err);
     return 2;
+}
+
+int main(int argc, char **argv)
+{
+    // SIGTERM or SIGINT: the database work under way fails at once, the command unwinds
+    // (removing what it had begun to write) and the tool ends non-zero.
+    Termination::install();
+    Termination::setOnRequest(Termination::shutDownDatabases);
+    const int result = runCommand(argc, argv);
+    if (const int signal = Termination::requested()) {
+        QTextStream(stderr) << "Sinyalle durduruldu; yarım kalan dosyalar silindi.\n";
+        return Termination::exitCode(signal);
+    }
+    return result;
 }

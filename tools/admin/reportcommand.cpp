@@ -6,6 +6,7 @@
 #include "ReportExport.h"
 #include "facility.h"
 #include "fberror.h"
+#include "termination.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -88,7 +89,9 @@ int reportCommand(const QStringList &words, QTextStream &out, QTextStream &err)
         for (const QString &w : report.prepared().warnings)
             err << "Uyarı: " << w << "\n";
         QString error;
-        if (!ReportExport::exportReport(report.prepared(), outPath, *format, &error, {},
+        // A signal stops the export between pages; the earlier file stays as it was.
+        const auto goOn = [](int, int) { return Termination::requested() == 0; };
+        if (!ReportExport::exportReport(report.prepared(), outPath, *format, &error, goOn,
                                         QFileInfo(templatePath).completeBaseName())) {
             err << error << "\n";
             return 1;

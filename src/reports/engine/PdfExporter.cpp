@@ -3,11 +3,11 @@
 #include "ReportPainter.h"
 #include "ReportUnits.h"
 
-#include <QFile>
+#include "safefile.h"
+
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace {
 
@@ -55,17 +55,13 @@ bool PdfExporter::exportToFile(const PreparedReport &report, const QString &path
                                const QString &title)
 {
     // Written without asking when the file exists, as every export of the program does
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("PDF dosyası yazılamadı: %1\n%2").arg(path, file.errorString());
-        return false;
-    }
-    if (!exportToDevice(report, &file, error, title))
-        return false;
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("PDF dosyası yazılamadı: %1\n%2").arg(path, file.errorString());
+    // The PDF writer does not look at what its writes return; the file keeps the first
+    // failure and refuses to replace the earlier file at commit.
+    SafeFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !exportToDevice(report, &file, error, title) ||
+        !file.commit()) {
+        if (error && (file.systemError() != 0 || error->isEmpty()))
+            *error = file.errorString();
         return false;
     }
     return true;

@@ -1,10 +1,10 @@
 #include "PreparedReportFile.h"
 
 #include "GzipCodec.h"
+#include "safefile.h"
 
 #include <QDataStream>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -172,14 +172,7 @@ bool PreparedReportFile::fromData(const QByteArray &data, PreparedReport &report
 bool PreparedReportFile::save(const PreparedReport &report, const QString &path, QString *error)
 {
     const QByteArray data = toData(report);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        if (error)
-            *error =
-                QStringLiteral("Rapor dosyası yazılamadı: %1\n%2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return writeFileSafely(path, data, error);
 }
 
 bool PreparedReportFile::load(const QString &path, PreparedReport &report, QString *error)

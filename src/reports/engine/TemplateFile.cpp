@@ -4,10 +4,10 @@
 #include "ReportLimits.h"
 #include "TemplateReader.h"
 #include "TemplateWriter.h"
+#include "safefile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 TemplateFile::LoadResult TemplateFile::load(const QString &path, ReportTemplate &report)
 {
@@ -67,12 +67,5 @@ bool TemplateFile::save(const ReportTemplate &report, const QString &path, QStri
     QByteArray data = TemplateWriter().write(report);
     if (compressed)
         data = GzipCodec::compress(data);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        if (error)
-            *error =
-                QStringLiteral("Şablon dosyası yazılamadı: %1\n%2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return writeFileSafely(path, data, error);
 }

@@ -5,6 +5,7 @@
 #include "PdfExporter.h"
 #include "ReportPainter.h"
 #include "ReportUnits.h"
+#include "safefile.h"
 #ifdef ARDEMO_HAVE_XLS
 #include "xlsworkbookwriter.h"
 #endif
@@ -15,8 +16,10 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
+
+#include <memory>
+#include <vector>
 
 namespace ReportExport {
 
@@ -29,10 +32,21 @@ bool step(const Progress &progress, int done, int total)
 
 bool writeFile(const QString &path, const QByteArray &data, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    return writeFileSafely(path, data, error);
+}
+
+// A picture through the safe path: the earlier file stays whole when the disk is full.
+bool writeImage(SafeFile &file, const QImage &image, const char *format, QString *error)
+{
+    QImageWriter writer(&file, format);
+    if (!file.open(QIODevice::WriteOnly) || !writer.write(image) || !file.finish()) {
+        // The system's reason where the disk refused; the picture writer's own otherwise.
         if (error)
-            *error = QStringLiteral("Dosya yazılamadı: %1\n%2").arg(path, file.errorString());
+            *error = file.systemError() != 0 ? file.errorString()
+                                             : QStringLiteral("Resim yazılamadı: %1\n%2")
+                                                   .arg(QDir::toNativeSeparators(file.fileName()),
+                                                        writer.errorString());
+        file.cancelWriting();
         return false;
     }
     return true;
@@ -142,12 +156,20 @@ bool writeHtml(const PreparedReport &report, const QString &path, QString *error
             if (item.kind != PagePrimitive::Kind::Picture || item.image.isNull())
                 continue;
             const QString name = QStringLiteral("resim%1.png").arg(++pictureCount);
-            QDir(info.absolutePath()).mkpath(pictureFolder);
-            if (!item.image.save(
-                    QDir(info.absolutePath()).filePath(pictureFolder + QLatin1Char('/') + name),
-                    "PNG")) {
+            if (!QDir(info.absolutePath()).mkpath(pictureFolder)) {
                 if (error)
-                    *error = QStringLiteral("Resim yazılamadı: %1").arg(name);
+                    *error = QStringLiteral("Klasör oluşturulamadı: %1")
+                                 .arg(QDir::toNativeSeparators(
+                                     QDir(info.absolutePath()).filePath(pictureFolder)));
+                return false;
+            }
+            SafeFile picture(
+                QDir(info.absolutePath()).filePath(pictureFolder + QLatin1Char('/') + name));
+            if (!writeImage(picture, item.image, "PNG", error))
+                return false;
+            if (!picture.commit()) {
+                if (error)
+                    *error = picture.errorString();
                 return false;
             }
             xml.writeEmptyElement(QStringLiteral("img"));
@@ -423,7 +445,10 @@ bool writeCsv(const PreparedReport &report, const QString &path, QString *error,
 bool writePictures(const PreparedReport &report, const QString &path, const char *format,
                    QString *error, const Progress &progress)
 {
+    // Every page is written and synced before any earlier file is replaced, so a full disk
+    // on page 5 leaves pages 1 to 4 of the earlier export as they were too.
     const QStringList paths = picturePaths(path, int(report.pages.size()));
+    std::vector<std::unique_ptr<SafeFile>> files;
     for (int i = 0; i < report.pages.size(); ++i) {
         const PreparedPage &page = report.pages[i];
         QImage image(qMax(1, qRound(page.width)), qMax(1, qRound(page.height)),
@@ -433,15 +458,18 @@ bool writePictures(const PreparedReport &report, const QString &path, const char
         ReportPainter::paintPage(painter, page, QRectF(QPointF(0, 0), QSizeF(image.size())),
                                  ReportPainter::Options());
         painter.end();
-        QImageWriter writer(paths[i], format);
-        if (!writer.write(image)) {
-            if (error)
-                *error =
-                    QStringLiteral("Resim yazılamadı: %1\n%2").arg(paths[i], writer.errorString());
+        files.push_back(std::make_unique<SafeFile>(paths[i]));
+        if (!writeImage(*files.back(), image, format, error))
             return false;
-        }
         if (!step(progress, i + 1, int(report.pages.size())))
             return cancelled(error);
+    }
+    for (const auto &file : files) {
+        if (!file->commit()) {
+            if (error)
+                *error = file->errorString();
+            return false;
+        }
     }
     return true;
 }
