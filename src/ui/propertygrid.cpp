@@ -32,7 +32,7 @@ int PropertyGrid::rowHeightFor(const QFont &font)
 {
     const QFontMetrics fm(font);
     const int marks = qMax(0, -fm.tightBoundingRect(QStringLiteral("ÂÇĞİÖŞÜ")).top() - fm.ascent());
-    return fm.height() + 2 * marks + 6;
+    return fm.height() + 2 * marks + 2;
 }
 
 PropertyGrid::PropertyGrid(QWidget *parent) : QTreeWidget(parent)
