@@ -507,6 +507,8 @@ void TFrm_Kimlik::yazilamadi(const std::exception &e)
     fb::DataSet *ds = m_data->Tbl_Kimlik;
     if (Messages::isLockConflict(e) && ds->state() == fb::DataSet::State::Edit) {
         ds->cancel();
+        // The other desk's lock means none of this form's writes to the guest went through.
+        m_degisti = false;
         try {
             ds->refreshCurrent();
         } catch (const std::exception &) {
