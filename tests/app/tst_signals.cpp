@@ -88,7 +88,8 @@ void TstSignals::adminStopsLongWork()
              u"50000000"_s});
     QVERIFY(waitUntil(p, [&] { return holdsOpen(p.processId(), db.guestPath()); }));
     ::kill(pid_t(p.processId()), signal);
-    QVERIFY2(p.waitForFinished(2000), "still running two seconds after the signal");
+    // Generous: a loaded machine must not fail it; a program that ignores the signal never ends.
+    QVERIFY2(p.waitForFinished(20000), "still running long after the signal");
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 128 + signal);
     const QString err = QString::fromUtf8(p.readAllStandardError());
@@ -127,7 +128,8 @@ void TstSignals::programClosesSignedIn()
     QVERIFY2(waitUntil(p, [&] { return QFile::exists(acilis); }),
              qPrintable(QString::fromUtf8(p.readAllStandardError())));
     ::kill(pid_t(p.processId()), signal);
-    QVERIFY2(p.waitForFinished(2000), "still running two seconds after the signal");
+    // Generous: a loaded machine must not fail it; a program that ignores the signal never ends.
+    QVERIFY2(p.waitForFinished(20000), "still running long after the signal");
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 128 + signal);
     // The orderly end, not the emergency one.
