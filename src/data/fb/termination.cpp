@@ -10,6 +10,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
 #include <semaphore.h>
 #include <thread>
 #include <unistd.h>
@@ -65,6 +66,34 @@ int refuseSignalShutdown(const int reason, const int, void *)
     return 1;
 }
 
+sigset_t endingSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
+}
+
+// A handler that interrupts one of the database engine's own threads leaves the engine
+// spinning at the next detach; so the signals stay blocked everywhere and are taken here.
+void receive()
+{
+    const sigset_t set = endingSignals();
+    for (;;) {
+        int signal = 0;
+        if (::sigwait(&set, &signal) == 0)
+            note(signal);
+    }
+}
+
+// Children start with the mask the program had before it blocked the signals.
+void unblockInChild()
+{
+    const sigset_t set = endingSignals();
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 void watch()
 {
     while (::sem_wait(&g_wake) != 0) {
@@ -98,10 +127,16 @@ void install()
             return;
         ::fcntl(g_pipe[1], F_SETFL, O_NONBLOCK);
         ::sem_init(&g_wake, 0, 0);
+        // Before any other thread starts, so that every thread inherits the blocked mask.
+        const sigset_t set = endingSignals();
+        ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+        ::pthread_atfork(nullptr, nullptr, unblockInChild);
         std::thread(watch).detach();
+        std::thread(receive).detach();
 
-        // The library sets its handlers at its first attachment; one that fails at once (a
-        // file name that cannot exist) has it do so now, so that ours go over them.
+        // For a thread that unblocks the signals: the library sets its handlers at its first
+        // attachment; one that fails at once (a file name that cannot exist) has it do so
+        // now, so that ours go over them.
         ISC_STATUS_ARRAY status{};
         fb_shutdown_callback(status, refuseSignalShutdown, fb_shut_confirmation, nullptr);
         isc_db_handle none = 0;

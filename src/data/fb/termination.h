@@ -4,12 +4,13 @@
 
 // SIGTERM and SIGINT end the program in its own orderly way. Left alone, the Firebird library
 // takes both signals, shuts its connections down under the program's feet and lets it run on;
-// here the library is told to leave them to the program, which is told in turn.
+// here the library is told to leave them to the program, which is told in turn. Both signals
+// stay blocked in every thread and are taken by one of this file's own.
 //
-// A program installs this first thing in main(), then either watches notifyDescriptor() in
-// its event loop or looks at requested() between steps of its work. Should the orderly end
-// not come within a grace time, the program's unfinished new files are removed, the database
-// connections shut down, and the program ends at once.
+// A program installs this first thing in main(), before any thread starts, then either watches
+// notifyDescriptor() in its event loop or looks at requested() between steps of its work. Should
+// the orderly end not come within a grace time, the program's unfinished new files are removed, the
+// database connections shut down, and the program ends at once.
 namespace Termination {
 
 // Also ignores SIGXFSZ, so that a file-size limit fails a write (and the file is not
