@@ -12,10 +12,4 @@ function(ardemo_add_test)
     TIMEOUT 600)
 endfunction()
 
-function(ardemo_area_enabled area out)
-  if(area IN_LIST ARDEMO_AREAS)
-    set(${out} TRUE PARENT_SCOPE)
-  else()
-    set(${out} FALSE PARENT_SCOPE)
-  endif()
-endfunction()
+
