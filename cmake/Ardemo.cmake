@@ -13,3 +13,28 @@ function(ardemo_add_test)
 endfunction()
 
 
+# Every target defined under <dir>, its subdirectories included.
+function(ardemo_targets_under dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    ardemo_targets_under(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Warnings on the code we write; headers of Qt and the other libraries come in as system
+# headers, so their warnings stay out.
+function(ardemo_enable_warnings)
+  ardemo_targets_under(${CMAKE_SOURCE_DIR} targets)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      target_compile_options(${t} PRIVATE -Wall -Wextra -Wshadow)
+      if(ARDEMO_WERROR)
+        target_compile_options(${t} PRIVATE -Werror)
+      endif()
+    endif()
+  endforeach()
+endfunction()
