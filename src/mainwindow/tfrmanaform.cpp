@@ -11,6 +11,7 @@
 #include "messages.h"
 #include "platformservices.h"
 #include "propertygrid.h"
+#include "settings.h"
 #include "tfrm_datamodule.h"
 #include "tfrm_datamodule_firma.h"
 #include "tfrmanaformtexts.h"
@@ -685,8 +686,8 @@ void TFRMANAFORM::programdanCikisClick()
 
 void TFRMANAFORM::calistigiKlasorClick()
 {
-    const QString folder =
-        QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    // Where Ayarlar/ and Rapor/ are, which for an installed program is the clerk's own folder.
+    const QString folder = QDir::toNativeSeparators(Settings::programFolder() + QLatin1Char('/'));
     Messages::information(this, kCalistigiKlasorMesaj + u'\n' + folder, kBilgi);
     PlatformServices::openFolder(folder);
 }
