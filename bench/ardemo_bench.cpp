@@ -435,7 +435,7 @@ void reportCases(Run &run)
                  .arg(double(bytes) / 1e6, 0, 'f', 1);
 }
 
-// The program itself, started with the benchmark switch: it signs in, shows the main window
+// The program's benchmark build, started with its options: it signs in, shows the main window
 // with the current guests and prints the moment and its peak memory, then quits.
 void startupCase(Run &run, const QString &program, const QString &login)
 {
@@ -445,12 +445,10 @@ void startupCase(Run &run, const QString &program, const QString &login)
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("ARDEMO_BENCH_LOGIN"), login);
-        env.insert(QStringLiteral("ARDEMO_BENCH_REPORT_SHOWN"), QStringLiteral("1"));
         p.setProcessEnvironment(env);
         QElapsedTimer clock;
         clock.start();
-        p.start(program, {});
+        p.start(program, {QStringLiteral("--login"), login, QStringLiteral("--report-shown")});
         if (!p.waitForStarted(10000))
             throw std::runtime_error("cannot start " + program.toStdString());
         QByteArray out;
@@ -498,7 +496,7 @@ int main(int argc, char **argv)
     const QCommandLineOption notifyDb("notify-db", "folder with the notification facility",
                                       "folder");
     const QCommandLineOption notifyFacility("notify-facility", "its facility code", "code");
-    const QCommandLineOption program("program", "the ardemo program", "path");
+    const QCommandLineOption program("program", "the ardemo-bench-app program", "path");
     const QCommandLineOption login("login", "facility:user:password for the program", "login");
     const QCommandLineOption json("json", "JSON output file", "file");
     const QCommandLineOption repeat("repeat", "repetitions of each case", "n", "5");

@@ -8,34 +8,11 @@
 #include "tfrmanaform.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <cstdio>
-#include <sys/resource.h>
 #include <unistd.h>
-
-namespace {
-
-// Linux keeps the starting process's peak across fork and exec in getrusage's figure, so a
-// large parent would show as ours; the memory map's own high-water mark is this program's.
-long peakKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').first().toLong();
-        }
-    }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-} // namespace
 
 namespace StartUp {
 
@@ -53,10 +30,11 @@ void endBySignal(QObject &containers, int signal)
     QCoreApplication::exit(Termination::exitCode(signal));
 }
 
-int run(const QString &programFolder, CredentialStore *credentials)
+int run(const QString &programFolder, CredentialStore *credentials,
+        const std::optional<Unattended> &unattended)
 {
-    // Benchmark only: a signed-in run leaves the desktop's credential store alone.
-    if (qEnvironmentVariableIsSet("ARDEMO_BENCH_LOGIN"))
+    // An unattended run leaves the desktop's credential store alone.
+    if (unattended)
         credentials = nullptr;
     // Owns the data containers for the whole run; the main window goes before them.
     QObject containers;
@@ -77,6 +55,8 @@ int run(const QString &programFolder, CredentialStore *credentials)
     }
     {
         TFrm_Giris login(programFolder, credentials, &containers);
+        if (unattended)
+            login.signInWhenShown(unattended->firma, unattended->kullanici, unattended->sifre);
         login.exec();
         mainWindow = login.mainWindow();
     }
@@ -84,14 +64,8 @@ int run(const QString &programFolder, CredentialStore *credentials)
         delete mainWindow;
         return Termination::exitCode(endedBy);
     }
-    // Benchmark only: report once the shown main window's first events are handled, and quit.
-    if (mainWindow && qEnvironmentVariableIsSet("ARDEMO_BENCH_REPORT_SHOWN")) {
-        QTimer::singleShot(0, [] {
-            printf("ardemo-bench shown peak_kb=%ld\n", peakKilobytes());
-            fflush(stdout);
-            QCoreApplication::quit();
-        });
-    }
+    if (mainWindow && unattended && unattended->mainWindowShown)
+        QTimer::singleShot(0, unattended->mainWindowShown);
     if (!mainWindow)
         return 0; // a cancelled login leaves no window, and the loop would never return
     // A failed automatic backup is told at the next start; the day's first start makes one.

@@ -226,17 +226,21 @@ void TFrm_Giris::showEvent(QShowEvent *event)
         move(frame.topLeft());
     }
     FormShow();
-    // Benchmark only: "facility:user:password" signs in without a person at the keyboard.
-    const QStringList benchLogin = qEnvironmentVariable("ARDEMO_BENCH_LOGIN").split(u':');
-    if (benchLogin.size() == 3) {
-        QTimer::singleShot(0, this, [this, benchLogin] {
-            m_firmaKodu->setEditText(benchLogin[0]);
-            m_kullaniciAdi->setText(benchLogin[1]);
-            m_sifre->setText(benchLogin[2]);
+    if (m_signInWhenShown.size() == 3) {
+        QTimer::singleShot(0, this, [this] {
+            m_firmaKodu->setEditText(m_signInWhenShown[0]);
+            m_kullaniciAdi->setText(m_signInWhenShown[1]);
+            m_sifre->setText(m_signInWhenShown[2]);
             m_animsa->setChecked(false);
             cxButton1Click();
         });
     }
+}
+
+void TFrm_Giris::signInWhenShown(const QString &firma, const QString &kullanici,
+                                 const QString &sifre)
+{
+    m_signInWhenShown = {firma, kullanici, sifre};
 }
 
 void TFrm_Giris::FormShow()

@@ -45,6 +45,10 @@ public:
     QLabel *webLabel() const { return m_web; }
     QLabel *mailLabel() const { return m_mail; }
 
+    // Signs in with these once shown, without a person at the keyboard: the benchmark's build
+    // and the tests of the whole program drive it so.
+    void signInWhenShown(const QString &firma, const QString &kullanici, const QString &sifre);
+
     void FormCreate();
     void FormShow();
     void cxButton1Click();
@@ -90,6 +94,7 @@ private:
     QString m_rememberedPassword;
     bool m_storeMissingTold = false;
     bool m_shown = false;
+    QStringList m_signInWhenShown;
     bool m_closing = false;
 
     QComboBox *m_firmaKodu = nullptr;

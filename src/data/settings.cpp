@@ -5,15 +5,45 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QStandardPaths>
 #ifdef Q_OS_WIN
 #include <QSettings>
 #endif
 
 namespace Settings {
 
+namespace {
+
+QString ownFolderFor(const QString &installedFolder)
+{
+    if (QFileInfo(installedFolder).isWritable())
+        return installedFolder;
+    // Both programs must find the same folder, so it is named here rather than taken from the
+    // application's name, which carries the version.
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                        QStringLiteral("/ardemo");
+    const QDir installed(installedFolder);
+    for (const QString &sub : {QStringLiteral("Ayarlar"), QStringLiteral("Rapor")}) {
+        QDir(own).mkpath(sub);
+        // A file the clerk has changed or made stays as it is.
+        QDirIterator it(installed.filePath(sub), QDir::Files);
+        while (it.hasNext()) {
+            const QString from = it.next();
+            const QString to = QDir(own).filePath(sub + u'/' + it.fileName());
+            if (!QFileInfo::exists(to) && QFile::copy(from, to))
+                QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+        }
+    }
+    return own;
+}
+
+} // namespace
+
 QString programFolder()
 {
-    return QCoreApplication::applicationDirPath();
+    return ownFolderFor(QCoreApplication::applicationDirPath());
 }
 
 QString dbAyarPath(const QString &programFolder)

@@ -15,6 +15,9 @@ inline const QString kDefaultDbPassword = QStringLiteral("quillbarn");
 
 inline const QString kLoginSection = QStringLiteral("ACILIS");
 
+// The folder holding Ayarlar/ and Rapor/: the program's own folder, or, where the clerk may not
+// write there (an installed program), the clerk's configuration folder "ardemo", which on each
+// call receives the settings and templates of the program's folder that it still lacks.
 QString programFolder();
 QString dbAyarPath(const QString &programFolder);
 QString acilisPath(const QString &programFolder);

@@ -1,6 +1,8 @@
 #include "tfrmanaform.h"
 
+#include "TFrm_DataModule_Rapor.h"
 #include "bandedgrid.h"
+#include "contact.h"
 #include "database.h"
 #include "dataset.h"
 #include "fberror.h"
@@ -9,22 +11,12 @@
 #include "messages.h"
 #include "platformservices.h"
 #include "propertygrid.h"
+#include "settings.h"
 #include "tfrm_datamodule.h"
 #include "tfrm_datamodule_firma.h"
 #include "tfrmanaformtexts.h"
 #include "transaction.h"
-#ifdef ARDEMO_HAVE_REPORTS
-#include "TFrm_DataModule_Rapor.h"
-#endif
-
-#ifdef ARDEMO_HAVE_XLS
 #include "xlsworkbookwriter.h"
-#endif
-#ifdef ARDEMO_HAVE_HELP
-#include "contact.h"
-#include "tfrm_kullanim.h"
-#include "tfrmhakkinda.h"
-#endif
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -161,11 +153,7 @@ QString medeniHalText(const QVariant &v)
 
 QString productWebCaption()
 {
-#ifdef ARDEMO_HAVE_HELP
     return Contact::kProductWeb + kWebPageSuffix;
-#else
-    return QStringLiteral("Ardemo") + kWebPageSuffix;
-#endif
 }
 
 } // namespace
@@ -333,7 +321,6 @@ void TFRMANAFORM::buildToolBar()
     m_yardimMenu = new QMenu(this);
     menuItem(m_yardimMenu, kHakkinda, AnaFormWindow::About);
     m_yardimMenu->addSeparator();
-#ifdef ARDEMO_HAVE_HELP
     connect(m_yardimMenu->addAction(kMakerWebPage), &QAction::triggered, this,
             [] { PlatformServices::openUrl(Contact::makerWebUrl()); });
     connect(m_yardimMenu->addAction(productWebCaption()), &QAction::triggered, this,
@@ -341,12 +328,6 @@ void TFRMANAFORM::buildToolBar()
     m_yardimMenu->addSeparator();
     connect(m_yardimMenu->addAction(kMailGonder), &QAction::triggered, this,
             [] { PlatformServices::openMail(Contact::kEmail, kMailSubject); });
-#else
-    m_yardimMenu->addAction(kMakerWebPage);
-    m_yardimMenu->addAction(productWebCaption());
-    m_yardimMenu->addSeparator();
-    m_yardimMenu->addAction(kMailGonder);
-#endif
     m_yardimMenu->addSeparator();
     connect(m_yardimMenu->addAction(kCalistigiKlasor), &QAction::triggered, this,
             &TFRMANAFORM::calistigiKlasorClick);
@@ -539,17 +520,11 @@ QWidget *TFRMANAFORM::buildDepartedPage()
 
 void TFRMANAFORM::openWindow(AnaFormWindow window)
 {
-    WindowFactories::Factory factory = WindowFactories::get(window);
-#ifdef ARDEMO_HAVE_HELP
-    if (!factory && window == AnaFormWindow::UsageHelp)
-        factory = [](QWidget *parent) -> QDialog * { return new TFrm_Kullanim(parent); };
-    if (!factory && window == AnaFormWindow::About)
-        factory = [](QWidget *parent) -> QDialog * { return new TFRMHAKKINDA(parent); };
-#endif
-    if (!factory) {
-        Messages::information(this, kHazirDegil);
+    const WindowFactories::Factory factory = WindowFactories::get(window);
+    // The program registers every window before the main window exists; a test may register
+    // only the windows it opens.
+    if (!factory)
         return;
-    }
     // Created when opened, gone when closed; it keeps the shared data sets up to date itself.
     std::unique_ptr<QDialog> dialog(factory(this));
     if (dialog)
@@ -662,7 +637,6 @@ void TFRMANAFORM::saveListAs(BandedGrid *grid)
 
 bool TFRMANAFORM::exportToExcel(BandedGrid *grid, const QString &fileName)
 {
-#ifdef ARDEMO_HAVE_XLS
     const QList<BandedGrid::Column> columns = grid->dataColumns();
     QStringList captions;
     for (const BandedGrid::Column &c : columns)
@@ -687,12 +661,6 @@ bool TFRMANAFORM::exportToExcel(BandedGrid *grid, const QString &fileName)
                         QDir::toNativeSeparators(fileName) + u'\n' + reason);
     }
     return ok;
-#else
-    Q_UNUSED(grid);
-    Q_UNUSED(fileName);
-    Messages::information(this, kHazirDegil);
-    return false;
-#endif
 }
 
 void TFRMANAFORM::kayitAraClick()
@@ -718,8 +686,8 @@ void TFRMANAFORM::programdanCikisClick()
 
 void TFRMANAFORM::calistigiKlasorClick()
 {
-    const QString folder =
-        QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    // Where Ayarlar/ and Rapor/ are, which for an installed program is the clerk's own folder.
+    const QString folder = QDir::toNativeSeparators(Settings::programFolder() + QLatin1Char('/'));
     Messages::information(this, kCalistigiKlasorMesaj + u'\n' + folder, kBilgi);
     PlatformServices::openFolder(folder);
 }
@@ -797,16 +765,13 @@ void TFRMANAFORM::listeyiYazdirClick()
 {
     if (!Messages::yetkili(this, Yetki::Incele))
         return;
-#ifdef ARDEMO_HAVE_REPORTS
-    if (m_rapor) {
-        // The data set offers only the rows the list shows, so the print sees those.
-        m_rapor->previewTemplate(
-            m_data->Tbl_Kimlik,
-            TFrm_DataModule_Rapor::templatePath(TFrm_DataModule_Rapor::kAyrilanlar), this);
+    // A test of the lists alone sets no report container.
+    if (!m_rapor)
         return;
-    }
-#endif
-    Messages::information(this, kHazirDegil);
+    // The data set offers only the rows the list shows, so the print sees those.
+    m_rapor->previewTemplate(
+        m_data->Tbl_Kimlik, TFrm_DataModule_Rapor::templatePath(TFrm_DataModule_Rapor::kAyrilanlar),
+        this);
 }
 
 void TFRMANAFORM::ayrilanExceleAktarClick()

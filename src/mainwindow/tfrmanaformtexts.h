@@ -84,7 +84,6 @@ inline const QString kSilinecekYok = QStringLiteral("Silinecek kayıt bulunamad�
 inline const QString kCikisYapilacakYok = QStringLiteral("Çıkış yapılacak kayıt bulunamadı !");
 inline const QString kSilmeSorusu = QStringLiteral("Seçili Kişiyi Silmek İstiyor musunuz?");
 inline const QString kCikisSorusu = QStringLiteral("Programdan çıkmak istiyor musunuz?");
-inline const QString kHazirDegil = QStringLiteral("Bu bölüm henüz hazır değil.");
 inline const QString kSilinemedi = QStringLiteral("Kayıt silinemedi.");
 inline const QString kGeriAlinamadi = QStringLiteral("Çıkış geri alınamadı.");
 inline const QString kDikkat = QStringLiteral("Dikkat");

@@ -7,10 +7,8 @@
 #include <QUrlQuery>
 #include <QWidget>
 
-#ifdef ARDEMO_HAVE_X11
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
-#endif
 
 namespace PlatformServices {
 
@@ -33,7 +31,6 @@ void openFolder(const QString &path)
     QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::toNativeSeparators(path)));
 }
 
-#ifdef ARDEMO_HAVE_X11
 namespace {
 // Only a real X11 session: under the offscreen platform (tests) the keyboard is left alone.
 Display *openDisplay()
@@ -67,14 +64,6 @@ void switchCapsLockOn()
     }
     XCloseDisplay(d);
 }
-#else
-bool isCapsLockOn()
-{
-    return false;
-}
-
-void switchCapsLockOn() {}
-#endif
 
 QRect workArea(const QWidget *widget)
 {

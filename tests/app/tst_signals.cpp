@@ -110,7 +110,8 @@ void TstSignals::programClosesSignedIn()
     QFETCH(int, signal);
     TestDatabase db;
     QVERIFY(db.isValid());
-    ProgramFolder program(u"ardemo"_s);
+    // The program's own start-up and end, signed in from the command line.
+    ProgramFolder program(u"ardemo-bench-app"_s);
     QVERIFY(program.isValid());
     IniFile ini(Settings::dbAyarPath(program.path()));
     ini.setValue(Settings::kDbSection, Settings::kDbFolderKey, db.folder());
@@ -120,10 +121,9 @@ void TstSignals::programClosesSignedIn()
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    env.insert(u"ARDEMO_BENCH_LOGIN"_s, TestDatabase::kFacility + u':' + TestDatabase::kUser +
-                                            u':' + TestDatabase::kPassword);
     p.setProcessEnvironment(env);
-    p.start(program.program(), {});
+    p.start(program.program(), {u"--login"_s, TestDatabase::kFacility + u':' + TestDatabase::kUser +
+                                                  u':' + TestDatabase::kPassword});
     // The login writes Acilis.ini once the main window is up.
     QVERIFY2(waitUntil(p, [&] { return QFile::exists(acilis); }),
              qPrintable(QString::fromUtf8(p.readAllStandardError())));

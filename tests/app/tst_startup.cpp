@@ -12,6 +12,7 @@
 #include "tfrm_giris.h"
 #include "tfrmanaform.h"
 #include "transaction.h"
+#include "windowfactories.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -85,6 +86,7 @@ void TestStartUp::goodLoginRunsUntilMainWindowCloses()
     Messages::ScriptedAnswers answers;
     bool mainWindowSeen = false;
     bool loginGoneWhileRunning = false;
+    QList<int> windowsWithoutFactory;
     QTimer::singleShot(0, this, [&] {
         auto *login = qobject_cast<TFrm_Giris *>(QApplication::activeModalWidget());
         QVERIFY(login);
@@ -97,6 +99,11 @@ void TestStartUp::goodLoginRunsUntilMainWindowCloses()
             loginGoneWhileRunning = windows<TFrm_Giris>().isEmpty();
             const QList<TFRMANAFORM *> mains = windows<TFRMANAFORM>();
             mainWindowSeen = mains.size() == 1 && mains.first()->isVisible();
+            // The main window opens nothing that has no factory; About is the last window.
+            for (int w = 0; w <= int(AnaFormWindow::About); ++w) {
+                if (!WindowFactories::get(AnaFormWindow(w)))
+                    windowsWithoutFactory.append(w);
+            }
             if (!mains.isEmpty())
                 mains.first()->close();
         });
@@ -105,6 +112,7 @@ void TestStartUp::goodLoginRunsUntilMainWindowCloses()
     QVERIFY(answers.shown().isEmpty());
     QVERIFY(mainWindowSeen);
     QVERIFY(loginGoneWhileRunning);
+    QCOMPARE(windowsWithoutFactory, QList<int>());
     QVERIFY(windows<TFRMANAFORM>().isEmpty());
 }
 

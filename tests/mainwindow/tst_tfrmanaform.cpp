@@ -3,6 +3,7 @@
 #include "dataset.h"
 #include "filterheader.h"
 #include "formats.h"
+#include "freexlreader.h"
 #include "guestrows.h"
 #include "kimlikformmodu.h"
 #include "messages.h"
@@ -14,10 +15,7 @@
 #include "tfrm_datamodule_firma.h"
 #include "tfrmanaform.h"
 #include "windowfactories.h"
-#ifdef ARDEMO_HAVE_XLS
-#include "freexlreader.h"
 #include <freexl.h>
-#endif
 
 #include <QDialog>
 #include <QHeaderView>
@@ -503,15 +501,6 @@ private slots:
                               "Kimlik Sorgula", "Excel'e Aktar", "Kayıt Ara"}));
     }
 
-    void windowsNotYetBuiltSaySo()
-    {
-        showForm();
-        WindowFactories::clear();
-        m_form->tanimlarMenu()->actions().first()->trigger();
-        QCOMPARE(m_answers->shown().size(), 1);
-        QCOMPARE(m_answers->shown().first().text, QStringLiteral("Bu bölüm henüz hazır değil."));
-    }
-
     void exitAsksFirst()
     {
         showForm();
@@ -560,7 +549,6 @@ private slots:
         QVERIFY(m_form->grab().save(dir + QStringLiteral("/mainwindow-filtered.png")));
     }
 
-#ifdef ARDEMO_HAVE_XLS
     void exportWritesTheListedRows()
     {
         insertGuests(*m_dm, {{"9", "ŞÜKRÜ", "IŞIK", "0", QDate(2024, 1, 2), QTime(8, 30)},
@@ -602,7 +590,6 @@ private slots:
         QVERIFY(m_answers->shown()[0].text.startsWith(QStringLiteral("Excel dosyası yazılamadı.")));
         QVERIFY(!QFile::exists(file));
     }
-#endif
 
 private:
     void showForm()

@@ -1,6 +1,8 @@
 // ardemo-admin: set-up, automation and checks from the command line.
 
 #include "commands.h"
+#include "notificationcommands.h"
+#include "tckimlikno.h"
 #include "termination.h"
 
 #include <QCoreApplication>
@@ -8,15 +10,7 @@
 #include <QTextStream>
 #include <cstdio>
 
-#ifdef HAVE_ARDEMO_REGISTER_CORE
-#include "tckimlikno.h"
-#endif
-#ifdef HAVE_ARDEMO_NOTIFICATION
-#include "notificationcommands.h"
-#endif
-#ifdef HAVE_ARDEMO_REPORT_BINDING
 int reportMain(int argc, char **argv); // builds its own application: report text needs fonts
-#endif
 
 namespace {
 
@@ -35,42 +29,32 @@ void usage(QTextStream &out)
            "      terminalde sorar); şifre tutan dosyayı yalnızca sahibi okuyabilir.\n"
            "  seed KLASÖR --facility KOD --guests N [--departed M]\n"
            "      Tesisin veri tabanına N örnek konuk ekler; M tanesi ayrılmış olur.\n"
-#ifdef HAVE_ARDEMO_BACKUP
            "  backup KLASÖR --to YEDEK_KLASÖRÜ [--keep N]\n"
            "      Veri tabanlarının denetlenmiş bir yedek setini YEDEK_KLASÖRÜ'nde oluşturur;\n"
            "      son satırda setin klasörünü yazar. --keep N, en yeni N seti bırakır.\n"
            "  restore YEDEK_SETİ KLASÖR [--replace]\n"
            "      Yedek setini KLASÖR'e geri yükler. Klasörde veri tabanı varsa --replace\n"
            "      olmadan reddeder (çıkış 3); --replace ile eskileri kenara alır.\n"
-#endif
-#ifdef HAVE_ARDEMO_REGISTER_CORE
            "  tckn METİN\n"
            "      T.C. Kimlik No denetimi: \"geçerli\" (çıkış 0) ya da \"geçersiz\" (çıkış 1).\n"
            "  mrz\n"
            "      Standart girdideki kimlik belgesi makine okunur alanını JSON olarak yazar:\n"
            "      çıkış 0 doğru, 1 bir denetim hanesi yanlış, 2 girdi makine okunur alan değil.\n"
-#endif
-#ifdef HAVE_ARDEMO_NOTIFICATION
            "  md5ozet\n"
            "      Standart girdideki UTF-8 metnin bildirim özetini yazar (baştaki BOM metne\n"
            "      katılmaz; geçersiz UTF-8 reddedilir, çıkış 2).\n"
-#ifdef HAVE_ARDEMO_NOTIFICATION_DATA
            "  notify --facility KOD --date YYYY-MM-DD [--folder KLASÖR] [--now \"YYYY-MM-DD "
            "HH:MM:SS\"]\n"
            "         [--db VERİ_TABANI_KLASÖRÜ]\n"
            "      Sihirbazın yaptığı gibi kişileri seçer, bildirim dosyasını yazar ve yolunu "
            "verir.\n"
-#endif
            "  verify DOSYA\n"
            "      Bildirim dosyasının düzenini ve özetini denetler.\n"
-#endif
-#ifdef HAVE_ARDEMO_REPORT_BINDING
            "  report --template DOSYA --source current|departed|temp --facility KOD\n"
            "         --out DOSYA.(pdf|html|rtf|xls|xml|csv|txt|bmp|jpg|tif) [--db "
            "VERİ_TABANI_KLASÖRÜ]\n"
            "      Şablonu pencerelerin bağladığı kişilerle hazırlar; çıktının biçimini dosyanın\n"
            "      uzantısı belirler.\n"
-#endif
            "  --help\n"
            "      Bu yardımı gösterir.\n";
 }
@@ -79,10 +63,8 @@ void usage(QTextStream &out)
 
 static int runCommand(int argc, char **argv)
 {
-#ifdef HAVE_ARDEMO_REPORT_BINDING
     if (argc > 1 && qstrcmp(argv[1], "report") == 0)
         return reportMain(argc, argv);
-#endif
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -99,13 +81,10 @@ static int runCommand(int argc, char **argv)
         return settingsCommand(args, out, err);
     if (command == QLatin1String("seed"))
         return seedCommand(args, out, err);
-#ifdef HAVE_ARDEMO_BACKUP
     if (command == QLatin1String("backup"))
         return backupCommand(args, out, err);
     if (command == QLatin1String("restore"))
         return restoreCommand(args, out, err);
-#endif
-#ifdef HAVE_ARDEMO_REGISTER_CORE
     if (command == QLatin1String("tckn")) {
         if (args.size() != 1) {
             err << "Kullanım: ardemo-admin tckn METİN\n";
@@ -118,17 +97,13 @@ static int runCommand(int argc, char **argv)
         in.setEncoding(QStringConverter::Utf8);
         return mrzCommand(in, out, err);
     }
-#endif
-#ifdef HAVE_ARDEMO_NOTIFICATION
     if (command == QLatin1String("md5ozet")) {
         QFile in;
         in.open(stdin, QIODevice::ReadOnly);
         return md5OzetCommand(in, out, err);
     }
-#ifdef HAVE_ARDEMO_NOTIFICATION_DATA
     if (command == QLatin1String("notify"))
         return notifyCommand(args, out, err);
-#endif
     if (command == QLatin1String("verify")) {
         if (args.size() != 1) {
             err << "Kullanım: ardemo-admin verify DOSYA\n";
@@ -136,7 +111,6 @@ static int runCommand(int argc, char **argv)
         }
         return verifyCommand(args.first(), out, err);
     }
-#endif
     err << "Bilinmeyen komut: " << command << "\n\n";
     usage(err);
     return 2;

@@ -19,9 +19,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
-#ifdef ARDEMO_HAVE_KEYCHAIN
 #include <qt6keychain/keychain.h>
-#endif
 
 namespace ExportUi {
 
@@ -49,7 +47,6 @@ bool runWithProgress(QWidget *parent,
     });
 }
 
-#ifdef ARDEMO_HAVE_KEYCHAIN
 QString readPassword(const QString &user)
 {
     QKeychain::ReadPasswordJob job(kKeychainService);
@@ -73,14 +70,6 @@ void writePassword(const QString &user, const QString &password)
     job.start();
     loop.exec();
 }
-#else
-// Without a credential store the password is not remembered
-QString readPassword(const QString &)
-{
-    return {};
-}
-void writePassword(const QString &, const QString &) {}
-#endif
 
 } // namespace
 

@@ -6,9 +6,7 @@
 #include "ReportPainter.h"
 #include "ReportUnits.h"
 #include "safefile.h"
-#ifdef ARDEMO_HAVE_XLS
 #include "xlsworkbookwriter.h"
-#endif
 
 #include <QBuffer>
 #include <QDir>
@@ -328,7 +326,6 @@ bool writeRtf(const PreparedReport &report, const QString &path, QString *error,
 bool writeXls(const PreparedReport &report, const QString &path, QString *error,
               const Progress &progress)
 {
-#ifdef ARDEMO_HAVE_XLS
     const QList<QStringList> rows = allRows(report);
     XlsWorkbookWriter writer;
     auto cells = [](const QStringList &row) {
@@ -365,14 +362,6 @@ bool writeXls(const PreparedReport &report, const QString &path, QString *error,
     }
     step(progress, int(report.pages.size()), int(report.pages.size()));
     return true;
-#else
-    Q_UNUSED(report);
-    Q_UNUSED(path);
-    Q_UNUSED(progress);
-    if (error)
-        *error = QStringLiteral("Excel dışa aktarma bu derlemede yok.");
-    return false;
-#endif
 }
 
 bool writeXmlSpreadsheet(const PreparedReport &report, const QString &path, QString *error,
