@@ -15,11 +15,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QPageLayout>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -576,6 +578,99 @@ private slots:
         canvas->setFocus();
         QTest::keyClick(canvas, Qt::Key_Right);
         QVERIFY(qAbs(doc->object(c)->left - (left + ReportUnits::fromMm(5))) < 0.01);
+    }
+
+    // Every switch preparation honours is in the inspector of the bands it applies to; a
+    // toggle is one step and is kept in the saved layout
+    void bandSwitchesInTheInspector_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("visible") << int(ReportBand::Kind::ReportTitle) << u"visible"_s;
+        QTest::newRow("first page") << int(ReportBand::Kind::PageHeader) << u"printOnFirstPage"_s;
+        QTest::newRow("last page") << int(ReportBand::Kind::PageFooter) << u"printOnLastPage"_s;
+        QTest::newRow("reprint") << int(ReportBand::Kind::GroupHeader) << u"reprintOnNewPage"_s;
+        QTest::newRow("empty detail")
+            << int(ReportBand::Kind::MasterData) << u"printIfDetailEmpty"_s;
+    }
+    void bandSwitchesInTheInspector()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, key);
+        auto d = makeDesigner();
+        d->show();
+        DesignDocument *doc = d->document();
+        const int band = doc->addBand(ReportBand::Kind(kind));
+        doc->selectBand(band);
+        auto *box = qobject_cast<QCheckBox *>(d->inspector()->editor(key));
+        QVERIFY(box);
+        const ReportBand before = *doc->band(band);
+        box->toggle();
+        const ReportBand after = *doc->band(band);
+        QVERIFY(!(after == before));
+        const QString file = m_dir.filePath(u"bant.fr3"_s);
+        QVERIFY(TemplateFile::save(doc->report(), file, nullptr));
+        ReportTemplate reread;
+        QCOMPARE(TemplateFile::load(file, reread).status, TemplateFile::LoadStatus::Loaded);
+        QVERIFY(reread.pages[0].bands[band] == after);
+        doc->undoStack()->undo();
+        QVERIFY(*doc->band(band) == before);
+        doc->undoStack()->redo();
+        QVERIFY(*doc->band(band) == after);
+    }
+
+    void rowCountOfADataBandWithoutData()
+    {
+        auto d = makeDesigner();
+        d->show();
+        DesignDocument *doc = d->document();
+        const int band = doc->addBand(ReportBand::Kind::MasterData);
+        doc->setBandDataSet(band, QString());
+        doc->selectBand(band);
+        auto *rows = qobject_cast<QSpinBox *>(d->inspector()->editor(u"rowCount"_s));
+        QVERIFY(rows);
+        rows->setValue(3);
+        emit rows->editingFinished();
+        QCOMPARE(doc->band(band)->rowCount, 3);
+        doc->undoStack()->undo();
+        QCOMPARE(doc->band(band)->rowCount, 0);
+    }
+
+    // With several objects selected the inspector edits what they share, for all at once
+    void sharedPropertiesOfSeveralObjects()
+    {
+        auto d = makeDesigner();
+        d->show();
+        DesignDocument *doc = d->document();
+        const int data = doc->addBand(ReportBand::Kind::MasterData);
+        const ObjectRef a = doc->addDataField(u"Fr_Rapor"_s, u"ADI"_s);
+        const ObjectRef b = doc->addDataField(u"Fr_Rapor"_s, u"SOYADI"_s);
+        doc->select({a, b});
+        QCOMPARE(d->inspector()->heading(), u"2 nesne seçili"_s);
+        QVERIFY(!d->inspector()->editor(u"name"_s));
+        QVERIFY(!d->inspector()->editor(u"text"_s));
+        auto *bold = qobject_cast<QCheckBox *>(d->inspector()->editor(u"font.bold"_s));
+        QVERIFY(bold);
+        const int steps = doc->undoStack()->count();
+        bold->setChecked(true);
+        QVERIFY(doc->object(a)->font.bold && doc->object(b)->font.bold);
+        QCOMPARE(doc->undoStack()->count(), steps + 1);
+        auto *top = qobject_cast<QDoubleSpinBox *>(d->inspector()->editor(u"top"_s));
+        QVERIFY(top);
+        top->setValue(3);
+        emit top->editingFinished();
+        QCOMPARE(doc->object(a)->top, doc->object(b)->top);
+        QVERIFY(doc->object(a)->top > 0);
+
+        const QString file = m_dir.filePath(u"ortak.fr3"_s);
+        QVERIFY(TemplateFile::save(doc->report(), file, nullptr));
+        ReportTemplate reread;
+        QCOMPARE(TemplateFile::load(file, reread).status, TemplateFile::LoadStatus::Loaded);
+        QVERIFY(reread.pages[0].bands[data].objects[1].font.bold);
+
+        doc->undoStack()->undo();
+        doc->undoStack()->undo();
+        QVERIFY(!doc->object(a)->font.bold && !doc->object(b)->font.bold);
     }
 
     void clickThatMovesNothingChangesNothing_data()

@@ -565,6 +565,18 @@ void DesignDocument::changeObject(const ObjectRef &ref,
     apply(label, [&](ReportTemplate &t) { change(*objectRef(t, ref)); });
 }
 
+void DesignDocument::changeObjects(const QList<ObjectRef> &refs,
+                                   const std::function<void(ReportObject &)> &change,
+                                   const QString &label)
+{
+    apply(label, [&](ReportTemplate &t) {
+        for (const ObjectRef &r : refs) {
+            if (ReportObject *o = objectRef(t, r))
+                change(*o);
+        }
+    });
+}
+
 void DesignDocument::moveSelection(double dx, double dy)
 {
     if (m_selection.isEmpty())

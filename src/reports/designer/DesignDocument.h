@@ -88,6 +88,9 @@ public:
     ObjectRef addDataField(const QString &dataSet, const QString &field, int band = -2);
     void changeObject(const ObjectRef &ref, const std::function<void(ReportObject &)> &change,
                       const QString &label);
+    // The same change on several objects, as one step
+    void changeObjects(const QList<ObjectRef> &refs,
+                       const std::function<void(ReportObject &)> &change, const QString &label);
     void moveSelection(double dx, double dy);
     // Lining up the selection on its first object (edges, centres, size), spreading it with
     // equal gaps (three objects or more), or putting it in front of or behind the others
