@@ -214,6 +214,17 @@ class TestReportExport : public QObject
         return keep.isEmpty() ? m_dir.filePath(name) : QDir(keep).filePath(name);
     }
 
+    // The file an export of `report` writes, by the kind its name gives; empty on failure
+    QByteArray exportedBytes(const PreparedReport &report, const QString &name) const
+    {
+        const QString path = keptPath(name);
+        QString error;
+        if (!ReportExport::exportReport(report, path, *ReportExport::formatForPath(path), &error))
+            qWarning() << error;
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -401,15 +412,7 @@ private slots:
         ReportDataSources sources;
         const PreparedReport report = ReportPreparer(sources).prepare(t);
         QVERIFY2(report.ok(), qPrintable(report.error));
-        auto exported = [&](const QString &name) {
-            const QString path = keptPath(name);
-            QString error;
-            if (!ReportExport::exportReport(report, path, *ReportExport::formatForPath(path),
-                                            &error))
-                qWarning() << error;
-            QFile f(path);
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        };
+        auto exported = [&](const QString &name) { return exportedBytes(report, name); };
 
         QProcess p;
         exported(u"etiket.pdf"_s);
@@ -478,15 +481,7 @@ private slots:
         const PreparedReport report = preparer.prepare(t);
         QVERIFY2(report.ok(), qPrintable(report.error));
         QVERIFY(report.pages.size() >= 2);
-        auto exported = [&](const QString &name) {
-            const QString path = keptPath(name);
-            QString error;
-            if (!ReportExport::exportReport(report, path, *ReportExport::formatForPath(path),
-                                            &error))
-                qWarning() << error;
-            QFile f(path);
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        };
+        auto exported = [&](const QString &name) { return exportedBytes(report, name); };
         const QString captions =
             u"Sıra;Oda No;Adı;Soyadı;Baba Adı;Doğum Tarihi;Uyruğu;T.C. Kimlik No;Kimlik Seri No;"
             "Geliş Tarihi"_s;
