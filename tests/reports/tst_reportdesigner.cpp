@@ -15,11 +15,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QPageLayout>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -431,6 +433,246 @@ private slots:
 
     // A press and release that moves nothing on a template made elsewhere only selects: no
     // step to undo, no change to save, no question at closing.
+    // Three objects of one band lined up from the menu: each arrangement is one step that
+    // undo takes back and redo brings again, and it survives saving the template
+    void arrangeSelection_data()
+    {
+        QTest::addColumn<QString>("action");
+        // Expected left,top,width,height of the three objects after the arrangement
+        QTest::addColumn<QList<QRectF>>("expected");
+        const QRectF a(10, 4, 60, 20), b(100, 20, 40, 10), c(300, 12, 80, 30);
+        QTest::newRow("left") << u"left"_s << QList<QRectF>{a, {10, 20, 40, 10}, {10, 12, 80, 30}};
+        QTest::newRow("right") << u"right"_s << QList<QRectF>{a, {30, 20, 40, 10}, {0, 12, 80, 30}};
+        QTest::newRow("top") << u"top"_s << QList<QRectF>{a, {100, 4, 40, 10}, {300, 4, 80, 30}};
+        QTest::newRow("bottom") << u"bottom"_s
+                                << QList<QRectF>{a, {100, 14, 40, 10}, {300, 0, 80, 30}};
+        QTest::newRow("centres across")
+            << u"hcentre"_s << QList<QRectF>{a, {20, 20, 40, 10}, {0, 12, 80, 30}};
+        QTest::newRow("centres down")
+            << u"vcentre"_s << QList<QRectF>{a, {100, 9, 40, 10}, {300, 0, 80, 30}};
+        QTest::newRow("same width")
+            << u"sameWidth"_s << QList<QRectF>{a, {100, 20, 60, 10}, {300, 12, 60, 30}};
+        QTest::newRow("same height")
+            << u"sameHeight"_s << QList<QRectF>{a, {100, 20, 40, 20}, {300, 12, 80, 20}};
+        // Span 10..380 holds 180 of objects: gaps of 95
+        QTest::newRow("equal spacing")
+            << u"spaceAcross"_s << QList<QRectF>{a, {165, 20, 40, 10}, c};
+    }
+    void arrangeSelection()
+    {
+        QFETCH(QString, action);
+        QFETCH(QList<QRectF>, expected);
+        auto d = makeDesigner();
+        d->show();
+        DesignDocument *doc = d->document();
+        const int data = doc->addBand(ReportBand::Kind::MasterData);
+        doc->setBandHeight(data, 60);
+        QList<ObjectRef> refs;
+        for (const QRectF &r :
+             {QRectF(10, 4, 60, 20), QRectF(100, 20, 40, 10), QRectF(300, 12, 80, 30)}) {
+            ReportObject o = DesignDocument::makeObject(ReportObject::Kind::Memo);
+            o.left = r.left();
+            o.top = r.top();
+            o.width = r.width();
+            o.height = r.height();
+            refs.append(doc->addObject(o, data, true));
+        }
+        doc->select(refs);
+        const ReportTemplate before = doc->report();
+        const int steps = doc->undoStack()->count();
+        d->action(u"arrange."_s + action)->trigger();
+        auto rects = [&](const ReportTemplate &t) {
+            QList<QRectF> out;
+            for (const ReportObject &o : t.pages[0].bands[data].objects)
+                out.append(QRectF(o.left, o.top, o.width, o.height));
+            return out;
+        };
+        QCOMPARE(rects(doc->report()), expected);
+        QCOMPARE(doc->undoStack()->count(), steps + 1);
+
+        const QString file = m_dir.filePath(u"hizala.fr3"_s);
+        QVERIFY(TemplateFile::save(doc->report(), file, nullptr));
+        ReportTemplate reread;
+        QCOMPARE(TemplateFile::load(file, reread).status, TemplateFile::LoadStatus::Loaded);
+        QCOMPARE(rects(reread), expected);
+
+        doc->undoStack()->undo();
+        QVERIFY(doc->report() == before);
+        doc->undoStack()->redo();
+        QCOMPARE(rects(doc->report()), expected);
+    }
+
+    void frontAndBackChangeTheDrawingOrder()
+    {
+        auto d = makeDesigner();
+        d->show();
+        DesignDocument *doc = d->document();
+        const int data = doc->addBand(ReportBand::Kind::MasterData);
+        const ObjectRef a = doc->addDataField(u"Fr_Rapor"_s, u"ADI"_s);
+        doc->addDataField(u"Fr_Rapor"_s, u"SOYADI"_s);
+        const QString name = doc->object(a)->name;
+        doc->select({a});
+        d->action(u"arrange.toFront"_s)->trigger();
+        QCOMPARE(doc->page().bands[data].objects.last().name, name);
+        QCOMPARE(doc->selection(), (QList<ObjectRef>{{0, data, 1}}));
+        d->action(u"arrange.toBack"_s)->trigger();
+        QCOMPARE(doc->page().bands[data].objects.first().name, name);
+        doc->undoStack()->undo();
+        QCOMPARE(doc->page().bands[data].objects.last().name, name);
+        // Already in front: nothing to undo is added
+        const int steps = doc->undoStack()->count();
+        doc->select({{0, data, 1}});
+        d->action(u"arrange.toFront"_s)->trigger();
+        QCOMPARE(doc->undoStack()->count(), steps);
+    }
+
+    // A frame drawn on the empty paper selects what it touches; with Shift it adds. The
+    // right-click menu offers the clipboard and the arrangements; the grid size is the
+    // step of a drag.
+    void frameSelectionMenuAndGridSize()
+    {
+        auto d = makeDesigner();
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        DesignDocument *doc = d->document();
+        const int data = doc->addBand(ReportBand::Kind::MasterData);
+        doc->setBandHeight(data, 80);
+        const ObjectRef a = doc->addDataField(u"Fr_Rapor"_s, u"ADI"_s);
+        const ObjectRef b = doc->addDataField(u"Fr_Rapor"_s, u"SOYADI"_s);
+        const ObjectRef c = doc->addDataField(u"Fr_Rapor"_s, u"ODANO"_s);
+        doc->select({});
+        DesignCanvas *canvas = d->canvas();
+        const QRectF ra = canvas->objectRect(a), rb = canvas->objectRect(b);
+        const QPoint start = (ra.bottomLeft() + QPointF(-3, 10)).toPoint();
+        const QPoint end = (rb.center() + QPointF(0, -2)).toPoint();
+        const int steps = doc->undoStack()->count();
+        QTest::mousePress(canvas, Qt::LeftButton, {}, start);
+        QTest::mouseMove(canvas, end);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, end);
+        QCOMPARE(doc->selection(), (QList<ObjectRef>{a, b}));
+        QCOMPARE(doc->undoStack()->count(), steps);
+        const QRectF rc = canvas->objectRect(c);
+        QTest::mousePress(canvas, Qt::LeftButton, Qt::ShiftModifier,
+                          (rc.bottomRight() + QPointF(3, 10)).toPoint());
+        QTest::mouseMove(canvas, rc.center().toPoint());
+        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::ShiftModifier, rc.center().toPoint());
+        QCOMPARE(doc->selection(), (QList<ObjectRef>{a, b, c}));
+
+        QStringList menu;
+        for (QAction *action : canvas->actions())
+            if (!action->isSeparator())
+                menu << action->objectName();
+        QVERIFY(menu.contains(u"copy"_s) && menu.contains(u"arrange.left"_s) &&
+                menu.contains(u"arrange.toBack"_s));
+        QCOMPARE(canvas->contextMenuPolicy(), Qt::ActionsContextMenu);
+        // A right click on an object outside the selection makes it the selection
+        doc->select({a});
+        QTest::mousePress(canvas, Qt::RightButton, {}, rc.center().toPoint());
+        QCOMPARE(doc->selection(), QList<ObjectRef>{c});
+
+        auto *grid = d->findChild<QDoubleSpinBox *>(u"gridSize"_s);
+        QVERIFY(grid);
+        grid->setValue(5);
+        QCOMPARE(doc->gridStep(), ReportUnits::fromMm(5));
+        const double left = doc->object(c)->left;
+        canvas->setFocus();
+        QTest::keyClick(canvas, Qt::Key_Right);
+        QVERIFY(qAbs(doc->object(c)->left - (left + ReportUnits::fromMm(5))) < 0.01);
+    }
+
+    // Every switch preparation honours is in the inspector of the bands it applies to; a
+    // toggle is one step and is kept in the saved layout
+    void bandSwitchesInTheInspector_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("visible") << int(ReportBand::Kind::ReportTitle) << u"visible"_s;
+        QTest::newRow("first page") << int(ReportBand::Kind::PageHeader) << u"printOnFirstPage"_s;
+        QTest::newRow("last page") << int(ReportBand::Kind::PageFooter) << u"printOnLastPage"_s;
+        QTest::newRow("reprint") << int(ReportBand::Kind::GroupHeader) << u"reprintOnNewPage"_s;
+        QTest::newRow("empty detail")
+            << int(ReportBand::Kind::MasterData) << u"printIfDetailEmpty"_s;
+    }
+    void bandSwitchesInTheInspector()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, key);
+        auto d = makeDesigner();
+        d->show();
+        DesignDocument *doc = d->document();
+        const int band = doc->addBand(ReportBand::Kind(kind));
+        doc->selectBand(band);
+        auto *box = qobject_cast<QCheckBox *>(d->inspector()->editor(key));
+        QVERIFY(box);
+        const ReportBand before = *doc->band(band);
+        box->toggle();
+        const ReportBand after = *doc->band(band);
+        QVERIFY(!(after == before));
+        const QString file = m_dir.filePath(u"bant.fr3"_s);
+        QVERIFY(TemplateFile::save(doc->report(), file, nullptr));
+        ReportTemplate reread;
+        QCOMPARE(TemplateFile::load(file, reread).status, TemplateFile::LoadStatus::Loaded);
+        QVERIFY(reread.pages[0].bands[band] == after);
+        doc->undoStack()->undo();
+        QVERIFY(*doc->band(band) == before);
+        doc->undoStack()->redo();
+        QVERIFY(*doc->band(band) == after);
+    }
+
+    void rowCountOfADataBandWithoutData()
+    {
+        auto d = makeDesigner();
+        d->show();
+        DesignDocument *doc = d->document();
+        const int band = doc->addBand(ReportBand::Kind::MasterData);
+        doc->setBandDataSet(band, QString());
+        doc->selectBand(band);
+        auto *rows = qobject_cast<QSpinBox *>(d->inspector()->editor(u"rowCount"_s));
+        QVERIFY(rows);
+        rows->setValue(3);
+        emit rows->editingFinished();
+        QCOMPARE(doc->band(band)->rowCount, 3);
+        doc->undoStack()->undo();
+        QCOMPARE(doc->band(band)->rowCount, 0);
+    }
+
+    // With several objects selected the inspector edits what they share, for all at once
+    void sharedPropertiesOfSeveralObjects()
+    {
+        auto d = makeDesigner();
+        d->show();
+        DesignDocument *doc = d->document();
+        const int data = doc->addBand(ReportBand::Kind::MasterData);
+        const ObjectRef a = doc->addDataField(u"Fr_Rapor"_s, u"ADI"_s);
+        const ObjectRef b = doc->addDataField(u"Fr_Rapor"_s, u"SOYADI"_s);
+        doc->select({a, b});
+        QCOMPARE(d->inspector()->heading(), u"2 nesne seçili"_s);
+        QVERIFY(!d->inspector()->editor(u"name"_s));
+        QVERIFY(!d->inspector()->editor(u"text"_s));
+        auto *bold = qobject_cast<QCheckBox *>(d->inspector()->editor(u"font.bold"_s));
+        QVERIFY(bold);
+        const int steps = doc->undoStack()->count();
+        bold->setChecked(true);
+        QVERIFY(doc->object(a)->font.bold && doc->object(b)->font.bold);
+        QCOMPARE(doc->undoStack()->count(), steps + 1);
+        auto *top = qobject_cast<QDoubleSpinBox *>(d->inspector()->editor(u"top"_s));
+        QVERIFY(top);
+        top->setValue(3);
+        emit top->editingFinished();
+        QCOMPARE(doc->object(a)->top, doc->object(b)->top);
+        QVERIFY(doc->object(a)->top > 0);
+
+        const QString file = m_dir.filePath(u"ortak.fr3"_s);
+        QVERIFY(TemplateFile::save(doc->report(), file, nullptr));
+        ReportTemplate reread;
+        QCOMPARE(TemplateFile::load(file, reread).status, TemplateFile::LoadStatus::Loaded);
+        QVERIFY(reread.pages[0].bands[data].objects[1].font.bold);
+
+        doc->undoStack()->undo();
+        doc->undoStack()->undo();
+        QVERIFY(!doc->object(a)->font.bold && !doc->object(b)->font.bold);
+    }
+
     void clickThatMovesNothingChangesNothing_data()
     {
         QTest::addColumn<QString>("where");

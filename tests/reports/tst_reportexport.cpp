@@ -6,7 +6,9 @@
 #include "ReportDataSources.h"
 #include "ReportExport.h"
 #include "ReportPreparer.h"
+#include "TemplateFile.h"
 #include "TemplateReader.h"
+#include "TsvDataLoader.h"
 
 #include <QApplication>
 #include <QDir>
@@ -147,6 +149,38 @@ QString readCells(const QString &path, bool *ok)
     return out.join(u'|');
 }
 
+// The kind of the first cell of the first sheet whose text matches, or -1
+int firstCellTypeMatching(const QString &path, const QRegularExpression &pattern)
+{
+    const void *handle = nullptr;
+    if (freexl_open(path.toUtf8().constData(), &handle) != FREEXL_OK)
+        return -1;
+    unsigned int rows = 0;
+    unsigned short cols = 0;
+    freexl_select_active_worksheet(handle, 0);
+    freexl_worksheet_dimensions(handle, &rows, &cols);
+    for (unsigned r = 0; r < rows; ++r) {
+        for (unsigned short c = 0; c < cols; ++c) {
+            FreeXL_CellValue v;
+            if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
+                continue;
+            QString text;
+            if (v.type == FREEXL_CELL_TEXT || v.type == FREEXL_CELL_SST_TEXT)
+                text = QString::fromUtf8(v.value.text_value);
+            else if (v.type == FREEXL_CELL_INT)
+                text = QString::number(v.value.int_value);
+            else if (v.type == FREEXL_CELL_DOUBLE)
+                text = QString::number(v.value.double_value, 'f', 0);
+            if (pattern.match(text).hasMatch()) {
+                freexl_close(handle);
+                return v.type;
+            }
+        }
+    }
+    freexl_close(handle);
+    return -1;
+}
+
 QString decodeRtf(const QByteArray &rtf)
 {
     QString out;
@@ -172,6 +206,24 @@ class TestReportExport : public QObject
 
     QTemporaryDir m_dir;
     PreparedReport m_report;
+
+    // ARDEMO_SCREENSHOT_DIR keeps the files for looking at them
+    QString keptPath(const QString &name) const
+    {
+        const QString keep = qEnvironmentVariable("ARDEMO_SCREENSHOT_DIR");
+        return keep.isEmpty() ? m_dir.filePath(name) : QDir(keep).filePath(name);
+    }
+
+    // The file an export of `report` writes, by the kind its name gives; empty on failure
+    QByteArray exportedBytes(const PreparedReport &report, const QString &name) const
+    {
+        const QString path = keptPath(name);
+        QString error;
+        if (!ReportExport::exportReport(report, path, *ReportExport::formatForPath(path), &error))
+            qWarning() << error;
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 
 private slots:
     void initTestCase()
@@ -244,9 +296,7 @@ private slots:
     void everyKindWritesAReadableFile()
     {
         QFETCH(QString, name);
-        // ARDEMO_SCREENSHOT_DIR keeps the files for looking at them
-        const QString keep = qEnvironmentVariable("ARDEMO_SCREENSHOT_DIR");
-        const QString path = keep.isEmpty() ? m_dir.filePath(name) : QDir(keep).filePath(name);
+        const QString path = keptPath(name);
         // An existing file is replaced without a question
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
@@ -295,7 +345,9 @@ private slots:
                 QCOMPARE(images.size(), int(m_report.pages.size()));
                 QVERIFY(
                     !QImageReader(QFileInfo(path).dir().filePath(images.first())).read().isNull());
-                QVERIFY(bytes.contains("<col style=\"width:"));
+                // Texts stand at their places with their objects' widths, not cut to a column
+                QVERIFY(bytes.contains("width:296.0px"));
+                QVERIFY(bytes.contains("class=\"page\" id=\"sayfa2\""));
             } else {
                 QVERIFY(bytes.contains("ss:Type=\"Number\">100<"));
             }
@@ -343,6 +395,174 @@ private slots:
             }
             break;
         }
+        }
+    }
+
+    // Tags in a text object that allows them are drawn as formatting in every output; the
+    // tags themselves are printed nowhere
+    void taggedTextIsFormattedNotPrinted()
+    {
+        const QString xml = uR"(<TfrxReport><TfrxReportPage Name="P">
+<TfrxReportTitle Name="R" Top="0" Height="60" Width="700">
+<TfrxMemoView Name="T" Left="0" Top="0" Width="400" Height="50" AllowHTMLTags="True" Font.Height="-20"
+ Text="&lt;b&gt;KALIN&lt;/b&gt; ve &lt;i&gt;eğik&lt;/i&gt;&lt;br&gt;&lt;font color=&quot;#FF0000&quot;&gt;KIRMIZI&lt;/font&gt; H&lt;sub&gt;2&lt;/sub&gt;O"/>
+</TfrxReportTitle></TfrxReportPage></TfrxReport>)"_s;
+        ReportTemplate t;
+        QVERIFY(TemplateReader().read(xml.toUtf8(), t, nullptr));
+        ReportDataSources sources;
+        const PreparedReport report = ReportPreparer(sources).prepare(t);
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        auto exported = [&](const QString &name) { return exportedBytes(report, name); };
+
+        QProcess p;
+        exported(u"etiket.pdf"_s);
+        p.start(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, keptPath(u"etiket.pdf"_s), u"-"_s});
+        QVERIFY(p.waitForFinished());
+        const QString pdf = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(pdf.contains(u"KALIN ve eğik"_s) && pdf.contains(u"KIRMIZI"_s), qPrintable(pdf));
+        QVERIFY2(!pdf.contains(u'<') && !pdf.contains(u"font"_s), qPrintable(pdf));
+
+        // Red letters on the picture: the colour tag was drawn
+        exported(u"etiket.bmp"_s);
+        const QImage image(keptPath(u"etiket.bmp"_s));
+        QVERIFY(!image.isNull());
+        int red = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+            }
+        QVERIFY(red > 20);
+
+        QXmlStreamReader html(exported(u"etiket.html"_s));
+        QString boldText, text;
+        int breaks = 0;
+        while (!html.atEnd()) {
+            html.readNext();
+            if (html.isStartElement() && html.name() == u"br"_s)
+                ++breaks;
+            if (html.isStartElement() && html.name() == u"span"_s &&
+                html.attributes().value(u"style"_s).contains(u"font-weight:bold"_s))
+                boldText = html.readElementText();
+            if (html.isCharacters())
+                text += html.text();
+        }
+        QVERIFY2(!html.hasError(), qPrintable(html.errorString()));
+        QCOMPARE(boldText, u"KALIN"_s);
+        QCOMPARE(breaks, 1);
+        QVERIFY(text.contains(u"KIRMIZI"_s) && !text.contains(u'<'));
+
+        const QByteArray rtf = exported(u"etiket.rtf"_s);
+        QVERIFY2(rtf.contains("{\\b KALIN}") && rtf.contains("\\sub 2}") &&
+                     rtf.contains("\\red255\\green0\\blue0;"),
+                 rtf.constData());
+        QVERIFY(!decodeRtf(rtf).contains(u"<b>"_s));
+
+        const QString csv = Cp1254::decode(exported(u"etiket.csv"_s));
+        QVERIFY2(csv.contains(u"KALIN ve eğik KIRMIZI H2O"_s), qPrintable(csv));
+        QVERIFY(!csv.contains(u'<'));
+    }
+
+    // A list exported from the notification's guest list: the columns of the page, one after
+    // the other, with the titles over them merged and frames kept
+    void exportsKeepTheListsColumns()
+    {
+        const QString root = qEnvironmentVariable("ARDEMO_SOURCE_DIR");
+        ReportTemplate t;
+        QCOMPARE(TemplateFile::load(root + u"/resources/Rapor/Egm.fr3"_s, t).status,
+                 TemplateFile::LoadStatus::Loaded);
+        ReportDataSources sources;
+        TsvDataLoader loader;
+        QString error;
+        QVERIFY2(loader.load(root + u"/tests/reports/data/guests_egm.tsv"_s, sources, &error),
+                 qPrintable(error));
+        ReportPreparer preparer(sources);
+        preparer.setNow(loader.now());
+        const PreparedReport report = preparer.prepare(t);
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        QVERIFY(report.pages.size() >= 2);
+        auto exported = [&](const QString &name) { return exportedBytes(report, name); };
+        const QString captions =
+            u"Sıra;Oda No;Adı;Soyadı;Baba Adı;Doğum Tarihi;Uyruğu;T.C. Kimlik No;Kimlik Seri No;"
+            "Geliş Tarihi"_s;
+
+        const QString csv = Cp1254::decode(exported(u"egm.csv"_s));
+        QVERIFY2(csv.contains(captions + u"\r\n"_s), qPrintable(csv.left(600)));
+        QVERIFY(!csv.contains(u";;;;;;;;;;"_s));
+
+        QVERIFY(!exported(u"egm.xls"_s).isEmpty());
+        bool ok = false;
+        const QString xlsCells = readCells(keptPath(u"egm.xls"_s), &ok);
+        QVERIFY(ok);
+        QVERIFY2(xlsCells.contains(QString(captions).replace(u';', u'|')), qPrintable(xlsCells));
+        // Identity numbers keep every digit as text; room numbers are numbers
+        const int idType =
+            firstCellTypeMatching(keptPath(u"egm.xls"_s), QRegularExpression(u"^\\d{11}$"_s));
+        QVERIFY(idType == FREEXL_CELL_TEXT || idType == FREEXL_CELL_SST_TEXT);
+        const int roomType =
+            firstCellTypeMatching(keptPath(u"egm.xls"_s), QRegularExpression(u"^\\d{3}$"_s));
+        QVERIFY(roomType == FREEXL_CELL_INT || roomType == FREEXL_CELL_DOUBLE);
+
+        // The spreadsheet XML read back: merged title, frames, fills, page breaks
+        QXmlStreamReader xml(exported(u"egm.xml"_s));
+        QHash<QString, QString> borderedStyles;
+        QString style, titleMerge, captionStyle;
+        int breaks = 0;
+        QStringList row, captionRow;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            const auto a = xml.attributes();
+            if (xml.isStartElement() && xml.name() == u"Style"_s)
+                style = a.value(u"ss:ID"_s).toString();
+            if (xml.isStartElement() && xml.name() == u"Border"_s)
+                borderedStyles[style] += a.value(u"ss:Position"_s).toString();
+            if (xml.isStartElement() && xml.name() == u"Interior"_s)
+                borderedStyles[style] += u"+fill"_s;
+            if (xml.isStartElement() && xml.name() == u"RowBreak"_s)
+                ++breaks;
+            if (xml.isStartElement() && xml.name() == u"Row"_s)
+                row.clear();
+            if (xml.isStartElement() && xml.name() == u"Cell"_s) {
+                row << a.value(u"ss:Index"_s).toString();
+                if (captionStyle.isEmpty())
+                    captionStyle = a.value(u"ss:StyleID"_s).toString();
+                style = a.value(u"ss:StyleID"_s).toString();
+                titleMerge = a.value(u"ss:MergeAcross"_s).toString();
+            }
+            if (xml.isStartElement() && xml.name() == u"Data"_s) {
+                const QString text = xml.readElementText();
+                if (text == u"Konaklayan Misafir Listesi"_s)
+                    QVERIFY2(titleMerge.toInt() >= 3, qPrintable(titleMerge));
+                if (text == u"Sıra"_s) {
+                    captionRow = row;
+                    QCOMPARE(borderedStyles.value(style), u"LeftRightTopBottom+fill"_s);
+                }
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(breaks, int(report.pages.size()) - 1);
+        QCOMPARE(captionRow, QStringList{u"1"_s});
+
+        // Text: the A4 list within the line width, each caption at its place
+        const QString text = Cp1254::decode(exported(u"egm.txt"_s));
+        int widest = 0;
+        for (const QString &line : text.split(u"\r\n"_s))
+            widest = qMax(widest, int(line.size()));
+        QVERIFY2(widest <= 136 && widest > 120, qPrintable(QString::number(widest)));
+        QVERIFY(text.contains(QRegularExpression(u"Kimlik No +Kimlik Seri No +Geliş Tarihi"_s)));
+        ReportExport::TextLayout narrow;
+        narrow.lineWidth = 80;
+        narrow.linesPerPage = 72;
+        narrow.formFeeds = true;
+        narrow.condensed = true;
+        const QByteArray printed = ReportExport::plainText(report, narrow);
+        QVERIFY(printed.startsWith("\x1b@\x0f") && printed.endsWith("\x12"));
+        QCOMPARE(printed.count('\f'), report.pages.size() - 1);
+        for (const QByteArray &page : printed.mid(3, printed.size() - 4).split('\f')) {
+            const QList<QByteArray> lines = page.split('\n');
+            QCOMPARE((lines.size() - 1) % 72, 0);
+            for (const QByteArray &line : lines)
+                QVERIFY2(line.size() <= 81, line.constData());
         }
     }
 

@@ -56,6 +56,7 @@ private slots:
     void exportsPdf();
     void findsTextAcrossPages_data();
     void findsTextAcrossPages();
+    void findMarksEveryHitOfThePage();
     void outlineListsPages();
     void savedReportOpensAsItWas();
     void pageSetupAnnouncesLayout();
@@ -235,6 +236,35 @@ void TestReportPreviewWidget::findsTextAcrossPages()
             QVERIFY(preview.highlight().isNull());
         }
     }
+}
+
+// Every hit on the shown page is marked, the current one most; the next find moves the
+// current mark along the same hits
+void TestReportPreviewWidget::findMarksEveryHitOfThePage()
+{
+    PreparedReport report = threePages();
+    for (int row = 1; row <= 2; ++row) {
+        PagePrimitive text;
+        text.kind = PagePrimitive::Kind::Text;
+        text.rect = QRectF(40, 40 + 30 * row, 300, 20);
+        text.text = QStringLiteral("Misafir %1 Çağlayan").arg(row);
+        report.pages[0].items.append(text);
+    }
+    ReportPreviewWidget preview;
+    preview.resize(900, 700);
+    preview.setReport(report);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    const QList<QRectF> all{QRectF(40, 40, 300, 20), QRectF(40, 70, 300, 20),
+                            QRectF(40, 100, 300, 20)};
+    QVERIFY(preview.findText(QStringLiteral("çağlayan")));
+    QCOMPARE(preview.hits(), all);
+    QCOMPARE(preview.highlight(), all[0]);
+    QVERIFY(preview.findText(QStringLiteral("çağlayan")));
+    QCOMPARE(preview.hits(), all);
+    QCOMPARE(preview.highlight(), all[1]);
+    QVERIFY(!preview.findText(QStringLiteral("Öztürk")));
+    QVERIFY(preview.hits().isEmpty());
 }
 
 void TestReportPreviewWidget::outlineListsPages()

@@ -245,6 +245,33 @@ private slots:
         }
     }
 
+    // A template saved from the designer under a new name, in a folder made meanwhile, is
+    // in the window when the designer closes: folder in the tree, file listed and chosen
+    void templateSavedInTheDesignerIsListedAtOnce()
+    {
+        TFRMTANIMLIRAPOR w(m_rapor.get(), m_dm.get());
+        w.show();
+        w.setCurrentFolder(m_dir.filePath(u"baska"_s));
+        w.chooseFile(u"liste.fr3"_s);
+        const QString target = m_dir.filePath(u"baska/yeni klasör/Günlük Liste.fr3"_s);
+        m_rapor->runModal = [&](QDialog &dialog) {
+            auto *designer = qobject_cast<ReportDesignerDialog *>(&dialog);
+            QVERIFY(designer);
+            QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+            QVERIFY(designer->saveAs(target));
+        };
+        Messages::ScriptedAnswers answers;
+        w.cxButton1Click();
+        QVERIFY(QFile::exists(target));
+        QCOMPARE(w.currentFolder(), QFileInfo(target).absolutePath());
+        QCOMPARE(w.listedFiles(), QStringList{u"Günlük Liste.fr3"_s});
+        QCOMPARE(w.chosenName(), u"Günlük Liste.fr3"_s);
+        QCOMPARE(w.chosenPath(), target);
+        QTreeWidgetItem *current = w.folderTree()->currentItem();
+        QVERIFY(current);
+        QCOMPARE(current->text(0), u"yeni klasör"_s);
+    }
+
     void onlyKapatCloses()
     {
         TFRMTANIMLIRAPOR w(m_rapor.get(), m_dm.get());

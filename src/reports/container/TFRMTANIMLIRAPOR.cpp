@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileIconProvider>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -107,6 +108,15 @@ TFRMTANIMLIRAPOR::TFRMTANIMLIRAPOR(TFrm_DataModule_Rapor *rapor, TFrm_DataModule
     connect(m_tasarla, &QPushButton::clicked, this, &TFRMTANIMLIRAPOR::cxButton1Click);
     connect(m_ciktiAl, &QPushButton::clicked, this, &TFRMTANIMLIRAPOR::cxButton2Click);
     connect(m_kapat, &QPushButton::clicked, this, &TFRMTANIMLIRAPOR::cxButton3Click);
+    // A template saved from the designer is listed and chosen at once, in whatever folder
+    // it was saved; folders made meanwhile appear in the tree
+    if (m_rapor)
+        connect(m_rapor, &TFrm_DataModule_Rapor::templateSaved, this, [this](const QString &path) {
+            const QFileInfo saved(path);
+            m_tree->clear();
+            setCurrentFolder(saved.absolutePath());
+            chooseFile(saved.fileName());
+        });
     fillDrives();
 }
 

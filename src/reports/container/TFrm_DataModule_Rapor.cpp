@@ -107,9 +107,10 @@ void TFrm_DataModule_Rapor::openDesigner(FrxReport &report, QWidget *parent)
     dialog.runModal = runModal;
     // What was saved is the report object's template from then on
     connect(&dialog, &ReportDesignerDialog::saved, &dialog,
-            [&report, &dialog](const QString &path) {
+            [this, &report, &dialog](const QString &path) {
                 report.reportTemplate() = dialog.document()->report();
                 report.setFileName(path);
+                emit templateSaved(path);
             });
     runModal(dialog);
 }

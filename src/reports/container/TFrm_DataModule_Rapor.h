@@ -54,6 +54,10 @@ public:
     // Without one, design shows the template in the preview with a note saying so.
     std::function<void(FrxReport &, QWidget *parent)> designer;
 
+signals:
+    // The designer wrote a template to `path`, under the name it had or a new one
+    void templateSaved(const QString &path);
+
 private:
     void openDesigner(FrxReport &report, QWidget *parent);
     bool bindAndLoad(fb::DataSet *guests, const QString &templatePath, QWidget *parent);

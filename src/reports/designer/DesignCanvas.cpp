@@ -1,5 +1,7 @@
 #include "DesignCanvas.h"
 
+#include <QRubberBand>
+
 #include "BandLayouter.h"
 #include "DesignerTexts.h"
 #include "ExpressionEvaluator.h"
@@ -13,6 +15,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRubberBand>
 
 namespace {
 constexpr double kPageMargin = 20; // pixels around the paper
@@ -126,7 +129,7 @@ void DesignCanvas::paintEvent(QPaintEvent *)
     // Grid dots inside the printable area
     if (m_doc->gridAlign() && m_zoom >= 0.75) {
         painter.setPen(QColor(0xD0, 0xD4, 0xDA));
-        const double step = DesignDocument::kGridStep * m_zoom;
+        const double step = m_doc->gridStep() * m_zoom;
         for (double x = printable.left(); x < printable.right(); x += step * 4)
             painter.drawLine(QPointF(x, printable.top()), QPointF(x, printable.bottom()));
     }
@@ -225,9 +228,16 @@ int DesignCanvas::bandEdgeAt(const QPointF &pos) const
 void DesignCanvas::mousePressEvent(QMouseEvent *e)
 {
     setFocus();
+    const QPointF pos = e->position();
+    if (e->button() == Qt::RightButton) {
+        // The menu acts on what was clicked, keeping a selection that includes it
+        const auto hit = objectAt(pos);
+        if (hit && !m_doc->selection().contains(*hit))
+            m_doc->select({*hit});
+        return;
+    }
     if (e->button() != Qt::LeftButton)
         return;
-    const QPointF pos = e->position();
     m_pressLayout = toLayout(pos);
     m_applied = QPointF();
     if (handleRect().adjusted(-2, -2, 2, 2).contains(pos)) {
@@ -256,7 +266,13 @@ void DesignCanvas::mousePressEvent(QMouseEvent *e)
         }
         return;
     }
-    m_doc->selectBand(m_doc->bandAt(m_pressLayout.y()));
+    // On empty paper a drag draws a frame that selects what it touches
+    m_drag = Drag::Rubber;
+    m_rubberAdds = adding;
+    m_pressWidget = pos.toPoint();
+    if (!m_rubber)
+        m_rubber = new QRubberBand(QRubberBand::Rectangle, this);
+    m_rubber->setGeometry(QRect(m_pressWidget, QSize()));
 }
 
 void DesignCanvas::mouseMoveEvent(QMouseEvent *e)
@@ -269,6 +285,11 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent *e)
             setCursor(Qt::SizeVerCursor);
         else
             setCursor(objectAt(pos) ? Qt::SizeAllCursor : Qt::ArrowCursor);
+        return;
+    }
+    if (m_drag == Drag::Rubber) {
+        m_rubber->setGeometry(QRect(m_pressWidget, pos.toPoint()).normalized());
+        m_rubber->show();
         return;
     }
     const QPointF delta = toLayout(pos) - m_pressLayout;
@@ -304,6 +325,10 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent *)
         return;
     const Drag drag = m_drag;
     m_drag = Drag::None;
+    if (drag == Drag::Rubber) {
+        finishRubberBand();
+        return;
+    }
     // A click only selects: tidying the positions of a template made elsewhere is no change
     // of the clerk's, and must not leave a step to undo or a question at closing.
     const bool moved = drag == Drag::BandHeight
@@ -327,6 +352,33 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent *)
                                                     : QStringLiteral("Boyutlandır"));
 }
 
+void DesignCanvas::finishRubberBand()
+{
+    const QRect frame = m_rubber->geometry();
+    m_rubber->hide();
+    if (frame.width() < 3 && frame.height() < 3) {
+        // A plain click on the paper selects the band under it
+        if (!m_rubberAdds)
+            m_doc->selectBand(m_doc->bandAt(m_pressLayout.y()));
+        return;
+    }
+    QList<ObjectRef> chosen = m_rubberAdds ? m_doc->selection() : QList<ObjectRef>();
+    const ReportPage &p = m_doc->page();
+    auto consider = [&](const ObjectRef &r) {
+        if (objectRect(r).intersects(QRectF(frame)) && !chosen.contains(r))
+            chosen.append(r);
+    };
+    for (int i = 0; i < p.objects.size(); ++i)
+        consider(ObjectRef{m_doc->currentPage(), -1, i});
+    for (int b : m_doc->bandOrder())
+        for (int i = 0; i < p.bands[b].objects.size(); ++i)
+            consider(ObjectRef{m_doc->currentPage(), b, i});
+    if (chosen.isEmpty())
+        m_doc->selectBand(m_doc->bandAt(m_pressLayout.y()));
+    else
+        m_doc->select(chosen);
+}
+
 void DesignCanvas::mouseDoubleClickEvent(QMouseEvent *e)
 {
     // The inspector edits; a double click only makes sure the object is the one shown
@@ -336,7 +388,7 @@ void DesignCanvas::mouseDoubleClickEvent(QMouseEvent *e)
 
 void DesignCanvas::keyPressEvent(QKeyEvent *e)
 {
-    const double step = m_doc->gridAlign() ? DesignDocument::kGridStep : 1.0;
+    const double step = m_doc->gridAlign() ? m_doc->gridStep() : 1.0;
     double dx = 0, dy = 0;
     switch (e->key()) {
     case Qt::Key_Left:

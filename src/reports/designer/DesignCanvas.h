@@ -8,7 +8,8 @@
 class QRubberBand;
 
 // The page being designed: bands stacked with their captions, objects drawn as they print
-// (field names instead of values). Select by click (Shift or Ctrl adds), move by dragging
+// (field names instead of values). Select by click (Shift or Ctrl adds) or by drawing a frame
+// on the empty paper, move by dragging
 // or with the arrow keys, resize by the corner handle or Shift+arrows, band height by its
 // lower edge.
 class DesignCanvas : public QWidget
@@ -42,7 +43,7 @@ protected:
     void dropEvent(QDropEvent *) override;
 
 private:
-    enum class Drag { None, Move, Resize, BandHeight };
+    enum class Drag { None, Move, Resize, BandHeight, Rubber };
 
     QRectF pageRect() const;
     QRectF printableRect() const;
@@ -50,6 +51,7 @@ private:
     int bandEdgeAt(const QPointF &widgetPos) const;
     QRectF handleRect() const;
     void paintObject(QPainter &painter, const ReportObject &o, const QRectF &layoutRect);
+    void finishRubberBand();
 
     DesignDocument *m_doc;
     struct Engine;
@@ -60,4 +62,7 @@ private:
     QPointF m_applied;
     int m_dragBand = -1;
     double m_bandStartHeight = 0;
+    QRubberBand *m_rubber = nullptr;
+    QPoint m_pressWidget;
+    bool m_rubberAdds = false;
 };

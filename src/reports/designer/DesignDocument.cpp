@@ -239,7 +239,7 @@ double DesignDocument::tidy(double v)
 
 double DesignDocument::snap(double v) const
 {
-    return tidy(m_gridAlign ? std::round(v / kGridStep) * kGridStep : v);
+    return tidy(m_gridAlign ? std::round(v / m_gridStep) * m_gridStep : v);
 }
 
 void DesignDocument::apply(const QString &label,
@@ -565,6 +565,18 @@ void DesignDocument::changeObject(const ObjectRef &ref,
     apply(label, [&](ReportTemplate &t) { change(*objectRef(t, ref)); });
 }
 
+void DesignDocument::changeObjects(const QList<ObjectRef> &refs,
+                                   const std::function<void(ReportObject &)> &change,
+                                   const QString &label)
+{
+    apply(label, [&](ReportTemplate &t) {
+        for (const ObjectRef &r : refs) {
+            if (ReportObject *o = objectRef(t, r))
+                change(*o);
+        }
+    });
+}
+
 void DesignDocument::moveSelection(double dx, double dy)
 {
     if (m_selection.isEmpty())
@@ -587,6 +599,104 @@ void DesignDocument::resizeSelection(double dw, double dh)
             ReportObject *o = objectRef(t, r);
             o->width = tidy(qMax(0.0, o->width + dw));
             o->height = tidy(qMax(0.0, o->height + dh));
+        }
+    });
+}
+
+void DesignDocument::arrangeSelection(Arrange how)
+{
+    if (m_selection.isEmpty())
+        return;
+    if (how == Arrange::ToFront || how == Arrange::ToBack) {
+        // Later objects are drawn over earlier ones of the same list
+        QList<ObjectRef> refs = m_selection;
+        std::sort(refs.begin(), refs.end(), [](const ObjectRef &a, const ObjectRef &b) {
+            return a.band != b.band ? a.band < b.band : a.index < b.index;
+        });
+        QList<ObjectRef> moved;
+        apply(
+            how == Arrange::ToFront ? QStringLiteral("Öne Getir") : QStringLiteral("Arkaya Gönder"),
+            [&](ReportTemplate &t) {
+                ReportPage &p = t.pages[m_page];
+                for (int band = -1; band < int(p.bands.size()); ++band) {
+                    QList<ReportObject> &list = band >= 0 ? p.bands[band].objects : p.objects;
+                    QList<ReportObject> chosen, rest;
+                    for (int i = 0; i < list.size(); ++i)
+                        (refs.contains(ObjectRef{m_page, band, i}) ? chosen : rest).append(list[i]);
+                    if (chosen.isEmpty())
+                        continue;
+                    list = how == Arrange::ToFront ? rest + chosen : chosen + rest;
+                    const int first = how == Arrange::ToFront ? int(rest.size()) : 0;
+                    for (int i = 0; i < chosen.size(); ++i)
+                        moved.append(ObjectRef{m_page, band, first + i});
+                }
+            });
+        if (!moved.isEmpty() && moved != m_selection) {
+            m_selection = moved;
+            emit selectionChanged();
+        }
+        return;
+    }
+    const ReportObject *anchor = object(m_selection.first());
+    if (!anchor)
+        return;
+    const ReportObject first = *anchor;
+    QList<ObjectRef> order = m_selection;
+    const bool across = how == Arrange::SpaceAcross;
+    if (how == Arrange::SpaceAcross || how == Arrange::SpaceDown) {
+        if (order.size() < 3)
+            return;
+        std::sort(order.begin(), order.end(), [&](const ObjectRef &a, const ObjectRef &b) {
+            return across ? object(a)->left < object(b)->left : object(a)->top < object(b)->top;
+        });
+    }
+    apply(QStringLiteral("Hizala"), [&](ReportTemplate &t) {
+        if (how == Arrange::SpaceAcross || how == Arrange::SpaceDown) {
+            const ReportObject *a = objectRef(t, order.first());
+            const ReportObject *z = objectRef(t, order.last());
+            double used = 0;
+            for (const ObjectRef &r : order)
+                used += across ? objectRef(t, r)->width : objectRef(t, r)->height;
+            const double span = across ? z->left + z->width - a->left : z->top + z->height - a->top;
+            const double gap = (span - used) / (order.size() - 1);
+            double at = across ? a->left : a->top;
+            for (const ObjectRef &r : order) {
+                ReportObject *o = objectRef(t, r);
+                (across ? o->left : o->top) = tidy(at);
+                at += (across ? o->width : o->height) + gap;
+            }
+            return;
+        }
+        for (const ObjectRef &r : m_selection) {
+            ReportObject *o = objectRef(t, r);
+            switch (how) {
+            case Arrange::Left:
+                o->left = first.left;
+                break;
+            case Arrange::Right:
+                o->left = tidy(qMax(0.0, first.left + first.width - o->width));
+                break;
+            case Arrange::Top:
+                o->top = first.top;
+                break;
+            case Arrange::Bottom:
+                o->top = tidy(qMax(0.0, first.top + first.height - o->height));
+                break;
+            case Arrange::HorizontalCentre:
+                o->left = tidy(qMax(0.0, first.left + (first.width - o->width) / 2));
+                break;
+            case Arrange::VerticalCentre:
+                o->top = tidy(qMax(0.0, first.top + (first.height - o->height) / 2));
+                break;
+            case Arrange::SameWidth:
+                o->width = first.width;
+                break;
+            case Arrange::SameHeight:
+                o->height = first.height;
+                break;
+            default:
+                break;
+            }
         }
     });
 }

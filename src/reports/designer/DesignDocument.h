@@ -65,6 +65,8 @@ public:
 
     bool gridAlign() const { return m_gridAlign; }
     void setGridAlign(bool on) { m_gridAlign = on; }
+    double gridStep() const { return m_gridStep; }
+    void setGridStep(double step) { m_gridStep = qBound(1.0, step, 200.0); }
     double snap(double v) const;
     // Positions rounded to what the file keeps, so that saving and loading give them back
     static double tidy(double v);
@@ -86,7 +88,27 @@ public:
     ObjectRef addDataField(const QString &dataSet, const QString &field, int band = -2);
     void changeObject(const ObjectRef &ref, const std::function<void(ReportObject &)> &change,
                       const QString &label);
+    // The same change on several objects, as one step
+    void changeObjects(const QList<ObjectRef> &refs,
+                       const std::function<void(ReportObject &)> &change, const QString &label);
     void moveSelection(double dx, double dy);
+    // Lining up the selection on its first object (edges, centres, size), spreading it with
+    // equal gaps (three objects or more), or putting it in front of or behind the others
+    enum class Arrange {
+        Left,
+        Right,
+        Top,
+        Bottom,
+        HorizontalCentre,
+        VerticalCentre,
+        SameWidth,
+        SameHeight,
+        SpaceAcross,
+        SpaceDown,
+        ToFront,
+        ToBack
+    };
+    void arrangeSelection(Arrange how);
     void resizeSelection(double dw, double dh);
     void deleteSelection();
     // Moves an object whose top-left now lies in another band into that band
@@ -125,5 +147,6 @@ private:
     QList<ObjectRef> m_selection;
     int m_selectedBand = -1;
     bool m_gridAlign = true;
+    double m_gridStep = kGridStep;
     std::optional<ReportTemplate> m_liveBefore;
 };

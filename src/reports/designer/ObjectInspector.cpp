@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -84,11 +85,16 @@ void ObjectInspector::rebuild()
     m_layout = new QFormLayout(m_form);
     m_layout->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     const QList<ObjectRef> &sel = m_doc->selection();
-    if (sel.size() == 1 && m_doc->object(sel.first()))
+    m_shared.clear();
+    if (sel.size() == 1 && m_doc->object(sel.first())) {
         buildObject(sel.first());
-    else if (sel.size() > 1)
+    } else if (sel.size() > 1 && m_doc->object(sel.first())) {
+        // What the objects have in common is edited for all of them at once, shown with the
+        // values of the first
+        m_shared = sel;
+        buildObject(sel.first());
         m_heading->setText(QStringLiteral("%1 nesne seçili").arg(sel.size()));
-    else if (m_doc->band(m_doc->selectedBand()))
+    } else if (m_doc->band(m_doc->selectedBand()))
         buildBand(m_doc->selectedBand());
     else
         buildPage();
@@ -97,7 +103,10 @@ void ObjectInspector::rebuild()
 
 void ObjectInspector::change(const ObjectChange &c, const QString &label)
 {
-    m_doc->changeObject(m_ref, c, label);
+    if (m_shared.isEmpty())
+        m_doc->changeObject(m_ref, c, label);
+    else
+        m_doc->changeObjects(m_shared, c, label);
 }
 
 void ObjectInspector::addMm(const QString &key, const QString &label, double units,
@@ -343,9 +352,11 @@ void ObjectInspector::buildObject(const ObjectRef &ref)
     m_heading->setText(QStringLiteral("%1: %2").arg(DesignerTexts::objectKindName(o.kind), o.name));
     using K = ReportObject::Kind;
 
-    addText(QStringLiteral("name"), QStringLiteral("Ad"), o.name, [this](const QString &v) {
-        change([v](ReportObject &x) { x.name = v; }, QStringLiteral("Ad"));
-    });
+    // Names are each object's own
+    if (m_shared.isEmpty())
+        addText(QStringLiteral("name"), QStringLiteral("Ad"), o.name, [this](const QString &v) {
+            change([v](ReportObject &x) { x.name = v; }, QStringLiteral("Ad"));
+        });
     addMm(QStringLiteral("left"), QStringLiteral("Sol"), o.left, [this](double v) {
         change([v](ReportObject &x) { x.left = v; }, QStringLiteral("Konum"));
     });
@@ -362,8 +373,13 @@ void ObjectInspector::buildObject(const ObjectRef &ref)
         change([on](ReportObject &x) { x.visible = on; }, QStringLiteral("Görünür"));
     });
 
+    // Beyond place and size, several objects share only the properties of one kind
+    for (const ObjectRef &r : m_shared) {
+        if (m_doc->object(r)->kind != o.kind)
+            return;
+    }
     const bool isText = o.kind == K::Memo || o.kind == K::SysMemo;
-    if (isText || o.kind == K::RichText || o.kind == K::Barcode) {
+    if (m_shared.isEmpty() && (isText || o.kind == K::RichText || o.kind == K::Barcode)) {
         addText(
             QStringLiteral("text"), QStringLiteral("Metin"), o.text,
             [this](const QString &v) {
@@ -372,7 +388,8 @@ void ObjectInspector::buildObject(const ObjectRef &ref)
             true);
     }
     if (isText) {
-        addDataField(o);
+        if (m_shared.isEmpty())
+            addDataField(o);
         addFont(o.font);
         addChoice(QStringLiteral("hAlign"), QStringLiteral("Yatay hizalama"),
                   {QStringLiteral("Sola"), QStringLiteral("Sağa"), QStringLiteral("Ortaya"),
@@ -589,6 +606,41 @@ void ObjectInspector::buildBand(int index)
                 bandChange([on](ReportBand &x) { x.startNewPage = on; },
                            QStringLiteral("Yeni sayfa"));
             });
+    // The switches preparation honours, each shown on the bands it applies to
+    auto flag = [&](const QString &key, const QString &label, bool value,
+                    bool ReportBand::*member) {
+        addBool(key, label, value, [bandChange, member, label](bool on) {
+            bandChange([on, member](ReportBand &x) { x.*member = on; }, label);
+        });
+    };
+    flag(QStringLiteral("visible"), QStringLiteral("Görünür"), b.visible, &ReportBand::visible);
+    using K = ReportBand::Kind;
+    if (b.kind == K::PageHeader || b.kind == K::PageFooter)
+        flag(QStringLiteral("printOnFirstPage"), QStringLiteral("İlk sayfada yazdır"),
+             b.printOnFirstPage, &ReportBand::printOnFirstPage);
+    if (b.kind == K::PageFooter)
+        flag(QStringLiteral("printOnLastPage"), QStringLiteral("Son sayfada yazdır"),
+             b.printOnLastPage, &ReportBand::printOnLastPage);
+    if (b.kind == K::Header || b.kind == K::GroupHeader)
+        flag(QStringLiteral("reprintOnNewPage"), QStringLiteral("Her sayfada yinele"),
+             b.reprintOnNewPage, &ReportBand::reprintOnNewPage);
+    if (b.kind == K::MasterData) {
+        flag(QStringLiteral("printIfDetailEmpty"), QStringLiteral("Veri yoksa da yazdır"),
+             b.printIfDetailEmpty, &ReportBand::printIfDetailEmpty);
+        auto *rows = new QSpinBox(m_form);
+        rows->setObjectName(QStringLiteral("rowCount"));
+        rows->setRange(0, 100000);
+        rows->setValue(b.rowCount);
+        rows->setKeyboardTracking(false);
+        rows->setToolTip(QStringLiteral("Veri kümesi seçilmemişse yazdırılacak satır sayısı"));
+        const int shown = b.rowCount;
+        connect(rows, &QSpinBox::editingFinished, rows, [rows, bandChange, shown] {
+            const int v = rows->value();
+            if (v != shown)
+                bandChange([v](ReportBand &x) { x.rowCount = v; }, QStringLiteral("Satır sayısı"));
+        });
+        m_layout->addRow(QStringLiteral("Satır sayısı"), rows);
+    }
 }
 
 void ObjectInspector::buildPage()

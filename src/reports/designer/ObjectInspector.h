@@ -55,4 +55,6 @@ private:
     QWidget *m_form = nullptr;
     QFormLayout *m_layout = nullptr;
     ObjectRef m_ref;
+    // Several selected objects edited together; empty for one
+    QList<ObjectRef> m_shared;
 };

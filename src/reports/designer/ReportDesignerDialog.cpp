@@ -1,5 +1,7 @@
 #include "ReportDesignerDialog.h"
 
+#include "ReportUnits.h"
+
 #include "DataFieldTree.h"
 #include "DesignCanvas.h"
 #include "DesignerTexts.h"
@@ -17,9 +19,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollArea>
@@ -191,6 +195,60 @@ void ReportDesignerDialog::buildUi()
     m_scroll = new QScrollArea(splitter);
     m_canvas = new DesignCanvas(m_doc, m_scroll);
     m_scroll->setWidget(m_canvas);
+
+    // Lining up: a menu on the tool bar, and the same on the canvas's right-click menu
+    // together with the clipboard
+    insertBar->addSeparator();
+    auto *arrangeButton = new QToolButton(insertBar);
+    arrangeButton->setText(QStringLiteral("Düzenle"));
+    arrangeButton->setPopupMode(QToolButton::InstantPopup);
+    auto *arrangeMenu = new QMenu(arrangeButton);
+    using Arrange = DesignDocument::Arrange;
+    const QList<std::tuple<Arrange, QString, QString>> arrangements{
+        {Arrange::Left, QStringLiteral("left"), QStringLiteral("Sola Hizala")},
+        {Arrange::Right, QStringLiteral("right"), QStringLiteral("Sağa Hizala")},
+        {Arrange::Top, QStringLiteral("top"), QStringLiteral("Üste Hizala")},
+        {Arrange::Bottom, QStringLiteral("bottom"), QStringLiteral("Alta Hizala")},
+        {Arrange::HorizontalCentre, QStringLiteral("hcentre"), QStringLiteral("Yatay Ortala")},
+        {Arrange::VerticalCentre, QStringLiteral("vcentre"), QStringLiteral("Dikey Ortala")},
+        {Arrange::SameWidth, QStringLiteral("sameWidth"), QStringLiteral("Aynı Genişlik")},
+        {Arrange::SameHeight, QStringLiteral("sameHeight"), QStringLiteral("Aynı Yükseklik")},
+        {Arrange::SpaceAcross, QStringLiteral("spaceAcross"), QStringLiteral("Yatay Eşit Aralık")},
+        {Arrange::SpaceDown, QStringLiteral("spaceDown"), QStringLiteral("Dikey Eşit Aralık")},
+        {Arrange::ToFront, QStringLiteral("toFront"), QStringLiteral("Öne Getir")},
+        {Arrange::ToBack, QStringLiteral("toBack"), QStringLiteral("Arkaya Gönder")}};
+    QList<QAction *> arrangeActions;
+    for (const auto &[how, name, text] : arrangements) {
+        if (how == Arrange::SameWidth || how == Arrange::SpaceAcross || how == Arrange::ToFront)
+            arrangeMenu->addSeparator();
+        QAction *a = arrangeMenu->addAction(text);
+        a->setObjectName(QStringLiteral("arrange.") + name);
+        const Arrange h = how;
+        connect(a, &QAction::triggered, this, [this, h] { m_doc->arrangeSelection(h); });
+        arrangeActions.append(a);
+    }
+    arrangeButton->setMenu(arrangeMenu);
+    insertBar->addWidget(arrangeButton);
+    insertBar->addWidget(new QLabel(QStringLiteral(" Izgara (mm): "), insertBar));
+    auto *gridSize = new QDoubleSpinBox(insertBar);
+    gridSize->setObjectName(QStringLiteral("gridSize"));
+    gridSize->setRange(0.5, 20);
+    gridSize->setSingleStep(0.5);
+    gridSize->setDecimals(1);
+    gridSize->setValue(ReportUnits::toMm(m_doc->gridStep()));
+    connect(gridSize, &QDoubleSpinBox::valueChanged, this, [this](double mm) {
+        m_doc->setGridStep(ReportUnits::fromMm(mm));
+        m_canvas->update();
+    });
+    insertBar->addWidget(gridSize);
+
+    m_canvas->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (const char *name : {"cut", "copy", "paste", "delete"})
+        m_canvas->addAction(action(QString::fromLatin1(name)));
+    auto *separator = new QAction(m_canvas);
+    separator->setSeparator(true);
+    m_canvas->addAction(separator);
+    m_canvas->addActions(arrangeActions);
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_inspector = new ObjectInspector(m_doc, splitter);
     splitter->setStretchFactor(0, 0);

@@ -1,5 +1,6 @@
 #include "BandLayouter.h"
 
+#include "MemoMarkup.h"
 #include "MemoTextExpander.h"
 #include "PictureDecoder.h"
 #include "RichObjectLayouter.h"
@@ -53,8 +54,11 @@ constexpr double epsilon = 0.01;
 
 } // namespace
 
-double BandLayouter::measureTextHeight(const ReportObject &memo, const QString &text)
+double BandLayouter::measureTextHeight(const ReportObject &memo, const QString &tagged)
 {
+    const QString text = memo.allowHtmlTags && MemoMarkup::hasMarkup(tagged)
+                             ? MemoMarkup::plainText(tagged)
+                             : tagged;
     if (text.isEmpty())
         return 0;
     auto it = m_metrics.find(&memo);
@@ -213,6 +217,10 @@ void BandLayouter::addMemo(const ReportObject &object, const QRectF &rect, const
         p.kind = PagePrimitive::Kind::Text;
         p.rect = rect.adjusted(object.gapX, object.gapY, -object.gapX, -object.gapY);
         p.text = text;
+        if (object.allowHtmlTags && MemoMarkup::hasMarkup(text)) {
+            p.markup = text;
+            p.text = MemoMarkup::plainText(text);
+        }
         p.font = object.font;
         p.alignment = alignmentOf(object);
         p.wordWrap = object.wordWrap;

@@ -22,6 +22,9 @@ struct PagePrimitive
     // Text: `rect` is the area inside the object's gaps; alignment is Qt::Alignment.
     // Rich text holds HTML in `text`.
     QString text;
+    // Text whose object allows tags: `text` holds the words alone, `markup` the tagged form
+    // for the renderers that draw bold, colours and the like
+    QString markup;
     ReportFont font;
     int alignment = 0;
     bool wordWrap = false;

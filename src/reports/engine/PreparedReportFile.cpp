@@ -9,7 +9,8 @@
 namespace {
 
 constexpr quint32 magic = 0x41525052; // "ARPR"
-constexpr quint16 version = 1;
+// 2 added the tagged form of text objects
+constexpr quint16 version = 2;
 
 // Counts are checked against what is left of the stream before anything is reserved
 bool countFits(QDataStream &s, quint32 count, qint64 bytesPerElement)
@@ -75,7 +76,7 @@ void writeItem(QDataStream &s, const PagePrimitive &p)
 {
     s << qint32(p.kind) << p.rect << p.line;
     writePolygon(s, p.polygon);
-    s << p.text;
+    s << p.text << p.markup;
     writeFont(s, p.font);
     s << qint32(p.alignment) << p.wordWrap << p.penColor << p.penWidth << qint32(p.penStyle)
       << p.fillColor << p.cornerRadius << p.keepAspectRatio << p.stretched << p.center;
@@ -84,13 +85,15 @@ void writeItem(QDataStream &s, const PagePrimitive &p)
         s << p.image;
 }
 
-bool readItem(QDataStream &s, PagePrimitive &p)
+bool readItem(QDataStream &s, PagePrimitive &p, quint16 fileVersion)
 {
     qint32 kind = 0, alignment = 0, penStyle = 0;
     s >> kind >> p.rect >> p.line;
     if (!readPolygon(s, p.polygon))
         return false;
     s >> p.text;
+    if (fileVersion >= 2)
+        s >> p.markup;
     readFont(s, p.font);
     s >> alignment >> p.wordWrap >> p.penColor >> p.penWidth >> penStyle >> p.fillColor >>
         p.cornerRadius >> p.keepAspectRatio >> p.stretched >> p.center;
@@ -141,7 +144,7 @@ bool PreparedReportFile::fromData(const QByteArray &data, PreparedReport &report
     quint16 v = 0;
     PreparedReport result;
     s >> m >> v;
-    if (s.status() != QDataStream::Ok || m != magic || v != version)
+    if (s.status() != QDataStream::Ok || m != magic || v < 1 || v > version)
         return fail();
     if (!readStrings(s, result.warnings))
         return fail();
@@ -157,7 +160,7 @@ bool PreparedReportFile::fromData(const QByteArray &data, PreparedReport &report
             return fail();
         for (quint32 j = 0; j < itemCount; ++j) {
             PagePrimitive item;
-            if (!readItem(s, item))
+            if (!readItem(s, item, v))
                 return fail();
             page.items.append(std::move(item));
         }

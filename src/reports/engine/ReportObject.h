@@ -64,6 +64,8 @@ struct ReportObject
     DisplayFormat displayFormat;
     QString expressionDelimiters = QStringLiteral("[,]");
     bool allowExpressions = true;
+    // Bold, italic, font... tags in the text are drawn rather than printed
+    bool allowHtmlTags = false;
     double gapX = 2;
     double gapY = 1;
 

@@ -1,9 +1,11 @@
 #include "ReportPainter.h"
 
+#include "MemoMarkup.h"
 #include "RichTextDocument.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextDocument>
 
 namespace {
 
@@ -61,6 +63,10 @@ void ReportPainter::paintItem(QPainter &painter, const PagePrimitive &p, const O
 {
     switch (p.kind) {
     case PagePrimitive::Kind::Text: {
+        if (!p.markup.isEmpty()) {
+            paintMarkup(painter, p);
+            break;
+        }
         painter.save();
         painter.setFont(p.font.toQFont());
         painter.setPen(p.font.color.isValid() ? p.font.color : QColor(Qt::black));
@@ -131,6 +137,30 @@ void ReportPainter::paintItem(QPainter &painter, const PagePrimitive &p, const O
         }
         break;
     }
+}
+
+void ReportPainter::paintMarkup(QPainter &painter, const PagePrimitive &p)
+{
+    QTextDocument doc;
+    MemoMarkup::fill(doc, p.markup, p.font, p.alignment, p.wordWrap, p.rect.width());
+    const QSizeF size = doc.size();
+    QPointF origin = p.rect.topLeft();
+    if (p.alignment & Qt::AlignBottom)
+        origin.ry() += p.rect.height() - size.height();
+    else if (p.alignment & Qt::AlignVCenter)
+        origin.ry() += (p.rect.height() - size.height()) / 2;
+    if (!p.wordWrap) {
+        // Unwrapped lines are placed by the object's alignment, as plain text is
+        if (p.alignment & Qt::AlignRight)
+            origin.rx() += p.rect.width() - size.width();
+        else if (p.alignment & Qt::AlignHCenter)
+            origin.rx() += (p.rect.width() - size.width()) / 2;
+    }
+    painter.save();
+    painter.setClipRect(p.rect.adjusted(-1, -1, 1, 1), Qt::IntersectClip);
+    painter.translate(origin);
+    doc.drawContents(&painter);
+    painter.restore();
 }
 
 void ReportPainter::paintPicture(QPainter &painter, const PagePrimitive &p)

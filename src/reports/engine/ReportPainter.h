@@ -24,5 +24,6 @@ public:
     static void paintItem(QPainter &painter, const PagePrimitive &item, const Options &options);
 
 private:
+    static void paintMarkup(QPainter &painter, const PagePrimitive &item);
     static void paintPicture(QPainter &painter, const PagePrimitive &item);
 };

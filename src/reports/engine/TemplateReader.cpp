@@ -380,6 +380,7 @@ void TemplateReader::readMemo(AttributeCursor &a, const XmlNode &, ReportObject 
     if (delimiters.contains(QLatin1Char(',')) && delimiters.size() >= 3)
         object.expressionDelimiters = delimiters;
     object.allowExpressions = a.takeBool(QStringLiteral("AllowExpressions"), true);
+    object.allowHtmlTags = a.takeBool(QStringLiteral("AllowHTMLTags"), false);
     object.gapX = qBound(0.0, a.takeNumber(QStringLiteral("GapX"), 2), 1000.0);
     object.gapY = qBound(0.0, a.takeNumber(QStringLiteral("GapY"), 1), 1000.0);
 }

@@ -235,6 +235,8 @@ void TemplateWriter::writeMemo(const ReportObject &object, XmlNode &node) const
         add(node, QStringLiteral("ExpressionDelimiters"), object.expressionDelimiters);
     if (!object.allowExpressions)
         add(node, QStringLiteral("AllowExpressions"), boolText(false));
+    if (object.allowHtmlTags)
+        add(node, QStringLiteral("AllowHTMLTags"), boolText(true));
     if (object.gapX != 2)
         add(node, QStringLiteral("GapX"), number(object.gapX));
     if (object.gapY != 1)

@@ -28,6 +28,28 @@ void rememberQueue(const QString &queue)
     QSettings().setValue(QStringLiteral("NoktaVurusluYazici/Kuyruk"), queue);
 }
 
+ReportExport::TextLayout rememberedLayout()
+{
+    QSettings s;
+    ReportExport::TextLayout layout;
+    const int width = s.value(QStringLiteral("NoktaVurusluYazici/SatirGenisligi"), 0).toInt();
+    layout.lineWidth = width == 80 || width == 136 ? width : 0;
+    layout.linesPerPage =
+        qBound(0, s.value(QStringLiteral("NoktaVurusluYazici/SayfaSatiri"), 0).toInt(), 500);
+    layout.formFeeds = s.value(QStringLiteral("NoktaVurusluYazici/SayfaAtla"), true).toBool();
+    layout.condensed = s.value(QStringLiteral("NoktaVurusluYazici/SikiYazi"), true).toBool();
+    return layout;
+}
+
+void rememberLayout(const ReportExport::TextLayout &layout)
+{
+    QSettings s;
+    s.setValue(QStringLiteral("NoktaVurusluYazici/SatirGenisligi"), layout.lineWidth);
+    s.setValue(QStringLiteral("NoktaVurusluYazici/SayfaSatiri"), layout.linesPerPage);
+    s.setValue(QStringLiteral("NoktaVurusluYazici/SayfaAtla"), layout.formFeeds);
+    s.setValue(QStringLiteral("NoktaVurusluYazici/SikiYazi"), layout.condensed);
+}
+
 QStringList command(const QString &queue)
 {
     QStringList args{program()};

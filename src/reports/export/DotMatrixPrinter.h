@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReportExport.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -10,6 +12,9 @@ namespace DotMatrixPrinter {
 
 QString rememberedQueue();
 void rememberQueue(const QString &queue);
+// Line width, form length, form feeds and condensed print of the last use
+ReportExport::TextLayout rememberedLayout();
+void rememberLayout(const ReportExport::TextLayout &layout);
 // The program and arguments that receive the text on their standard input
 QStringList command(const QString &queue);
 bool print(const QByteArray &text, const QString &queue, QString *error);

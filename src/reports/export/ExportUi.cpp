@@ -3,6 +3,7 @@
 #include "DotMatrixPrinter.h"
 #include "MailExport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -11,7 +12,6 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFormLayout>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -95,16 +95,46 @@ bool exportToFile(QWidget *parent, const PreparedReport &report, ReportExport::F
 
 bool printDotMatrix(QWidget *parent, const PreparedReport &report)
 {
-    bool accepted = false;
-    const QString queue =
-        QInputDialog::getText(parent, QStringLiteral("Nokta Vuruşlu Yazıcı"),
-                              QStringLiteral("Yazıcı kuyruğu (boş: varsayılan yazıcı):"),
-                              QLineEdit::Normal, DotMatrixPrinter::rememberedQueue(), &accepted);
-    if (!accepted)
+    ReportExport::TextLayout layout = DotMatrixPrinter::rememberedLayout();
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Nokta Vuruşlu Yazıcı"));
+    auto *form = new QFormLayout(&dialog);
+    auto *queue = new QLineEdit(DotMatrixPrinter::rememberedQueue());
+    queue->setPlaceholderText(QStringLiteral("varsayılan yazıcı"));
+    auto *width = new QComboBox;
+    width->addItem(QStringLiteral("Sayfayı 136 karaktere sığdır"), 0);
+    width->addItem(QStringLiteral("136 karakter"), 136);
+    width->addItem(QStringLiteral("80 karakter"), 80);
+    width->setCurrentIndex(qMax(0, width->findData(layout.lineWidth)));
+    auto *lines = new QSpinBox;
+    lines->setRange(0, 500);
+    lines->setSpecialValueText(QStringLiteral("sınırsız"));
+    lines->setValue(layout.linesPerPage);
+    auto *formFeed = new QCheckBox(QStringLiteral("Her sayfadan sonra sayfa atla"));
+    formFeed->setChecked(layout.formFeeds);
+    auto *condensed = new QCheckBox(QStringLiteral("Sıkışık yazı (ESC/P)"));
+    condensed->setChecked(layout.condensed);
+    form->addRow(QStringLiteral("Yazıcı kuyruğu:"), queue);
+    form->addRow(QStringLiteral("Satır genişliği:"), width);
+    form->addRow(QStringLiteral("Sayfa boyu (satır):"), lines);
+    form->addRow(formFeed);
+    form->addRow(condensed);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Yazdır"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("İptal"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted)
         return false;
-    DotMatrixPrinter::rememberQueue(queue);
+    layout.lineWidth = width->currentData().toInt();
+    layout.linesPerPage = lines->value();
+    layout.formFeeds = formFeed->isChecked();
+    layout.condensed = condensed->isChecked();
+    DotMatrixPrinter::rememberQueue(queue->text());
+    DotMatrixPrinter::rememberLayout(layout);
     QString error;
-    if (!DotMatrixPrinter::print(ReportExport::plainText(report, true), queue, &error)) {
+    if (!DotMatrixPrinter::print(ReportExport::plainText(report, layout), queue->text(), &error)) {
         fail(parent, error);
         return false;
     }

@@ -1,10 +1,12 @@
 #include "ReportExport.h"
 
 #include "Cp1254.h"
+#include "MemoMarkup.h"
 #include "PageGrid.h"
 #include "PdfExporter.h"
 #include "ReportPainter.h"
 #include "ReportUnits.h"
+#include "SheetLayout.h"
 #include "safefile.h"
 #include "xlsworkbookwriter.h"
 
@@ -62,62 +64,146 @@ QString cssColor(const QColor &c)
     return c.name(QColor::HexRgb);
 }
 
-// Text that reads as a number becomes one; codes with leading zeros stay text
-std::optional<double> numberIn(const QString &text)
+// The runs of tagged text as spans styled by this writer; nothing of the tags is copied
+void writeMarkupHtml(QXmlStreamWriter &xml, const QString &markup, const ReportFont &base)
 {
-    static const QRegularExpression plain(QStringLiteral(R"(^-?(0|[1-9]\d{0,14})([.,]\d+)?$)"));
-    if (!plain.match(text).hasMatch())
-        return std::nullopt;
-    QString t = text;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return t.toDouble();
-}
-
-// Columns shared by all pages, so a column of one page is the same column on the next
-QList<double> commonColumns(const QList<PageGrid> &grids)
-{
-    QList<double> lefts;
-    for (const PageGrid &g : grids)
-        lefts += g.columnLefts;
-    std::sort(lefts.begin(), lefts.end());
-    QList<double> out;
-    for (double v : lefts) {
-        if (out.isEmpty() || v - out.last() > 2.0)
-            out.append(v);
+    for (const MemoMarkup::Run &run : MemoMarkup::parse(markup, base)) {
+        if (run.text == QLatin1String("\n")) {
+            xml.writeEmptyElement(QStringLiteral("br"));
+            continue;
+        }
+        QStringList style;
+        if (run.bold != base.bold)
+            style << QStringLiteral("font-weight:bold");
+        if (run.italic != base.italic)
+            style << QStringLiteral("font-style:italic");
+        QStringList decoration;
+        if (run.underline)
+            decoration << QStringLiteral("underline");
+        if (run.strikeOut)
+            decoration << QStringLiteral("line-through");
+        if (!decoration.isEmpty())
+            style << QStringLiteral("text-decoration:") + decoration.join(QLatin1Char(' '));
+        if (run.script != MemoMarkup::Script::Normal)
+            style << (run.script == MemoMarkup::Script::Sub
+                          ? QStringLiteral("vertical-align:sub")
+                          : QStringLiteral("vertical-align:super"))
+                  << QStringLiteral("font-size:smaller");
+        if (run.color.isValid())
+            style << QStringLiteral("color:") + run.color.name(QColor::HexRgb);
+        if (run.pixelSize > 0)
+            style << QStringLiteral("font-size:%1px").arg(run.pixelSize, 0, 'f', 1);
+        if (!run.family.isEmpty()) {
+            QString family = run.family;
+            family.remove(QRegularExpression(QStringLiteral("['\";{}<>\\]")));
+            style << QStringLiteral("font-family:'%1'").arg(family);
+        }
+        if (style.isEmpty()) {
+            xml.writeCharacters(run.text);
+            continue;
+        }
+        xml.writeStartElement(QStringLiteral("span"));
+        xml.writeAttribute(QStringLiteral("style"), style.join(QLatin1Char(';')));
+        xml.writeCharacters(run.text);
+        xml.writeEndElement();
     }
-    return out;
 }
 
-int columnIndex(const QList<double> &columns, double left)
+QString px(double v)
 {
-    int best = 0;
-    for (int i = 0; i < columns.size(); ++i) {
-        if (columns[i] <= left + 2.0)
-            best = i;
-    }
-    return best;
+    return QString::number(v, 'f', 1) + QStringLiteral("px");
 }
 
-// Every page's rows over the shared columns
-QList<QStringList> allRows(const PreparedReport &report, QList<int> *pageStarts = nullptr)
+QString boxStyle(const QRectF &r)
 {
-    QList<PageGrid> grids;
-    for (const PreparedPage &p : report.pages)
-        grids.append(PageGrid::build(p));
-    const QList<double> columns = commonColumns(grids);
-    QList<QStringList> rows;
-    for (const PageGrid &g : grids) {
-        if (pageStarts)
-            pageStarts->append(int(rows.size()));
-        QList<QStringList> page(g.rowTops.size(), QStringList(columns.size()));
-        for (const PageGrid::Cell &c : g.cells)
-            page[c.row][columnIndex(columns, g.columnLefts[c.column])] =
-                withoutControlCharacters(c.text);
-        rows += page;
-    }
-    return rows;
+    return QStringLiteral("left:%1;top:%2;width:%3;height:%4")
+        .arg(px(r.left()), px(r.top()), px(r.width()), px(r.height()));
 }
 
+QString borderStyle(const PagePrimitive &p)
+{
+    if (!p.penColor.isValid() || p.penWidth <= 0)
+        return QStringLiteral("none");
+    const char *style = p.penStyle == ReportFrame::Style::Dash ||
+                                p.penStyle == ReportFrame::Style::DashDot ||
+                                p.penStyle == ReportFrame::Style::DashDotDot
+                            ? "dashed"
+                        : p.penStyle == ReportFrame::Style::Dot    ? "dotted"
+                        : p.penStyle == ReportFrame::Style::Double ? "double"
+                                                                   : "solid";
+    return QStringLiteral("%1 %2 %3")
+        .arg(px(qMax(0.5, p.penWidth)), QString::fromLatin1(style), cssColor(p.penColor));
+}
+
+QString textStyle(const PagePrimitive &p)
+{
+    QString style =
+        boxStyle(p.rect) +
+        QStringLiteral(";font-family:'%1';font-size:%2;color:%3")
+            .arg(
+                QString(p.font.family).remove(QRegularExpression(QStringLiteral("['\";{}<>\\\\]"))),
+                px(p.font.pixelSize), cssColor(p.font.color));
+    if (p.font.bold)
+        style += QStringLiteral(";font-weight:bold");
+    if (p.font.italic)
+        style += QStringLiteral(";font-style:italic");
+    if (p.font.underline || p.font.strikeOut)
+        style += QStringLiteral(";text-decoration:%1%2")
+                     .arg(p.font.underline ? QStringLiteral("underline ") : QString(),
+                          p.font.strikeOut ? QStringLiteral("line-through") : QString());
+    if (p.alignment & Qt::AlignRight)
+        style += QStringLiteral(";text-align:right");
+    else if (p.alignment & Qt::AlignHCenter)
+        style += QStringLiteral(";text-align:center");
+    else if (p.alignment & Qt::AlignJustify)
+        style += QStringLiteral(";text-align:justify");
+    if (p.alignment & Qt::AlignBottom)
+        style += QStringLiteral(";justify-content:flex-end");
+    else if (p.alignment & Qt::AlignVCenter)
+        style += QStringLiteral(";justify-content:center");
+    if (!p.wordWrap)
+        style += QStringLiteral(";white-space:pre");
+    return style;
+}
+
+// A diagonal line or a polygon: an SVG drawing over the primitive's bounds
+void writeSvg(QXmlStreamWriter &xml, const PagePrimitive &p)
+{
+    const QRectF bounds =
+        (p.kind == PagePrimitive::Kind::Line ? QRectF(p.line.p1(), p.line.p2()).normalized()
+                                             : p.polygon.boundingRect())
+            .adjusted(-p.penWidth, -p.penWidth, p.penWidth, p.penWidth);
+    xml.writeStartElement(QStringLiteral("svg"));
+    xml.writeAttribute(QStringLiteral("xmlns"), QStringLiteral("http://www.w3.org/2000/svg"));
+    xml.writeAttribute(QStringLiteral("style"), boxStyle(bounds));
+    xml.writeAttribute(QStringLiteral("viewBox"), QStringLiteral("%1 %2 %3 %4")
+                                                      .arg(bounds.left())
+                                                      .arg(bounds.top())
+                                                      .arg(bounds.width())
+                                                      .arg(bounds.height()));
+    const QString stroke = p.penColor.isValid() ? cssColor(p.penColor) : QStringLiteral("none");
+    if (p.kind == PagePrimitive::Kind::Line) {
+        xml.writeEmptyElement(QStringLiteral("line"));
+        xml.writeAttribute(QStringLiteral("x1"), QString::number(p.line.x1()));
+        xml.writeAttribute(QStringLiteral("y1"), QString::number(p.line.y1()));
+        xml.writeAttribute(QStringLiteral("x2"), QString::number(p.line.x2()));
+        xml.writeAttribute(QStringLiteral("y2"), QString::number(p.line.y2()));
+    } else {
+        QStringList points;
+        for (const QPointF &pt : p.polygon)
+            points << QStringLiteral("%1,%2").arg(pt.x()).arg(pt.y());
+        xml.writeEmptyElement(QStringLiteral("polygon"));
+        xml.writeAttribute(QStringLiteral("points"), points.join(QLatin1Char(' ')));
+        xml.writeAttribute(QStringLiteral("fill"),
+                           p.fillColor.isValid() ? cssColor(p.fillColor) : QStringLiteral("none"));
+    }
+    xml.writeAttribute(QStringLiteral("stroke"), stroke);
+    xml.writeAttribute(QStringLiteral("stroke-width"), QString::number(p.penWidth));
+    xml.writeEndElement();
+}
+
+// Every object at its place on the page, so nothing is cut to a column; each page is a
+// block of its own that prints on a sheet of its own
 bool writeHtml(const PreparedReport &report, const QString &path, QString *error,
                const Progress &progress, const QString &title)
 {
@@ -134,100 +220,109 @@ bool writeHtml(const PreparedReport &report, const QString &path, QString *error
     xml.writeTextElement(QStringLiteral("title"), title);
     xml.writeTextElement(
         QStringLiteral("style"),
-        QStringLiteral("body{margin:0;background:#fff}"
-                       ".page{position:relative;margin:0 0 12px 0}"
-                       "table{border-collapse:collapse;table-layout:fixed;position:absolute}"
-                       "td{padding:0;overflow:hidden;white-space:pre-wrap;vertical-align:top}"
-                       "img{position:absolute}"));
+        QStringLiteral("body{margin:0;background:#e8e8e8}"
+                       ".page{position:relative;margin:0 0 12px 0;background:#fff;"
+                       "overflow:hidden;break-after:page;page-break-after:always}"
+                       ".page>*{position:absolute;box-sizing:border-box;margin:0}"
+                       ".t{display:flex;flex-direction:column;white-space:pre-wrap;"
+                       "overflow:visible;line-height:1.15}"
+                       "@media print{body{background:#fff}.page{margin:0}}"));
     xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("body"));
     int pictureCount = 0;
     for (int i = 0; i < report.pages.size(); ++i) {
         const PreparedPage &page = report.pages[i];
-        const PageGrid grid = PageGrid::build(page);
         xml.writeStartElement(QStringLiteral("div"));
         xml.writeAttribute(QStringLiteral("class"), QStringLiteral("page"));
-        xml.writeAttribute(QStringLiteral("style"), QStringLiteral("width:%1px;height:%2px")
-                                                        .arg(qRound(page.width))
-                                                        .arg(qRound(page.height)));
+        xml.writeAttribute(QStringLiteral("id"), QStringLiteral("sayfa%1").arg(i + 1));
+        xml.writeAttribute(
+            QStringLiteral("style"),
+            QStringLiteral("width:%1;height:%2").arg(px(page.width), px(page.height)));
         for (const PagePrimitive &item : page.items) {
-            if (item.kind != PagePrimitive::Kind::Picture || item.image.isNull())
-                continue;
-            const QString name = QStringLiteral("resim%1.png").arg(++pictureCount);
-            if (!QDir(info.absolutePath()).mkpath(pictureFolder)) {
-                if (error)
-                    *error = QStringLiteral("Klasör oluşturulamadı: %1")
-                                 .arg(QDir::toNativeSeparators(
-                                     QDir(info.absolutePath()).filePath(pictureFolder)));
-                return false;
-            }
-            SafeFile picture(
-                QDir(info.absolutePath()).filePath(pictureFolder + QLatin1Char('/') + name));
-            if (!writeImage(picture, item.image, "PNG", error))
-                return false;
-            if (!picture.commit()) {
-                if (error)
-                    *error = picture.errorString();
-                return false;
-            }
-            xml.writeEmptyElement(QStringLiteral("img"));
-            xml.writeAttribute(QStringLiteral("src"), pictureFolder + QLatin1Char('/') + name);
-            xml.writeAttribute(QStringLiteral("alt"), QString());
-            xml.writeAttribute(QStringLiteral("style"),
-                               QStringLiteral("left:%1px;top:%2px;width:%3px;height:%4px")
-                                   .arg(qRound(item.rect.left()))
-                                   .arg(qRound(item.rect.top()))
-                                   .arg(qRound(item.rect.width()))
-                                   .arg(qRound(item.rect.height())));
-        }
-        if (!grid.cells.isEmpty()) {
-            double width = 0;
-            for (double w : grid.columnWidths)
-                width += w;
-            xml.writeStartElement(QStringLiteral("table"));
-            xml.writeAttribute(QStringLiteral("style"),
-                               QStringLiteral("left:%1px;top:%2px;width:%3px")
-                                   .arg(qRound(grid.columnLefts.first()))
-                                   .arg(qRound(grid.rowTops.first()))
-                                   .arg(qRound(width)));
-            xml.writeStartElement(QStringLiteral("colgroup"));
-            for (double w : grid.columnWidths) {
-                xml.writeEmptyElement(QStringLiteral("col"));
-                xml.writeAttribute(QStringLiteral("style"),
-                                   QStringLiteral("width:%1px").arg(qRound(w)));
-            }
-            xml.writeEndElement();
-            int c = 0;
-            for (int r = 0; r < grid.rowTops.size(); ++r) {
-                xml.writeStartElement(QStringLiteral("tr"));
-                xml.writeAttribute(QStringLiteral("style"),
-                                   QStringLiteral("height:%1px").arg(qRound(grid.rowHeights[r])));
-                int column = 0;
-                while (c < grid.cells.size() && grid.cells[c].row == r) {
-                    const PageGrid::Cell &cell = grid.cells[c++];
-                    for (; column < cell.column; ++column)
-                        xml.writeEmptyElement(QStringLiteral("td"));
-                    xml.writeStartElement(QStringLiteral("td"));
-                    QString style = QStringLiteral("font-family:'%1';font-size:%2px;color:%3")
-                                        .arg(cell.font.family)
-                                        .arg(cell.font.pixelSize, 0, 'f', 1)
-                                        .arg(cssColor(cell.font.color));
-                    if (cell.font.bold)
-                        style += QStringLiteral(";font-weight:bold");
-                    if (cell.font.italic)
-                        style += QStringLiteral(";font-style:italic");
-                    if (cell.alignment & Qt::AlignRight)
-                        style += QStringLiteral(";text-align:right");
-                    else if (cell.alignment & Qt::AlignHCenter)
-                        style += QStringLiteral(";text-align:center");
-                    xml.writeAttribute(QStringLiteral("style"), style);
-                    xml.writeCharacters(withoutControlCharacters(cell.text));
-                    xml.writeEndElement();
-                    ++column;
-                }
+            switch (item.kind) {
+            case PagePrimitive::Kind::Text:
+            case PagePrimitive::Kind::RichText: {
+                const QString text = plainTextOf(item);
+                if (text.isEmpty())
+                    break;
+                xml.writeStartElement(QStringLiteral("div"));
+                xml.writeAttribute(QStringLiteral("class"), QStringLiteral("t"));
+                xml.writeAttribute(QStringLiteral("style"), textStyle(item));
+                if (!item.markup.isEmpty())
+                    writeMarkupHtml(xml, item.markup, item.font);
+                else
+                    xml.writeCharacters(text);
                 xml.writeEndElement();
+                break;
             }
-            xml.writeEndElement();
+            case PagePrimitive::Kind::Line: {
+                const QLineF &l = item.line;
+                if (qAbs(l.dx()) > 0.5 && qAbs(l.dy()) > 0.5) {
+                    writeSvg(xml, item);
+                    break;
+                }
+                // Level and upright lines as the edge of an empty box
+                const bool level = qAbs(l.dy()) <= 0.5;
+                const QRectF r = QRectF(l.p1(), l.p2()).normalized();
+                xml.writeEmptyElement(QStringLiteral("div"));
+                xml.writeAttribute(
+                    QStringLiteral("style"),
+                    QStringLiteral("left:%1;top:%2;width:%3;height:0;%4:%5")
+                            .arg(px(r.left() - (level ? 0 : item.penWidth / 2)),
+                                 px(r.top() - (level ? item.penWidth / 2 : 0)),
+                                 level ? px(r.width()) : QStringLiteral("0"),
+                                 level ? QStringLiteral("border-top")
+                                       : QStringLiteral("border-left"),
+                                 borderStyle(item)) +
+                        (level ? QString() : QStringLiteral(";height:") + px(r.height())));
+                break;
+            }
+            case PagePrimitive::Kind::Rect:
+            case PagePrimitive::Kind::Ellipse: {
+                QString style =
+                    boxStyle(item.rect) + QStringLiteral(";border:") + borderStyle(item);
+                if (item.fillColor.isValid())
+                    style += QStringLiteral(";background:") + cssColor(item.fillColor);
+                if (item.kind == PagePrimitive::Kind::Ellipse)
+                    style += QStringLiteral(";border-radius:50%");
+                else if (item.cornerRadius > 0)
+                    style += QStringLiteral(";border-radius:") + px(item.cornerRadius);
+                xml.writeEmptyElement(QStringLiteral("div"));
+                xml.writeAttribute(QStringLiteral("style"), style);
+                break;
+            }
+            case PagePrimitive::Kind::Polygon:
+                writeSvg(xml, item);
+                break;
+            case PagePrimitive::Kind::Picture: {
+                if (item.image.isNull())
+                    break;
+                const QString name = QStringLiteral("resim%1.png").arg(++pictureCount);
+                if (!QDir(info.absolutePath()).mkpath(pictureFolder)) {
+                    if (error)
+                        *error = QStringLiteral("Klasör oluşturulamadı: %1")
+                                     .arg(QDir::toNativeSeparators(
+                                         QDir(info.absolutePath()).filePath(pictureFolder)));
+                    return false;
+                }
+                SafeFile picture(
+                    QDir(info.absolutePath()).filePath(pictureFolder + QLatin1Char('/') + name));
+                if (!writeImage(picture, item.image, "PNG", error))
+                    return false;
+                if (!picture.commit()) {
+                    if (error)
+                        *error = picture.errorString();
+                    return false;
+                }
+                xml.writeEmptyElement(QStringLiteral("img"));
+                xml.writeAttribute(QStringLiteral("src"), pictureFolder + QLatin1Char('/') + name);
+                xml.writeAttribute(QStringLiteral("alt"), QString());
+                xml.writeAttribute(QStringLiteral("style"), boxStyle(item.rect));
+                break;
+            }
+            case PagePrimitive::Kind::Warning:
+                break;
+            }
         }
         xml.writeEndElement();
         if (!step(progress, i + 1, int(report.pages.size())))
@@ -258,10 +353,81 @@ QByteArray rtfText(const QString &text)
     return out;
 }
 
+// Tagged text as RTF character formatting; colours index `colors` (1-based in the table)
+QByteArray markupRtf(const QString &markup, const ReportFont &base, QList<QColor> &colors)
+{
+    QByteArray out;
+    for (const MemoMarkup::Run &run : MemoMarkup::parse(markup, base)) {
+        if (run.text == QLatin1String("\n")) {
+            out += "\\line ";
+            continue;
+        }
+        QByteArray group = "{";
+        if (run.bold)
+            group += "\\b";
+        if (run.italic)
+            group += "\\i";
+        if (run.underline)
+            group += "\\ul";
+        if (run.strikeOut)
+            group += "\\strike";
+        if (run.script == MemoMarkup::Script::Sub)
+            group += "\\sub";
+        else if (run.script == MemoMarkup::Script::Super)
+            group += "\\super";
+        if (run.color.isValid()) {
+            if (!colors.contains(run.color))
+                colors.append(run.color);
+            group += "\\cf" + QByteArray::number(colors.indexOf(run.color) + 1);
+        }
+        if (run.pixelSize > 0)
+            group += "\\fs" + QByteArray::number(qRound(run.pixelSize * 72 / 96 * 2));
+        out += group + ' ' + rtfText(run.text) + '}';
+    }
+    return out;
+}
+
+// A line or an outlined/filled rectangle as a drawing object placed on the page
+QByteArray rtfDrawing(const PagePrimitive &p, const std::function<QByteArray(double)> &twips)
+{
+    auto colour = [](const char *prefix, const QColor &c) {
+        const QByteArray word = "\\" + QByteArray(prefix);
+        return word + "r" + QByteArray::number(c.red()) + word + "g" +
+               QByteArray::number(c.green()) + word + "b" + QByteArray::number(c.blue());
+    };
+    const bool pen = p.penColor.isValid() && p.penWidth > 0;
+    QByteArray out = "{\\*\\do\\dobxpage\\dobypage";
+    if (p.kind == PagePrimitive::Kind::Line) {
+        if (!pen)
+            return {};
+        const QRectF box = QRectF(p.line.p1(), p.line.p2()).normalized();
+        out += "\\dpline\\dpptx" + twips(p.line.x1() - box.left()) + "\\dppty" +
+               twips(p.line.y1() - box.top()) + "\\dpptx" + twips(p.line.x2() - box.left()) +
+               "\\dppty" + twips(p.line.y2() - box.top()) + "\\dpx" + twips(box.left()) + "\\dpy" +
+               twips(box.top()) + "\\dpxsize" + twips(box.width()) + "\\dpysize" +
+               twips(box.height());
+    } else {
+        if (!pen && !p.fillColor.isValid())
+            return {};
+        out += "\\dprect\\dpx" + twips(p.rect.left()) + "\\dpy" + twips(p.rect.top()) +
+               "\\dpxsize" + twips(p.rect.width()) + "\\dpysize" + twips(p.rect.height());
+        if (p.fillColor.isValid())
+            out += "\\dpfillpat1" + colour("dpfillbgc", p.fillColor) +
+                   colour("dpfillfgc", p.fillColor);
+    }
+    if (pen)
+        out += "\\dplinew" + twips(p.penWidth) + colour("dplineco", p.penColor);
+    else
+        out += "\\dplinehollow";
+    return out + "}\n";
+}
+
 bool writeRtf(const PreparedReport &report, const QString &path, QString *error,
               const Progress &progress)
 {
-    auto twips = [](double units) { return QByteArray::number(qRound(units * 15)); };
+    const std::function<QByteArray(double)> twips = [](double units) {
+        return QByteArray::number(qRound(units * 15));
+    };
     QStringList fonts{QStringLiteral("Arial")};
     QList<QColor> colors{Qt::black};
     for (const PreparedPage &page : report.pages) {
@@ -272,17 +438,8 @@ bool writeRtf(const PreparedReport &report, const QString &path, QString *error,
                 colors.append(p.font.color);
         }
     }
-    QByteArray out = "{\\rtf1\\ansi\\ansicpg1254\\deff0{\\fonttbl";
-    for (int i = 0; i < fonts.size(); ++i)
-        out += "{\\f" + QByteArray::number(i) + ' ' + rtfText(fonts[i]) + ";}";
-    out += "}{\\colortbl;";
-    for (const QColor &c : colors)
-        out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) +
-               "\\blue" + QByteArray::number(c.blue()) + ';';
-    out += "}\n";
-    if (!report.pages.isEmpty())
-        out += "\\paperw" + twips(report.pages[0].width) + "\\paperh" +
-               twips(report.pages[0].height) + "\\margl0\\margr0\\margt0\\margb0\n";
+    // The body first: tagged text may add colours to the table written before it
+    QByteArray body;
     for (int i = 0; i < report.pages.size(); ++i) {
         const PreparedPage &page = report.pages[i];
         // Each text and picture is a frame at its place on the page, as laid out
@@ -297,41 +454,57 @@ bool writeRtf(const PreparedReport &report, const QString &path, QString *error,
                 QByteArray align = (p.alignment & Qt::AlignRight)     ? "\\qr"
                                    : (p.alignment & Qt::AlignHCenter) ? "\\qc"
                                                                       : "\\ql";
-                out += "{" + frame + align + "\\f" +
-                       QByteArray::number(fonts.indexOf(p.font.family)) + "\\fs" +
-                       QByteArray::number(qRound(p.font.pixelSize * 72 / 96 * 2)) + "\\cf" +
-                       QByteArray::number(colors.indexOf(p.font.color) + 1) +
-                       (p.font.bold ? "\\b" : "") + (p.font.italic ? "\\i" : "") + ' ' +
-                       rtfText(text) + "\\par}\n";
+                const QByteArray content =
+                    p.markup.isEmpty() ? rtfText(text) : markupRtf(p.markup, p.font, colors);
+                body += "{" + frame + align + "\\f" +
+                        QByteArray::number(fonts.indexOf(p.font.family)) + "\\fs" +
+                        QByteArray::number(qRound(p.font.pixelSize * 72 / 96 * 2)) + "\\cf" +
+                        QByteArray::number(colors.indexOf(p.font.color) + 1) +
+                        (p.font.bold ? "\\b" : "") + (p.font.italic ? "\\i" : "") + ' ' + content +
+                        "\\par}\n";
+            } else if (p.kind == PagePrimitive::Kind::Line || p.kind == PagePrimitive::Kind::Rect) {
+                body += rtfDrawing(p, twips);
             } else if (p.kind == PagePrimitive::Kind::Picture && !p.image.isNull()) {
                 QByteArray png;
                 QBuffer buffer(&png);
                 buffer.open(QIODevice::WriteOnly);
                 p.image.save(&buffer, "PNG");
-                out += "{" + frame + "{\\pict\\pngblip\\picw" +
-                       QByteArray::number(p.image.width()) + "\\pich" +
-                       QByteArray::number(p.image.height()) + "\\picwgoal" + twips(p.rect.width()) +
-                       "\\pichgoal" + twips(p.rect.height()) + '\n' + png.toHex() + "}\\par}\n";
+                body += "{" + frame + "{\\pict\\pngblip\\picw" +
+                        QByteArray::number(p.image.width()) + "\\pich" +
+                        QByteArray::number(p.image.height()) + "\\picwgoal" +
+                        twips(p.rect.width()) + "\\pichgoal" + twips(p.rect.height()) + '\n' +
+                        png.toHex() + "}\\par}\n";
             }
         }
         if (i + 1 < report.pages.size())
-            out += "\\page\n";
+            body += "\\page\n";
         if (!step(progress, i + 1, int(report.pages.size())))
             return cancelled(error);
     }
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg1254\\deff0{\\fonttbl";
+    for (int i = 0; i < fonts.size(); ++i)
+        out += "{\\f" + QByteArray::number(i) + ' ' + rtfText(fonts[i]) + ";}";
+    out += "}{\\colortbl;";
+    for (const QColor &c : colors)
+        out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) +
+               "\\blue" + QByteArray::number(c.blue()) + ';';
     out += "}\n";
+    if (!report.pages.isEmpty())
+        out += "\\paperw" + twips(report.pages[0].width) + "\\paperh" +
+               twips(report.pages[0].height) + "\\margl0\\margr0\\margt0\\margb0\n";
+    out += body + "}\n";
     return writeFile(path, out, error);
 }
 
 bool writeXls(const PreparedReport &report, const QString &path, QString *error,
               const Progress &progress)
 {
-    const QList<QStringList> rows = allRows(report);
+    const QList<QStringList> rows = SheetLayout::build(report).table();
     XlsWorkbookWriter writer;
     auto cells = [](const QStringList &row) {
         QVariantList out;
         for (const QString &t : row) {
-            if (const auto n = numberIn(t))
+            if (const auto n = spreadsheetNumber(t))
                 out.append(*n);
             else
                 out.append(t);
@@ -364,11 +537,80 @@ bool writeXls(const PreparedReport &report, const QString &path, QString *error,
     return true;
 }
 
+// Style of a spreadsheet cell: what the page shows of the object around the text
+QString cellStyleKey(const SheetLayout::Cell &c)
+{
+    return QStringLiteral("%1|%2|%3%4%5%6|%7|%8|%9|%10")
+        .arg(c.font.family)
+        .arg(c.font.pixelSize, 0, 'f', 1)
+        .arg(int(c.font.bold))
+        .arg(int(c.font.italic))
+        .arg(int(c.font.underline))
+        .arg(int(c.font.strikeOut))
+        .arg(c.font.color.name(), c.fill.isValid() ? c.fill.name() : QString())
+        .arg(c.borders)
+        .arg(c.alignment);
+}
+
+void writeXmlStyle(QXmlStreamWriter &xml, const QString &ss, const QString &id,
+                   const SheetLayout::Cell &c)
+{
+    xml.writeStartElement(ss, QStringLiteral("Style"));
+    xml.writeAttribute(ss, QStringLiteral("ID"), id);
+    xml.writeEmptyElement(ss, QStringLiteral("Alignment"));
+    xml.writeAttribute(ss, QStringLiteral("Horizontal"),
+                       (c.alignment & Qt::AlignRight)     ? QStringLiteral("Right")
+                       : (c.alignment & Qt::AlignHCenter) ? QStringLiteral("Center")
+                                                          : QStringLiteral("Left"));
+    xml.writeAttribute(ss, QStringLiteral("Vertical"),
+                       (c.alignment & Qt::AlignBottom)    ? QStringLiteral("Bottom")
+                       : (c.alignment & Qt::AlignVCenter) ? QStringLiteral("Center")
+                                                          : QStringLiteral("Top"));
+    if (c.borders) {
+        xml.writeStartElement(ss, QStringLiteral("Borders"));
+        const std::pair<int, const char *> sides[] = {{ReportFrame::Left, "Left"},
+                                                      {ReportFrame::Right, "Right"},
+                                                      {ReportFrame::Top, "Top"},
+                                                      {ReportFrame::Bottom, "Bottom"}};
+        for (const auto &[side, name] : sides) {
+            if (!(c.borders & side))
+                continue;
+            xml.writeEmptyElement(ss, QStringLiteral("Border"));
+            xml.writeAttribute(ss, QStringLiteral("Position"), QString::fromLatin1(name));
+            xml.writeAttribute(ss, QStringLiteral("LineStyle"), QStringLiteral("Continuous"));
+            xml.writeAttribute(ss, QStringLiteral("Weight"), QStringLiteral("1"));
+            xml.writeAttribute(ss, QStringLiteral("Color"), cssColor(c.borderColor));
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEmptyElement(ss, QStringLiteral("Font"));
+    xml.writeAttribute(ss, QStringLiteral("FontName"), c.font.family);
+    xml.writeAttribute(ss, QStringLiteral("Size"),
+                       QString::number(c.font.pixelSize * 72.0 / 96.0, 'g', 4));
+    xml.writeAttribute(ss, QStringLiteral("Color"), cssColor(c.font.color));
+    if (c.font.bold)
+        xml.writeAttribute(ss, QStringLiteral("Bold"), QStringLiteral("1"));
+    if (c.font.italic)
+        xml.writeAttribute(ss, QStringLiteral("Italic"), QStringLiteral("1"));
+    if (c.font.underline)
+        xml.writeAttribute(ss, QStringLiteral("Underline"), QStringLiteral("Single"));
+    if (c.font.strikeOut)
+        xml.writeAttribute(ss, QStringLiteral("StrikeThrough"), QStringLiteral("1"));
+    if (c.fill.isValid()) {
+        xml.writeEmptyElement(ss, QStringLiteral("Interior"));
+        xml.writeAttribute(ss, QStringLiteral("Color"), cssColor(c.fill));
+        xml.writeAttribute(ss, QStringLiteral("Pattern"), QStringLiteral("Solid"));
+    }
+    xml.writeEndElement();
+}
+
 bool writeXmlSpreadsheet(const PreparedReport &report, const QString &path, QString *error,
                          const Progress &progress)
 {
-    const QList<QStringList> rows = allRows(report);
+    const SheetLayout sheet = SheetLayout::build(report);
     const QString ss = QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet");
+    const QString x = QStringLiteral("urn:schemas-microsoft-com:office:excel");
+    auto points = [](double units) { return QString::number(units * 0.75, 'f', 2); };
     QByteArray out;
     QXmlStreamWriter xml(&out);
     xml.setAutoFormatting(true);
@@ -376,26 +618,67 @@ bool writeXmlSpreadsheet(const PreparedReport &report, const QString &path, QStr
     xml.writeProcessingInstruction(QStringLiteral("mso-application"),
                                    QStringLiteral("progid=\"Excel.Sheet\""));
     xml.writeNamespace(ss, QStringLiteral("ss"));
+    xml.writeNamespace(x, QStringLiteral("x"));
     xml.writeDefaultNamespace(ss);
     xml.writeStartElement(ss, QStringLiteral("Workbook"));
+
+    QHash<QString, QString> styleIds;
+    xml.writeStartElement(ss, QStringLiteral("Styles"));
+    for (const SheetLayout::Cell &c : sheet.cells) {
+        const QString key = cellStyleKey(c);
+        if (styleIds.contains(key))
+            continue;
+        const QString id = QStringLiteral("s%1").arg(styleIds.size() + 1);
+        styleIds.insert(key, id);
+        writeXmlStyle(xml, ss, id, c);
+    }
+    xml.writeEndElement();
+
     xml.writeStartElement(ss, QStringLiteral("Worksheet"));
     xml.writeAttribute(ss, QStringLiteral("Name"), QStringLiteral("Sayfa1"));
     xml.writeStartElement(ss, QStringLiteral("Table"));
-    for (int r = 0; r < rows.size(); ++r) {
+    for (double w : sheet.columnWidths) {
+        xml.writeEmptyElement(ss, QStringLiteral("Column"));
+        xml.writeAttribute(ss, QStringLiteral("Width"), points(w));
+    }
+    int next = 0;
+    for (int r = 0; r < sheet.rowHeights.size(); ++r) {
         xml.writeStartElement(ss, QStringLiteral("Row"));
-        for (int c = 0; c < rows[r].size(); ++c) {
-            if (rows[r][c].isEmpty())
-                continue;
+        xml.writeAttribute(ss, QStringLiteral("Index"), QString::number(r + 1));
+        xml.writeAttribute(ss, QStringLiteral("Height"), points(sheet.rowHeights[r]));
+        for (; next < sheet.cells.size() && sheet.cells[next].row == r; ++next) {
+            const SheetLayout::Cell &c = sheet.cells[next];
             xml.writeStartElement(ss, QStringLiteral("Cell"));
-            xml.writeAttribute(ss, QStringLiteral("Index"), QString::number(c + 1));
+            xml.writeAttribute(ss, QStringLiteral("Index"), QString::number(c.column + 1));
+            xml.writeAttribute(ss, QStringLiteral("StyleID"), styleIds.value(cellStyleKey(c)));
+            if (c.columnSpan > 1)
+                xml.writeAttribute(ss, QStringLiteral("MergeAcross"),
+                                   QString::number(c.columnSpan - 1));
             xml.writeStartElement(ss, QStringLiteral("Data"));
-            const auto n = numberIn(rows[r][c]);
+            const auto n = spreadsheetNumber(c.text);
             xml.writeAttribute(ss, QStringLiteral("Type"),
                                n ? QStringLiteral("Number") : QStringLiteral("String"));
-            xml.writeCharacters(n ? QString::number(*n, 'g', 15) : rows[r][c]);
+            xml.writeCharacters(n ? QString::number(*n, 'g', 15) : c.text);
             xml.writeEndElement();
             xml.writeEndElement();
         }
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    // Each prepared page starts a printed page
+    xml.writeStartElement(x, QStringLiteral("WorksheetOptions"));
+    if (sheet.pageStarts.size() > 1) {
+        xml.writeStartElement(x, QStringLiteral("PageBreaks"));
+        xml.writeStartElement(x, QStringLiteral("RowBreaks"));
+        for (int i = 1; i < sheet.pageStarts.size(); ++i) {
+            if (sheet.pageStarts[i] <= 0)
+                continue;
+            xml.writeStartElement(x, QStringLiteral("RowBreak"));
+            // Zero-based: the break falls above this row
+            xml.writeTextElement(x, QStringLiteral("Row"), QString::number(sheet.pageStarts[i]));
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
         xml.writeEndElement();
     }
     xml.writeEndElement();
@@ -421,7 +704,7 @@ bool writeCsv(const PreparedReport &report, const QString &path, QString *error,
               const Progress &progress)
 {
     QString text;
-    for (const QStringList &row : allRows(report)) {
+    for (const QStringList &row : SheetLayout::build(report).table()) {
         QStringList fields;
         for (const QString &f : row)
             fields << csvField(f);
@@ -548,39 +831,94 @@ QStringList picturePaths(const QString &path, int pages)
 
 QByteArray plainText(const PreparedReport &report, bool formFeeds)
 {
-    QString text;
-    for (int i = 0; i < report.pages.size(); ++i) {
-        const PageGrid grid = PageGrid::build(report.pages[i]);
-        const QList<QStringList> rows = grid.table();
-        QList<int> widths(grid.columnLefts.size(), 0);
-        for (const QStringList &row : rows)
-            for (int c = 0; c < row.size(); ++c)
-                widths[c] = qMax(widths[c], int(withoutControlCharacters(row[c]).size()));
-        if (i > 0 && formFeeds)
-            text += QLatin1Char('\f');
-        for (int r = 0; r < rows.size(); ++r) {
-            QString line;
-            for (int c = 0; c < rows[r].size(); ++c) {
-                if (widths[c] == 0)
-                    continue;
-                const QString cell = withoutControlCharacters(rows[r][c]);
-                const bool right = [&] {
-                    for (const PageGrid::Cell &g : grid.cells)
-                        if (g.row == r && g.column == c)
-                            return bool(g.alignment & Qt::AlignRight);
-                    return false;
-                }();
-                line += right ? cell.rightJustified(widths[c]) : cell.leftJustified(widths[c]);
-                line += QLatin1Char(' ');
-            }
-            line = line.trimmed().isEmpty()
-                       ? QString()
-                       : line.remove(QRegularExpression(QStringLiteral("\\s+$")));
-            if (!line.isEmpty())
-                text += line + QStringLiteral("\r\n");
+    TextLayout layout;
+    layout.formFeeds = formFeeds;
+    return plainText(report, layout);
+}
+
+namespace {
+
+// One page's texts on a grid of `width` characters, a line per row of texts
+QStringList pageLines(const PreparedPage &page, int width, double charWidth, double origin)
+{
+    const PageGrid grid = PageGrid::build(page);
+    QStringList lines;
+    int next = 0;
+    for (int r = 0; r < grid.rowTops.size(); ++r) {
+        QString line(width, QLatin1Char(' '));
+        QList<const PageGrid::Cell *> row;
+        for (; next < grid.cells.size() && grid.cells[next].row == r; ++next)
+            row.append(&grid.cells[next]);
+        auto column = [&](double x) { return qRound((x - origin) / charWidth); };
+        int lowest = 0; // first free character after the text before
+        for (int i = 0; i < row.size(); ++i) {
+            const PageGrid::Cell &c = *row[i];
+            const QString text = withoutControlCharacters(c.text).trimmed();
+            const int length = int(text.size());
+            const int objectStart = column(c.rect.left());
+            const int objectEnd = column(c.rect.right());
+            // One blank at least before the next text of the row
+            const int limit =
+                qMin(width, i + 1 < row.size() ? column(row[i + 1]->rect.left()) - 1 : width);
+            int at = (c.alignment & Qt::AlignRight) ? objectEnd - length
+                     : (c.alignment & Qt::AlignHCenter)
+                         ? objectStart + (objectEnd - objectStart - length) / 2
+                         : objectStart;
+            // Text wider than its object moves into the blank beside it, then is cut
+            if (at + length > limit)
+                at = limit - length;
+            at = qBound(0, qMax(at, lowest), width - 1);
+            const QString shown = text.left(qMax(1, limit - at));
+            line.replace(at, qMin(shown.size(), width - at), shown.left(width - at));
+            lowest = at + int(shown.size()) + 1;
         }
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        if (!line.isEmpty())
+            lines.append(line);
     }
-    return Cp1254::encode(text);
+    return lines;
+}
+
+} // namespace
+
+QByteArray plainText(const PreparedReport &report, const TextLayout &layout)
+{
+    const int width = layout.lineWidth > 0 ? layout.lineWidth : TextLayout::widestLine;
+    // The span of the texts fills the line, so a list laid out for A4 fits the printer;
+    // by default no wider than condensed print (17 characters an inch) shows it
+    double left = 1e9, right = 0;
+    for (const PreparedPage &page : report.pages)
+        for (const PagePrimitive &p : page.items)
+            if ((p.kind == PagePrimitive::Kind::Text || p.kind == PagePrimitive::Kind::RichText) &&
+                !p.text.isEmpty()) {
+                left = qMin(left, p.rect.left());
+                right = qMax(right, p.rect.right());
+            }
+    const double span = qMax(1.0, right - left);
+    const double charWidth =
+        layout.lineWidth > 0 ? span / width : qMax(span / width, ReportUnits::unitsPerInch / 17.0);
+
+    QByteArray out;
+    // ESC @ resets the printer; SI selects condensed print, DC2 ends it
+    if (layout.condensed)
+        out += "\x1b@\x0f";
+    for (int i = 0; i < report.pages.size(); ++i) {
+        QStringList lines = pageLines(report.pages[i], width, charWidth, qMin(left, right));
+        if (layout.linesPerPage > 0) {
+            while (lines.size() % layout.linesPerPage != 0)
+                lines.append(QString());
+        }
+        QString text;
+        for (const QString &line : lines)
+            text += line + QStringLiteral("\r\n");
+        out += Cp1254::encode(text);
+        if (layout.formFeeds && i + 1 < report.pages.size())
+            out += '\f';
+    }
+    if (layout.condensed)
+        out += "\x12";
+    return out;
 }
 
 bool exportReport(const PreparedReport &report, const QString &path, Format format, QString *error,

@@ -25,8 +25,25 @@ QString fileFilter(Format format);
 bool exportReport(const PreparedReport &report, const QString &path, Format format, QString *error,
                   const Progress &progress = {}, const QString &title = {});
 
-// The plain text form (code page 1254): no frames, empty lines and columns dropped. Pages
-// are separated by a form feed when `formFeeds` (the dot-matrix printer's form).
+// How texts are set on a character grid for a text file or a dot-matrix printer
+struct TextLayout
+{
+    static constexpr int widestLine = 136;
+    // Characters per line (80 or 136 on the usual printers); 0 fits the page into 136
+    int lineWidth = 0;
+    // Lines of one form; each page is padded to whole forms. 0: no padding
+    int linesPerPage = 0;
+    // A form feed after each page
+    bool formFeeds = false;
+    // The printer's condensed-print codes (ESC/P) around the text, for 136 characters on
+    // a narrow carriage
+    bool condensed = false;
+};
+
+// The plain text form (code page 1254): no frames, empty lines dropped, each text at its
+// place on the character grid.
+QByteArray plainText(const PreparedReport &report, const TextLayout &layout);
+// The same with the default grid; pages separated by a form feed when `formFeeds`
 QByteArray plainText(const PreparedReport &report, bool formFeeds);
 // Files an export of pictures writes: the path itself for the first page, then name_2 ...
 QStringList picturePaths(const QString &path, int pages);

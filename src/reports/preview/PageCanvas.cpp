@@ -17,6 +17,7 @@ void PageCanvas::setPage(const PreparedPage *page)
 {
     m_page = page;
     m_highlight = QRectF();
+    m_hits.clear();
     updateGeometry();
     resize(sizeHint());
     update();
@@ -27,6 +28,12 @@ void PageCanvas::setZoom(double zoom)
     m_zoom = qBound(0.1, zoom, 8.0);
     updateGeometry();
     resize(sizeHint());
+    update();
+}
+
+void PageCanvas::setHits(const QList<QRectF> &rects)
+{
+    m_hits = rects;
     update();
 }
 
@@ -80,6 +87,11 @@ void PageCanvas::paintEvent(QPaintEvent *)
     ReportPainter::Options options;
     options.showWarnings = true;
     ReportPainter::paintPage(painter, *m_page, paper, options);
+    for (const QRectF &hit : m_hits) {
+        painter.fillRect(QRectF(paper.left() + hit.left() * s, paper.top() + hit.top() * s,
+                                hit.width() * s, hit.height() * s),
+                         QColor(255, 220, 0, 60));
+    }
     if (!m_highlight.isNull()) {
         const QRectF marked(paper.left() + m_highlight.left() * s,
                             paper.top() + m_highlight.top() * s, m_highlight.width() * s,

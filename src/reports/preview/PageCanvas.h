@@ -19,6 +19,9 @@ public:
     // A rectangle of the page (layout units) drawn marked, for a found text
     void setHighlight(const QRectF &rect);
     QRectF highlight() const { return m_highlight; }
+    // The other hits of the same search on this page, marked more lightly
+    void setHits(const QList<QRectF> &rects);
+    const QList<QRectF> &hits() const { return m_hits; }
     QPoint toWidget(const QPointF &pagePoint) const;
     QSize sizeHint() const override;
 
@@ -31,4 +34,5 @@ private:
     const PreparedPage *m_page = nullptr;
     double m_zoom = 1.0;
     QRectF m_highlight;
+    QList<QRectF> m_hits;
 };

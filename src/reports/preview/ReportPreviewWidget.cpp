@@ -542,6 +542,14 @@ bool ReportPreviewWidget::findText(const QString &text)
             m_findPage = page;
             m_findItem = i;
             setCurrentPage(page);
+            // Every hit on the page is marked; the current one most
+            QList<QRectF> hits;
+            for (const PagePrimitive &other : items) {
+                if (other.kind == PagePrimitive::Kind::Text &&
+                    other.text.contains(text, Qt::CaseInsensitive))
+                    hits.append(other.rect);
+            }
+            m_canvas->setHits(hits);
             m_canvas->setHighlight(item.rect);
             const QPoint at = m_canvas->toWidget(item.rect.center());
             m_scroll->ensureVisible(at.x(), at.y(), 50, 80);
@@ -550,6 +558,7 @@ bool ReportPreviewWidget::findText(const QString &text)
         }
     }
     m_findItem = -1;
+    m_canvas->setHits({});
     m_canvas->setHighlight(QRectF());
     setFindStatus(ReportPreviewTexts::notFound().arg(text));
     return false;
@@ -564,6 +573,11 @@ void ReportPreviewWidget::setFindStatus(const QString &text)
 QRectF ReportPreviewWidget::highlight() const
 {
     return m_canvas->highlight();
+}
+
+QList<QRectF> ReportPreviewWidget::hits() const
+{
+    return m_canvas->hits();
 }
 
 void ReportPreviewWidget::findFromEdit()

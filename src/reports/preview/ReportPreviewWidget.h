@@ -57,6 +57,8 @@ public:
     // wrapping round once; shows its page and marks it. False when nothing holds it.
     bool findText(const QString &text);
     QRectF highlight() const;
+    // Every hit of the last search on the page shown
+    QList<QRectF> hits() const;
 
     QTreeWidget *outlineTree() const { return m_outline; }
     // Announces new paper, orientation and margins; whoever owns the template prepares it
