@@ -192,7 +192,10 @@ void digestCase(Run &run)
     r.note = QStringLiteral("OpenSSL MD5");
 }
 
-void notificationCase(Run &run, TFrm_DataModule &dm, const QString &scratch)
+// `bodyLines` off is the command line's way, which streams the file; the wizard keeps the lines
+// for its screen.
+void notificationCase(Run &run, TFrm_DataModule &dm, const QString &scratch, const QString &name,
+                      const Target &target, bool bodyLines, int repetitions = 0)
 {
     const QDate today = QDate::currentDate();
     QByteArray written;
@@ -201,8 +204,8 @@ void notificationCase(Run &run, TFrm_DataModule &dm, const QString &scratch)
     const Timing t = run.compare(
         [&] {
             guests = GonderimVerisi::kisileriAktar(dm, today);
-            const EgmSonuc r =
-                GonderimVerisi::dosyaOlustur(dm, QStringLiteral("1234"), scratch, today);
+            const EgmSonuc r = GonderimVerisi::dosyaOlustur(dm, QStringLiteral("1234"), scratch,
+                                                            today, QDateTime(), bodyLines);
             if (!r.ok)
                 throw std::runtime_error(r.error.toStdString());
             dm.Transaction->commitRetaining();
@@ -227,13 +230,15 @@ void notificationCase(Run &run, TFrm_DataModule &dm, const QString &scratch)
                 ::write(fd, written.constData(), size_t(written.size())) != written.size())
                 throw std::runtime_error("reference write failed");
             ::close(fd);
-        });
-    Result &r = run.add(QStringLiteral("notification"), t, Target::ratio(2.0));
+        },
+        repetitions);
+    Result &r = run.add(name, t, target);
     r.note = QStringLiteral("%1 guests, %2 KB file").arg(guests).arg(written.size() / 1024);
 }
 
 // `ardemo-admin notify` over the large hotel's staying guests, in a process of its own, for its
-// peak memory: the file is streamed, so it must not grow with the guests.
+// peak memory: the file is streamed, so it must not grow with the guests. The kernel carries a
+// forked child's peak over from its parent, so this runs before the bench holds any list.
 void notifyMemoryCase(Run &run, const QString &db, const QString &facility, const QString &scratch)
 {
     const QByteArray admin =
@@ -260,9 +265,15 @@ void notifyMemoryCase(Run &run, const QString &db, const QString &facility, cons
     Result &r = run.addMemory(QStringLiteral("peak RSS of notify (large hotel)"),
                               double(usage.ru_maxrss) / 1024.0, 300.0);
     r.note = QStringLiteral("ardemo-admin notify, list folder's guests");
+    Result &named = run.addMemory(QStringLiteral("peak RSS of the notification, 100,000 guests"),
+                                  r.ours, 300.0);
+    named.note = QStringLiteral("the same run of ardemo-admin notify");
 }
 
-void excelCase(Run &run, TFrm_DataModule &dm, const QString &scratch)
+// `total` rows drawn in turn from the first 100,000 of the list, so that a million rows cost
+// neither side the memory of a million rows before the export starts.
+void excelCase(Run &run, TFrm_DataModule &dm, const QString &scratch, qint64 total,
+               const QString &name, const Target &target, int repetitions)
 {
     openStayingList(dm);
     fb::DataSet *ds = dm.Tbl_Kimlik;
@@ -334,8 +345,8 @@ void excelCase(Run &run, TFrm_DataModule &dm, const QString &scratch)
             XlsWorkbookWriter w;
             if (!w.open(ours, captions))
                 throw std::runtime_error(w.errorString().toStdString());
-            for (const QVariantList &row : rows)
-                w.addRow(row);
+            for (qint64 i = 0; i < total; ++i)
+                w.addRow(rows[qsizetype(i % kRows)]);
             sheets = w.sheetCount();
             if (!w.commit())
                 throw std::runtime_error(w.errorString().toStdString());
@@ -354,7 +365,7 @@ void excelCase(Run &run, TFrm_DataModule &dm, const QString &scratch)
             lxw_worksheet *ws = nullptr;
             lxw_row_t r = 0;
             // The same split as ours: a caption row, then at most 65,535 rows a sheet.
-            for (size_t i = 0; i < refRows.size(); ++i) {
+            for (qint64 i = 0; i < total; ++i) {
                 if (!ws || r == XlsWorkbookWriter::maxRowsPerSheet) {
                     ws = workbook_add_worksheet(wb, nullptr);
                     for (int c = 0; c < kColumns; ++c)
@@ -362,7 +373,7 @@ void excelCase(Run &run, TFrm_DataModule &dm, const QString &scratch)
                                                bold);
                     r = 1;
                 }
-                const auto &row = refRows[i];
+                const auto &row = refRows[size_t(i % kRows)];
                 for (int c = 0; c < kColumns; ++c) {
                     const Cell &cell = row[size_t(c)];
                     switch (cell.kind) {
@@ -389,10 +400,10 @@ void excelCase(Run &run, TFrm_DataModule &dm, const QString &scratch)
             if (workbook_close(wb) != LXW_NO_ERROR)
                 throw std::runtime_error("libxlsxwriter failed");
         },
-        3);
-    Result &res = run.add(QStringLiteral("Excel export"), t, Target::ratio(1.0));
+        repetitions);
+    Result &res = run.add(name, t, target);
     res.note = QStringLiteral("%1 rows x %2 columns, %3 sheets; .xls %4 MB, .xlsx %5 MB")
-                   .arg(kRows)
+                   .arg(total)
                    .arg(kColumns)
                    .arg(sheets)
                    .arg(double(QFileInfo(ours).size()) / 1e6, 0, 'f', 1)
@@ -514,21 +525,33 @@ int main(int argc, char **argv)
     Run run(cli.value(repeat).toInt());
     QTemporaryDir scratch;
     try {
+        // A child forked from here starts its peak at ours, which is still small now.
+        if (wanted("notification") && cli.isSet(listDb))
+            notifyMemoryCase(run, cli.value(listDb), cli.value(listFacility), scratch.path());
         // The list goes first, so the process's peak memory is the list's own.
         if (wanted("list") || wanted("excel")) {
             auto dm = openGuests(cli.value(listDb), cli.value(listFacility));
             if (wanted("list"))
                 listCases(run, *dm);
-            if (wanted("excel"))
-                excelCase(run, *dm, scratch.path());
+            if (wanted("excel")) {
+                excelCase(run, *dm, scratch.path(), 100000, QStringLiteral("Excel export"),
+                          Target::ratio(1.0), 3);
+                excelCase(run, *dm, scratch.path(), 1000000,
+                          QStringLiteral("Excel export, 1,000,000 rows"), Target::ratio(0.5), 1);
+            }
         }
         if (wanted("digest"))
             digestCase(run);
         if (wanted("notification")) {
             auto dm = openGuests(cli.value(notifyDb), cli.value(notifyFacility));
-            notificationCase(run, *dm, scratch.path());
-            if (cli.isSet(listDb))
-                notifyMemoryCase(run, cli.value(listDb), cli.value(listFacility), scratch.path());
+            notificationCase(run, *dm, scratch.path(), QStringLiteral("notification"),
+                             Target::ratio(2.0), true);
+            if (cli.isSet(listDb)) {
+                auto large = openGuests(cli.value(listDb), cli.value(listFacility));
+                notificationCase(run, *large, scratch.path(),
+                                 QStringLiteral("notification, 100,000 guests"), Target::ratio(1.5),
+                                 false, 3);
+            }
         }
         if (wanted("report"))
             reportCases(run);

@@ -172,7 +172,7 @@ public:
 
     void printTable() const
     {
-        printf("%-40s %12s %12s %8s %12s %-5s %s\n", "case", "ours", "reference", "ratio", "target",
+        printf("%-46s %12s %12s %8s %12s %-5s %s\n", "case", "ours", "reference", "ratio", "target",
                "met", "note");
         for (const Result &r : m_results) {
             const QString ref = std::isnan(r.reference)
@@ -180,7 +180,7 @@ public:
                                     : QString::number(r.reference, 'f', 1) + u' ' + r.unit;
             const QString ratio =
                 std::isnan(r.ratio()) ? QStringLiteral("-") : QString::number(r.ratio(), 'f', 2);
-            printf("%-40s %12s %12s %8s %12s %-5s %s\n", qPrintable(r.name),
+            printf("%-46s %12s %12s %8s %12s %-5s %s\n", qPrintable(r.name),
                    qPrintable(QString::number(r.ours, 'f', 1) + u' ' + r.unit), qPrintable(ref),
                    qPrintable(ratio), qPrintable(r.target.text()), r.met() ? "yes" : "NO",
                    qPrintable(r.note));

@@ -3,7 +3,10 @@
 #include "inifile.h"
 #include "programfolder.h"
 #include "settings.h"
+#include "statement.h"
+#include "tckimlikno.h"
 #include "testdatabase.h"
+#include "transaction.h"
 
 #include <QTest>
 
@@ -50,6 +53,7 @@ private slots:
     void reportOnFullDisk_data();
     void reportOnFullDisk();
     void initUndoesWhatItMadeAndRunsAgain();
+    void seedMakesDepartedGuests();
 };
 
 // The database password never comes from the command line; the file holding it is the
@@ -192,6 +196,55 @@ void TstAdminCommands::initUndoesWhatItMadeAndRunsAgain()
     firma.close();
     QVERIFY(QFile::exists(folder + u"/Bos_Data/DATA.FDB"_s));
     QVERIFY(QFile::exists(folder + u"/OTEL9.FDB"_s));
+}
+
+// Departed guests are made by the engine in batches; they must look like guests who really
+// left: a valid identity number for citizens, a departure after the arrival and not later than
+// today. The staying guests come on top, and the table's indexes are in use again afterwards.
+void TstAdminCommands::seedMakesDepartedGuests()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    Run r = runProgram(admin(), {u"seed"_s, db.folder(), u"--facility"_s, TestDatabase::kFacility,
+                                 u"--guests"_s, u"250"_s, u"--departed"_s, u"200"_s});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QVERIFY2(r.out.contains(u"250 örnek konuk eklendi (200 ayrılmış)"_s), qPrintable(r.out));
+
+    fb::Database guests;
+    guests.setDatabaseName(db.guestPath());
+    guests.open();
+    fb::Transaction tr(&guests);
+    fb::Statement s(&guests, &tr);
+    s.setSql(u"SELECT DURUMU, COUNT(*), COUNT(DISTINCT ID), MAX(AYRILISTARIHI) FROM KIMLIK "
+             u"GROUP BY DURUMU ORDER BY DURUMU"_s);
+    const QVector<fb::Row> counts = s.fetchAll();
+    QCOMPARE(counts.size(), 2);
+    QCOMPARE(counts[0].value(0).toString(), u"0"_s);
+    QCOMPARE(counts[0].value(1).toInt(), 50);
+    QVERIFY(counts[0].value(3).isNull());
+    QCOMPARE(counts[1].value(0).toString(), u"1"_s);
+    QCOMPARE(counts[1].value(1).toInt(), 200);
+    QCOMPARE(counts[1].value(2).toInt(), 200);
+    QVERIFY(counts[1].value(3).toDate() <= QDate::currentDate());
+
+    s.setSql(u"SELECT ADI, SOYADI, UYRUK, TCKIMLIKNO, GELISTARIHI, AYRILISTARIHI, AYRILISSAATI "
+             u"FROM KIMLIK WHERE DURUMU = '1'"_s);
+    int citizens = 0;
+    for (const fb::Row &g : s.fetchAll()) {
+        QVERIFY(!g.value(0).toString().isEmpty());
+        QVERIFY(!g.value(1).toString().isEmpty());
+        QVERIFY(g.value(5).toDate() > g.value(4).toDate());
+        QVERIFY(g.value(6).toTime().isValid());
+        if (g.value(2).toString() == u"TC"_s) {
+            ++citizens;
+            QVERIFY2(TcKimlikNoKontrol(g.value(3).toString()), qPrintable(g.value(3).toString()));
+        }
+    }
+    QVERIFY(citizens > 100 && citizens < 200); // three in four, give or take
+
+    s.setSql(u"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'KIMLIK' "
+             u"AND RDB$INDEX_INACTIVE = 1"_s);
+    QCOMPARE(s.fetchAll().value(0).value(0).toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstAdminCommands)

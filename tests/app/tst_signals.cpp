@@ -71,21 +71,27 @@ private slots:
 void TstSignals::adminStopsLongWork_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::addColumn<bool>("departed");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+    QTest::newRow("SIGINT") << int(SIGINT) << false;
+    // Departed guests are made by the engine in committed batches; the batch under way goes.
+    QTest::newRow("SIGTERM, departed guests") << int(SIGTERM) << true;
 }
 
 void TstSignals::adminStopsLongWork()
 {
     QFETCH(int, signal);
+    QFETCH(bool, departed);
     TestDatabase db;
     QVERIFY(db.isValid());
     const QStringList before = folderEntries(db.folder());
 
+    QStringList args{u"seed"_s,     db.folder(),  u"--facility"_s, TestDatabase::kFacility,
+                     u"--guests"_s, u"50000000"_s};
+    if (departed)
+        args << u"--departed"_s << u"50000000"_s;
     QProcess p;
-    p.start(qEnvironmentVariable("ARDEMO_BIN_DIR") + u"/ardemo-admin"_s,
-            {u"seed"_s, db.folder(), u"--facility"_s, TestDatabase::kFacility, u"--guests"_s,
-             u"50000000"_s});
+    p.start(qEnvironmentVariable("ARDEMO_BIN_DIR") + u"/ardemo-admin"_s, args);
     QVERIFY(waitUntil(p, [&] { return holdsOpen(p.processId(), db.guestPath()); }));
     ::kill(pid_t(p.processId()), signal);
     // Generous: a loaded machine must not fail it; a program that ignores the signal never ends.
@@ -96,13 +102,19 @@ void TstSignals::adminStopsLongWork()
     QVERIFY2(err.contains(u"Sinyalle durduruldu"_s), qPrintable(err));
 
     // The unfinished work is rolled back; the database opens and answers.
-    QCOMPARE(guestCount(db.guestPath()), 0);
+    const int left = guestCount(db.guestPath());
+    if (departed)
+        QCOMPARE(left % 100000, 0);
+    else
+        QCOMPARE(left, 0);
     QCOMPARE(folderEntries(db.folder()), before);
 }
 
 void TstSignals::programClosesSignedIn_data()
 {
-    adminStopsLongWork_data();
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
 }
 
 void TstSignals::programClosesSignedIn()

@@ -32,6 +32,12 @@ private slots:
         QTest::newRow("time literal is not a parameter")
             << "select * from t where s = '12:30:00'"
             << "select * from t where s = '12:30:00'" << QStringList() << QList<int>();
+        QTest::newRow("block variable keeps one colon")
+            << "execute block (n integer = :n) as declare i integer = 0; begin "
+               "insert into t values (::i, ::i_2, :n); end"
+            << "execute block (n integer = ?) as declare i integer = 0; begin "
+               "insert into t values (:i, :i_2, ?); end"
+            << QStringList{"N"} << QList<int>{0, 0};
     }
     void parse()
     {

@@ -31,6 +31,8 @@ QByteArray Database::dpb(bool forCreate) const
         b->insertString(&st, isc_dpb_password, m_password.toUtf8().constData());
     b->insertString(&st, isc_dpb_lc_ctype, "UTF8");
     b->insertInt(&st, isc_dpb_sql_dialect, 3);
+    if (m_forcedWrites >= 0)
+        b->insertInt(&st, isc_dpb_force_write, m_forcedWrites);
     if (forCreate) {
         b->insertString(&st, isc_dpb_set_db_charset, "UTF8");
         b->insertInt(&st, isc_dpb_set_db_sql_dialect, 3);

@@ -26,6 +26,9 @@ public:
     void setUserName(const QString &user) { m_user = user; }
     QString userName() const { return m_user; }
     void setPassword(const QString &password) { m_password = password; }
+    // Sets the database's forced writes as the next open attaches (the setting stays with the
+    // file). Only for bulk work on sample data: without it a crash can lose committed work.
+    void setForcedWrites(bool on) { m_forcedWrites = on ? 1 : 0; }
 
     void open();
     // Commits whatever is pending in this connection's transactions, then detaches.
@@ -57,6 +60,7 @@ private:
     QString m_name;
     QString m_user = QStringLiteral("SYSDBA");
     QString m_password;
+    int m_forcedWrites = -1; // left as the file has it
     Firebird::IAttachment *m_attachment = nullptr;
     QList<Transaction *> m_transactions;
 };

@@ -48,6 +48,15 @@ ParsedSql parseNamedParameters(const QString &text)
             j = j < 0 ? n : j + 2;
             out.sql += text.mid(i, j - i);
             i = j;
+        } else if (c == u':' && i + 2 < n && text[i + 1] == u':' && isNameStart(text[i + 2])) {
+            // A procedural block's own variable, which the engine writes with one colon.
+            out.sql += u':';
+            i += 2;
+            qsizetype j = i;
+            while (j < n && isNamePart(text[j]))
+                ++j;
+            out.sql += text.mid(i, j - i);
+            i = j;
         } else if (c == u':' && i + 1 < n && isNameStart(text[i + 1])) {
             qsizetype j = i + 1;
             while (j < n && isNamePart(text[j]))
