@@ -80,9 +80,11 @@ struct PaddedList
     int count = 0;
 };
 
-PaddedList padded(const QStringList &words)
+// `width` at least: lists read with one width share it.
+PaddedList padded(const QStringList &words, int width = 0)
 {
     PaddedList p;
+    p.width = width;
     for (const QString &w : words)
         p.width = std::max(p.width, int(w.size()));
     for (const QString &w : words)
@@ -239,12 +241,6 @@ void seedDeparted(fb::Database &db, int count, quint32 seed)
     for (const QStringList *l : {&fMale, &fFemale, &fSurnames})
         for (const QString &w : *l)
             foreignWidth = std::max(foreignWidth, int(w.size()));
-    const auto pad = [foreignWidth](const QStringList &l) {
-        QString s;
-        for (const QString &w : l)
-            s += w.leftJustified(foreignWidth, u' ');
-        return s;
-    };
     const QDate today = QDate::currentDate();
     for (int done = 0, batch = 0; done < count; ++batch) {
         const int n = std::min(kBatch, count - done);
@@ -271,9 +267,9 @@ void seedDeparted(fb::Database &db, int count, quint32 seed)
         set("CITIES", cities.text);
         set("CW", cities.width);
         set("CC", cities.count);
-        set("FMALE", pad(fMale));
-        set("FFEMALE", pad(fFemale));
-        set("FSURNAMES", pad(fSurnames));
+        set("FMALE", padded(fMale, foreignWidth).text);
+        set("FFEMALE", padded(fFemale, foreignWidth).text);
+        set("FSURNAMES", padded(fSurnames, foreignWidth).text);
         set("FNW", foreignWidth);
         set("NATIONS", nations.join(QString()));
         s.execute();
