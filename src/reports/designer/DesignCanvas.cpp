@@ -1,7 +1,5 @@
 #include "DesignCanvas.h"
 
-#include <QRubberBand>
-
 #include "BandLayouter.h"
 #include "DesignerTexts.h"
 #include "ExpressionEvaluator.h"
