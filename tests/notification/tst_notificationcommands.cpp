@@ -54,7 +54,8 @@ void TestNotificationCommands::md5Ozet()
 void TestNotificationCommands::md5OzetRefusesInvalidUtf8_data()
 {
     QTest::addColumn<QByteArray>("girdi");
-    QTest::newRow("stray byte") << QByteArray("ab\xffcd");
+    QTest::newRow("stray byte") << QByteArray("ab\xff"
+                                              "cd");
     QTest::newRow("latin-5 bytes") << QByteArray("A\xf0");
     QTest::newRow("cut off at the end") << QByteArray("A\xc4");
     QTest::newRow("overlong") << QByteArray("\xc0\xaf");
