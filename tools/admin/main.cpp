@@ -124,6 +124,7 @@ int main(int argc, char **argv)
     Termination::setOnRequest(Termination::shutDownDatabases);
     const int result = runCommand(argc, argv);
     if (const int signal = Termination::requested()) {
+        Termination::awaitAction();
         QTextStream(stderr) << "Sinyalle durduruldu; yarım kalan dosyalar silindi.\n";
         return Termination::exitCode(signal);
     }

@@ -24,6 +24,7 @@ constexpr auto kGrace = std::chrono::milliseconds(1500);
 std::atomic<int> g_signal{0};
 int g_pipe[2] = {-1, -1};
 sem_t g_wake;
+sem_t g_actionDone;
 
 struct Action
 {
@@ -105,6 +106,7 @@ void watch()
     }
     if (run)
         run();
+    ::sem_post(&g_actionDone);
     std::this_thread::sleep_for(kGrace);
     // The orderly end did not come: leave no scratch file and no open transaction behind.
     SafeFile::removeAllUnfinished();
@@ -127,6 +129,7 @@ void install()
             return;
         ::fcntl(g_pipe[1], F_SETFL, O_NONBLOCK);
         ::sem_init(&g_wake, 0, 0);
+        ::sem_init(&g_actionDone, 0, 0);
         // Before any other thread starts, so that every thread inherits the blocked mask.
         const sigset_t set = endingSignals();
         ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
@@ -169,6 +172,17 @@ void setOnRequest(std::function<void()> run)
 {
     std::lock_guard lock(action().mutex);
     action().run = std::move(run);
+}
+
+void awaitAction()
+{
+    if (g_signal.load() == 0)
+        return;
+    timespec until{};
+    ::clock_gettime(CLOCK_REALTIME, &until);
+    until.tv_sec += std::chrono::duration_cast<std::chrono::seconds>(kGrace).count() + 1;
+    while (::sem_timedwait(&g_actionDone, &until) != 0 && errno == EINTR) {
+    }
 }
 
 void shutDownDatabases()

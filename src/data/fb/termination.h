@@ -27,6 +27,10 @@ int notifyDescriptor();
 // that must interrupt its database work at once). At most one; replaces any earlier.
 void setOnRequest(std::function<void()> action);
 
+// Once a signal came, waits (at most the grace time) until that action has returned: a program
+// ending while the action still shuts connections down would tear the library apart under it.
+void awaitAction();
+
 // Ends every database connection of this process: open transactions are rolled back, calls
 // under way in other threads fail with an error.
 void shutDownDatabases();
