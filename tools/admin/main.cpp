@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTextStream>
 #include <cstdio>
+#include <unistd.h>
 
 int reportMain(int argc, char **argv); // builds its own application: report text needs fonts
 
@@ -126,7 +127,10 @@ int main(int argc, char **argv)
     if (const int signal = Termination::requested()) {
         Termination::awaitAction();
         QTextStream(stderr) << "Sinyalle durduruldu; yarım kalan dosyalar silindi.\n";
-        return Termination::exitCode(signal);
+        // The library's exit handlers shut its connections down once more and can wait forever
+        // on a shutdown still under way; what had to be undone is undone by now.
+        std::fflush(nullptr);
+        ::_exit(Termination::exitCode(signal));
     }
     return result;
 }
