@@ -27,7 +27,7 @@ public:
     InstalledFolder()
     {
         const QByteArray path = QFile::encodeName(m_dir.path());
-        m_mounted = ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=64m,mode=0755") == 0;
+        m_mounted = ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=1g,mode=0755") == 0;
         const QString built = qEnvironmentVariable("ARDEMO_BIN_DIR");
         QDir here(m_dir.path());
         m_ok = here.mkpath(u"Ayarlar"_s) && here.mkpath(u"Rapor"_s) &&
