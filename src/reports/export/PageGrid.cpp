@@ -9,7 +9,9 @@ namespace {
 // Edges closer than this are one column or row: the same field printed on many rows
 constexpr double kTolerance = 2.0;
 
-QList<double> clusters(QList<double> values)
+} // namespace
+
+QList<double> clusterEdges(QList<double> values)
 {
     std::sort(values.begin(), values.end());
     QList<double> out;
@@ -20,7 +22,7 @@ QList<double> clusters(QList<double> values)
     return out;
 }
 
-int indexOf(const QList<double> &edges, double v)
+int edgeIndex(const QList<double> &edges, double v)
 {
     int best = 0;
     for (int i = 0; i < edges.size(); ++i) {
@@ -29,8 +31,6 @@ int indexOf(const QList<double> &edges, double v)
     }
     return best;
 }
-
-} // namespace
 
 QString withoutControlCharacters(const QString &text)
 {
@@ -69,14 +69,14 @@ PageGrid PageGrid::build(const PreparedPage &page)
             tops.append(item.rect.top());
         }
     }
-    grid.columnLefts = clusters(lefts);
-    grid.rowTops = clusters(tops);
+    grid.columnLefts = clusterEdges(lefts);
+    grid.rowTops = clusterEdges(tops);
     grid.columnWidths.fill(0, grid.columnLefts.size());
     grid.rowHeights.fill(0, grid.rowTops.size());
     for (const PagePrimitive *t : texts) {
         Cell cell;
-        cell.row = indexOf(grid.rowTops, t->rect.top());
-        cell.column = indexOf(grid.columnLefts, t->rect.left());
+        cell.row = edgeIndex(grid.rowTops, t->rect.top());
+        cell.column = edgeIndex(grid.columnLefts, t->rect.left());
         cell.text = plainTextOf(*t);
         cell.font = t->font;
         cell.alignment = t->alignment;

@@ -28,6 +28,11 @@ struct PageGrid
     QList<QStringList> table() const;
 };
 
+// Edges closer than a tolerance are one: the sorted distinct edges of a page's objects
+QList<double> clusterEdges(QList<double> values);
+// The last of those edges at or before v, within the tolerance
+int edgeIndex(const QList<double> &edges, double v);
+
 // Texts of the prepared pages with control characters (tabs, line breaks) made blanks
 QString withoutControlCharacters(const QString &text);
 // The visible text of a rich text primitive, or the text itself

@@ -24,27 +24,6 @@ struct Placed
     double right;
 };
 
-QList<double> clusters(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    QList<double> out;
-    for (double v : values) {
-        if (out.isEmpty() || v - out.last() > kTolerance)
-            out.append(v);
-    }
-    return out;
-}
-
-int indexOf(const QList<double> &edges, double v)
-{
-    int best = 0;
-    for (int i = 0; i < edges.size(); ++i) {
-        if (edges[i] <= v + kTolerance)
-            best = i;
-    }
-    return best;
-}
-
 // Sides of the frame drawn around `r` on `page`, and their colour
 int bordersAround(const PreparedPage &page, const QRectF &r, QColor *color)
 {
@@ -112,7 +91,7 @@ SheetLayout SheetLayout::build(const PreparedReport &report)
                 !item.text.isEmpty())
                 tops.append(item.rect.top());
         }
-        const QList<double> rowTops = clusters(tops);
+        const QList<double> rowTops = clusterEdges(tops);
         const int first = int(sheet.rowHeights.size());
         for (int r = 0; r < rowTops.size(); ++r)
             sheet.rowHeights.append(0);
@@ -121,7 +100,7 @@ SheetLayout SheetLayout::build(const PreparedReport &report)
                  item.kind != PagePrimitive::Kind::RichText) ||
                 item.text.isEmpty())
                 continue;
-            const int row = first + indexOf(rowTops, item.rect.top());
+            const int row = first + edgeIndex(rowTops, item.rect.top());
             placed.append({&item, &page, row, item.rect.left(), item.rect.right()});
             sheet.rowHeights[row] = qMax(sheet.rowHeights[row], item.rect.height());
         }
@@ -133,10 +112,10 @@ SheetLayout SheetLayout::build(const PreparedReport &report)
     QList<double> lefts;
     for (const Placed &p : placed)
         lefts.append(p.left);
-    const QList<double> edges = clusters(lefts);
+    const QList<double> edges = clusterEdges(lefts);
     QList<QSet<int>> edgeRows(edges.size());
     for (const Placed &p : placed)
-        edgeRows[indexOf(edges, p.left)].insert(p.row);
+        edgeRows[edgeIndex(edges, p.left)].insert(p.row);
     QList<int> columnOfEdge(edges.size(), 0);
     QList<double> columnLefts;
     QSet<int> rowsOfColumn;
@@ -153,7 +132,7 @@ SheetLayout SheetLayout::build(const PreparedReport &report)
     for (const Placed &p : placed) {
         Cell cell;
         cell.row = p.row;
-        cell.column = columnOfEdge[indexOf(edges, p.left)];
+        cell.column = columnOfEdge[edgeIndex(edges, p.left)];
         cell.text = withoutControlCharacters(plainTextOf(*p.item));
         cell.font = p.item->font;
         cell.alignment = p.item->alignment;
