@@ -23,6 +23,8 @@ private slots:
     void guestDatabaseMissingOrDamaged_data();
     void guestDatabaseMissingOrDamaged();
     void settingsFolderUnwritable();
+    void engineTextExplained_data();
+    void engineTextExplained();
 
 private:
     static QByteArray ozet(const QString &path)
@@ -138,3 +140,34 @@ void TestBadFiles::settingsFolderUnwritable()
 
 QTEST_GUILESS_MAIN(TestBadFiles)
 #include "tst_badfiles.moc"
+
+void TestBadFiles::engineTextExplained_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("lock folder of another account")
+        << QStringLiteral("Can not access lock files directory /tmp/firebird/") << "/tmp/firebird/";
+    QTest::newRow("lock folder without a path")
+        << QStringLiteral("Can not access lock files directory") << "/tmp/firebird";
+    QTest::newRow("damaged file") << QStringLiteral("file /x/FIRMA.FDB is not a valid database")
+                                  << QString();
+    QTest::newRow("missing file")
+        << QStringLiteral("I/O error during \"open\" operation for file \"/x/FIRMA.FDB\"")
+        << QString();
+}
+
+// The one engine failure the clerk's administrator can fix by hand is named in Turkish with
+// the fix; every other text stays the engine's own.
+void TestBadFiles::engineTextExplained()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, folder);
+    const QString shown = fb::explainedEngineText(engine);
+    QVERIFY(shown.endsWith(engine));
+    if (folder.isEmpty()) {
+        QCOMPARE(shown, engine);
+        return;
+    }
+    QVERIFY2(shown.contains(QStringLiteral("(%1)").arg(folder)), qPrintable(shown));
+    QVERIFY(shown.contains(QStringLiteral("\"firebird\" grubuna")));
+}

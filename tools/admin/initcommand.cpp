@@ -77,6 +77,9 @@ private:
 // The system's reason inside the engine's text, in Turkish, where it is one a user can act on.
 QString reasonIn(const QString &engineText)
 {
+    // The engine's "permission denied" there is about its lock folder, explained in the text.
+    if (fb::isLockFolderRefusal(engineText))
+        return {};
     for (int err : {ENOSPC, EDQUOT, EFBIG, EACCES, EROFS, EIO}) {
         if (engineText.contains(QString::fromLocal8Bit(std::strerror(err)), Qt::CaseInsensitive))
             return systemErrorText(err);

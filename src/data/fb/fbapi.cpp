@@ -3,7 +3,45 @@
 #include <ibase.h>
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <cstring>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace fb {
+
+namespace {
+// Embedded engines of every account share one lock folder, made by whoever ran first;
+// another account reaches it only through the group the Debian package sets up.
+const QRegularExpression &lockFolderText()
+{
+    static const QRegularExpression re(
+        QStringLiteral("Can not access lock files directory\\s*(\\S*)"));
+    return re;
+}
+} // namespace
+
+bool isLockFolderRefusal(const QString &engineText)
+{
+    return lockFolderText().match(engineText).hasMatch();
+}
+
+QString explainedEngineText(const QString &engineText)
+{
+    const QRegularExpressionMatch m = lockFolderText().match(engineText);
+    if (!m.hasMatch())
+        return engineText;
+    const passwd *pw = ::getpwuid(::geteuid());
+    const QString account = pw ? QString::fromLocal8Bit(pw->pw_name) : QStringLiteral("KULLANICI");
+    const QString folder =
+        m.captured(1).isEmpty() ? QStringLiteral("/tmp/firebird") : m.captured(1);
+    return QStringLiteral("Veri tabanı motorunun kilit klasörüne (%1) bu hesabın erişim izni yok. "
+                          "Hesabın \"firebird\" grubuna eklenmesi gerekir (sudo adduser %2 "
+                          "firebird), ardından oturumu kapatıp yeniden açın.\n\n%3")
+        .arg(folder, account, engineText);
+}
+
+} // namespace fb
 
 namespace fb::detail {
 
@@ -29,7 +67,7 @@ void rethrow(const Firebird::FbException &e)
     long gds = 0;
     if (vector && vector[0] == isc_arg_gds)
         gds = long(vector[1]);
-    throw Error(QString::fromUtf8(buf).trimmed(), sqlCode, gds);
+    throw Error(explainedEngineText(QString::fromUtf8(buf).trimmed()), sqlCode, gds);
 }
 
 } // namespace fb::detail

@@ -25,4 +25,9 @@ private:
     long m_gdsCode;
 };
 
+// The engine's text with a Turkish explanation in front where the clerk can fix the cause
+// (an account left out of the group that may use the engine's lock folder).
+QString explainedEngineText(const QString &engineText);
+bool isLockFolderRefusal(const QString &engineText);
+
 } // namespace fb
