@@ -25,9 +25,9 @@ public:
         QString field; // empty for the icon column
         QString caption;
         bool editable = false;
-        std::function<QString(const QVariant &)> display;
+        std::function<QString(const QVariant &)> display = {};
         // Turns the typed text into the stored value; default: empty text is null.
-        std::function<QVariant(const QVariant &)> store;
+        std::function<QVariant(const QVariant &)> store = {};
     };
 
     DefinitionListModel(fb::DataSet *dataSet, const QList<Column> &columns,

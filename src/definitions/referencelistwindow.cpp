@@ -39,11 +39,11 @@ constexpr long kNoDuplicates = 335544349;
 
 } // namespace
 
-ReferenceListWindow::ReferenceListWindow(TFrm_DataModule *data, fb::DataSet *dataSet,
+ReferenceListWindow::ReferenceListWindow(TFrm_DataModule *dataModule, fb::DataSet *dataSet,
                                          const QString &table,
                                          const QList<DefinitionListModel::Column> &columns,
                                          const Texts &texts, QWidget *parent)
-    : QDialog(parent), m_data(data), m_ds(dataSet), m_texts(texts)
+    : QDialog(parent), m_data(dataModule), m_ds(dataSet), m_texts(texts)
 {
     setWindowTitle(texts.title);
     // No title-bar buttons: "&Tamam" or "İ&ptal" decides what becomes of the changes.

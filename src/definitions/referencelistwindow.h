@@ -46,7 +46,7 @@ protected:
         QStringLiteral("Kodu girilmeyen kayıt yazılamaz. Lütfen kodu giriniz.");
 
     // table: the data set's table, whose column widths cap the cells.
-    ReferenceListWindow(TFrm_DataModule *data, fb::DataSet *dataSet, const QString &table,
+    ReferenceListWindow(TFrm_DataModule *dataModule, fb::DataSet *dataSet, const QString &table,
                         const QList<DefinitionListModel::Column> &columns, const Texts &texts,
                         QWidget *parent);
 

@@ -88,9 +88,9 @@ private:
 
 } // namespace
 
-TFrm_Ulke_Tanimlari::TFrm_Ulke_Tanimlari(TFrm_DataModule *data, QWidget *parent)
+TFrm_Ulke_Tanimlari::TFrm_Ulke_Tanimlari(TFrm_DataModule *dataModule, QWidget *parent)
     : ReferenceListWindow(
-          data, data->Tbl_Ulkeler, QStringLiteral("ULKE"),
+          dataModule, dataModule->Tbl_Ulkeler, QStringLiteral("ULKE"),
           {{KODU, QStringLiteral("Kodu"), true}, {ULKE, QStringLiteral("Ülke Adı"), true}},
           ulkeMetinleri(), parent)
 {
@@ -102,8 +102,8 @@ TFrm_Ulke_Tanimlari::TFrm_Ulke_Tanimlari(TFrm_DataModule *data, QWidget *parent)
     grid()->onDeleteKey = nullptr;
 }
 
-TFrm_Il_Tanim::TFrm_Il_Tanim(TFrm_DataModule *data, QWidget *parent)
-    : ReferenceListWindow(data, data->Tbl_Il_Tanim, QStringLiteral("IL_TANIM"),
+TFrm_Il_Tanim::TFrm_Il_Tanim(TFrm_DataModule *dataModule, QWidget *parent)
+    : ReferenceListWindow(dataModule, dataModule->Tbl_Il_Tanim, QStringLiteral("IL_TANIM"),
                           {{KODU, QStringLiteral("Il Kodu"), true, {}, storeNumber},
                            {IL, QStringLiteral("İl Adı"), true}},
                           ilMetinleri(), parent)
@@ -120,8 +120,8 @@ void TFrm_Il_Tanim::prepare()
     grid()->horizontalHeader()->setSortIndicatorShown(true);
 }
 
-TFrm_Ilce_Tanim::TFrm_Ilce_Tanim(TFrm_DataModule *data, QWidget *parent)
-    : ReferenceListWindow(data, data->Tbl_Ilce_Tanim, QStringLiteral("ILCE_TANIM"),
+TFrm_Ilce_Tanim::TFrm_Ilce_Tanim(TFrm_DataModule *dataModule, QWidget *parent)
+    : ReferenceListWindow(dataModule, dataModule->Tbl_Ilce_Tanim, QStringLiteral("ILCE_TANIM"),
                           {{IL_ID, QStringLiteral("İl Adı"), true,
                             [this](const QVariant &kodu) { return ilAdi(kodu); }, storeNumber},
                            {ILCE, QStringLiteral("İlçe Adı"), true}},
@@ -131,7 +131,7 @@ TFrm_Ilce_Tanim::TFrm_Ilce_Tanim(TFrm_DataModule *data, QWidget *parent)
     setRequired(ILCE,
                 QStringLiteral("İlçe adı girilmeyen kayıt yazılamaz. Lütfen ilçe adını giriniz."));
     setFooter(ILCE, QString());
-    grid()->setItemDelegateForColumn(0, new IlDelegate(data->Tbl_Il_Tanim, this));
+    grid()->setItemDelegateForColumn(0, new IlDelegate(dataModule->Tbl_Il_Tanim, this));
 }
 
 QString TFrm_Ilce_Tanim::ilAdi(const QVariant &kodu) const

@@ -66,8 +66,8 @@ TFrm_Firma_Tanimlari::TFrm_Firma_Tanimlari(TFrm_DataModule_Firma *firma,
     // No close box: "&Kapat" is the way out, so its question is never skipped.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     resize(720, 460);
-    klasorSec = [](QWidget *parent, const QString &prompt) {
-        return QFileDialog::getExistingDirectory(parent, prompt);
+    klasorSec = [](QWidget *owner, const QString &prompt) {
+        return QFileDialog::getExistingDirectory(owner, prompt);
     };
 
     fb::DataSet *ds = m_firma->Tbl_Firma_Tanim;

@@ -158,8 +158,8 @@ QString productWebCaption()
 
 } // namespace
 
-TFRMANAFORM::TFRMANAFORM(TFrm_DataModule_Firma *firma, TFrm_DataModule *data, QWidget *parent)
-    : QMainWindow(parent), m_firma(firma), m_data(data)
+TFRMANAFORM::TFRMANAFORM(TFrm_DataModule_Firma *firma, TFrm_DataModule *dataModule, QWidget *parent)
+    : QMainWindow(parent), m_firma(firma), m_data(dataModule)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kTitle);

@@ -23,7 +23,8 @@ class TFRMANAFORM : public QMainWindow
 {
     Q_OBJECT
 public:
-    TFRMANAFORM(TFrm_DataModule_Firma *firma, TFrm_DataModule *data, QWidget *parent = nullptr);
+    TFRMANAFORM(TFrm_DataModule_Firma *firma, TFrm_DataModule *dataModule,
+                QWidget *parent = nullptr);
     ~TFRMANAFORM() override;
 
     QStackedWidget *pages() const { return m_pages; }

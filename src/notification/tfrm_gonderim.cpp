@@ -179,8 +179,9 @@ void addLines(QVBoxLayout *layout, const QStringList &lines)
 
 } // namespace
 
-TFrm_Gonderim::TFrm_Gonderim(TFrm_DataModule_Firma *firma, TFrm_DataModule *data, QWidget *parent)
-    : QDialog(parent), m_firma(firma), m_data(data)
+TFrm_Gonderim::TFrm_Gonderim(TFrm_DataModule_Firma *firma, TFrm_DataModule *dataModule,
+                             QWidget *parent)
+    : QDialog(parent), m_firma(firma), m_data(dataModule)
 {
     setWindowTitle(Metin::baslik);
     // It closes only through "&Kapat".

@@ -22,7 +22,8 @@ class TFrm_Gonderim : public QDialog
 {
     Q_OBJECT
 public:
-    TFrm_Gonderim(TFrm_DataModule_Firma *firma, TFrm_DataModule *data, QWidget *parent = nullptr);
+    TFrm_Gonderim(TFrm_DataModule_Firma *firma, TFrm_DataModule *dataModule,
+                  QWidget *parent = nullptr);
 
     // Prints and designs the list of reported guests; wired by whoever owns the reports.
     std::function<void()> onYazdir;

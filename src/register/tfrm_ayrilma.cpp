@@ -54,7 +54,8 @@ void CikisSaatiEdit::keyPressEvent(QKeyEvent *event)
 
 // ---- TFrm_Ayrilma
 
-TFrm_Ayrilma::TFrm_Ayrilma(TFrm_DataModule *data, QWidget *parent) : QDialog(parent), m_data(data)
+TFrm_Ayrilma::TFrm_Ayrilma(TFrm_DataModule *dataModule, QWidget *parent)
+    : QDialog(parent), m_data(dataModule)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(kTitle);

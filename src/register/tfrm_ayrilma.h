@@ -41,7 +41,7 @@ class TFrm_Ayrilma : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrm_Ayrilma(TFrm_DataModule *data, QWidget *parent = nullptr);
+    explicit TFrm_Ayrilma(TFrm_DataModule *dataModule, QWidget *parent = nullptr);
 
     QRadioButton *sadeceSecili() const { return m_sadeceSecili; }
     QRadioButton *odakilerinTumu() const { return m_odakilerinTumu; }

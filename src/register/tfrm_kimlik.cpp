@@ -43,7 +43,8 @@ QLabel *renkliYazi(const QString &text, const QColor &color, QWidget *parent)
 
 } // namespace
 
-TFrm_Kimlik::TFrm_Kimlik(TFrm_DataModule *data, QWidget *parent) : QDialog(parent), m_data(data)
+TFrm_Kimlik::TFrm_Kimlik(TFrm_DataModule *dataModule, QWidget *parent)
+    : QDialog(parent), m_data(dataModule)
 {
     // No title-bar buttons: the window closes through "&Kaydet" or "&Vazgeç".
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

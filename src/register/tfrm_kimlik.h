@@ -16,7 +16,7 @@ class TFrm_Kimlik : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrm_Kimlik(TFrm_DataModule *data, QWidget *parent = nullptr);
+    explicit TFrm_Kimlik(TFrm_DataModule *dataModule, QWidget *parent = nullptr);
     ~TFrm_Kimlik() override;
 
     QTabWidget *sayfalar() const { return m_sayfalar; }

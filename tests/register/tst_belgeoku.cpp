@@ -109,7 +109,9 @@ class TestBelgeOku : public QObject
     // A key as a document reader or a clerk presses it, at the given moment (ms).
     static void tus(QWidget *w, QChar c, ulong an)
     {
-        const int key = c == u'\n' ? Qt::Key_Return : c == u'<' ? Qt::Key_Less : c.unicode();
+        const int key = c == u'\n'  ? int(Qt::Key_Return)
+                        : c == u'<' ? int(Qt::Key_Less)
+                                    : int(c.unicode());
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, c == u'\n' ? u"\r"_s : QString(c));
         press.setTimestamp(an);
         QApplication::sendEvent(w, &press);

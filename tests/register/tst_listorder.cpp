@@ -22,8 +22,8 @@ namespace {
 template <class Window> class Driven : public Window
 {
 public:
-    Driven(TFrm_DataModule *data, QWidget *parent, std::function<void(Window &)> steps)
-        : Window(data, parent), m_steps(std::move(steps))
+    Driven(TFrm_DataModule *dataModule, QWidget *parent, std::function<void(Window &)> steps)
+        : Window(dataModule, parent), m_steps(std::move(steps))
     {}
     int exec() override
     {

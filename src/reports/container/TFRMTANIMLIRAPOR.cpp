@@ -46,9 +46,9 @@ QString driveText(const QString &rootPath)
 }
 } // namespace
 
-TFRMTANIMLIRAPOR::TFRMTANIMLIRAPOR(TFrm_DataModule_Rapor *rapor, TFrm_DataModule *data,
+TFRMTANIMLIRAPOR::TFRMTANIMLIRAPOR(TFrm_DataModule_Rapor *rapor, TFrm_DataModule *dataModule,
                                    QWidget *parent)
-    : QDialog(parent), m_rapor(rapor), m_data(data)
+    : QDialog(parent), m_rapor(rapor), m_data(dataModule)
 {
     setWindowTitle(kCaption);
     // No close box: "Kapat" is the one way out

@@ -20,7 +20,7 @@ class TFRMTANIMLIRAPOR : public QDialog
 public:
     static inline const QString kMask = QStringLiteral("*.fr3");
 
-    TFRMTANIMLIRAPOR(TFrm_DataModule_Rapor *rapor, TFrm_DataModule *data,
+    TFRMTANIMLIRAPOR(TFrm_DataModule_Rapor *rapor, TFrm_DataModule *dataModule,
                      QWidget *parent = nullptr);
 
     QString WPath; // the program folder, with its trailing separator

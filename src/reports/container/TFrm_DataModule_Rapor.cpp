@@ -32,7 +32,7 @@ TFrm_DataModule_Rapor::TFrm_DataModule_Rapor(TFrm_DataModule_Firma *firma, TFrm_
     : QObject(parent), m_firma(firma), m_data(data)
 {
     runModal = [](QDialog &dialog) { dialog.exec(); };
-    designer = [this](FrxReport &report, QWidget *parent) { openDesigner(report, parent); };
+    designer = [this](FrxReport &report, QWidget *owner) { openDesigner(report, owner); };
     if (!Frm_DataModule_Rapor)
         Frm_DataModule_Rapor = this;
 }

@@ -67,9 +67,9 @@ QMimeData *DataFieldTree::mimeData(const QList<QTreeWidgetItem *> &items) const
 {
     if (items.isEmpty() || !items.first()->parent())
         return nullptr;
-    auto *data = new QMimeData;
-    data->setData(
+    auto *mime = new QMimeData;
+    mime->setData(
         QString::fromLatin1(kMime),
         (items.first()->parent()->text(0) + QLatin1Char('\t') + items.first()->text(0)).toUtf8());
-    return data;
+    return mime;
 }

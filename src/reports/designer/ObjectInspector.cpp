@@ -340,7 +340,7 @@ void ObjectInspector::addDataField(const ReportObject &o)
                           if (ds.isEmpty() || f.isEmpty())
                               return;
                           const QString text = QStringLiteral("[%1.\"%2\"]").arg(ds, f);
-                          change([text](ReportObject &o) { o.text = text; },
+                          change([text](ReportObject &x) { x.text = text; },
                                  QStringLiteral("Veri alanı"));
                       });
 }
@@ -447,8 +447,8 @@ void ObjectInspector::buildObject(const ObjectRef &ref)
                 this, QStringLiteral("Resim seç"), QString(), DesignerTexts::pictureFilter());
             if (path.isEmpty())
                 return;
-            const QByteArray data = PictureDecoder::encodePng(QImageReader(path).read());
-            change([data](ReportObject &x) { x.pictureData = data; }, QStringLiteral("Resim"));
+            const QByteArray png = PictureDecoder::encodePng(QImageReader(path).read());
+            change([png](ReportObject &x) { x.pictureData = png; }, QStringLiteral("Resim"));
         });
         addBool(QStringLiteral("keepAspectRatio"), QStringLiteral("Oranı koru"), o.keepAspectRatio,
                 [this](bool on) {

@@ -402,11 +402,11 @@ bool ReportDesignerDialog::insertPicture(const QString &imagePath)
 
 void ReportDesignerDialog::copy()
 {
-    const QByteArray data = m_doc->copySelection();
-    if (data.isEmpty())
+    const QByteArray copied = m_doc->copySelection();
+    if (copied.isEmpty())
         return;
     auto *mime = new QMimeData;
-    mime->setData(QString::fromLatin1(kClipboardMime), data);
+    mime->setData(QString::fromLatin1(kClipboardMime), copied);
     QApplication::clipboard()->setMimeData(mime);
 }
 
