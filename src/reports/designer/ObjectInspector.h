@@ -46,6 +46,7 @@ private:
     void addFont(const ReportFont &font);
     void addFrame(const ReportFrame &frame);
     void addDataField(const ReportObject &o);
+    void addDisplayFormat(const DisplayFormat &current);
     void addButton(const QString &key, const QString &label, const std::function<void()> &clicked);
 
     DesignDocument *m_doc;
