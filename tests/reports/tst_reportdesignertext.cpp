@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -442,6 +443,36 @@ private slots:
         QCOMPARE(qobject_cast<QComboBox *>(d->inspector()->editor(u"displayFormat.preset"_s))
                      ->currentText(),
                  u"Özel"_s);
+    }
+
+    // ARDEMO_SCREENSHOT_DIR=folder: a text edited in place, and the memo editor
+    void screenshot()
+    {
+        const QString folder = qEnvironmentVariable("ARDEMO_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("ARDEMO_SCREENSHOT_DIR not set");
+        ObjectRef ref;
+        auto d = withMemo(ref, u"Sayfa [Page#] / [TotalPages#]"_s);
+        QVERIFY(d);
+        d->document()->changeObject(
+            ref, [](ReportObject &o) { o.width = 200; }, u"x"_s);
+        QVERIFY(d->canvas()->editInPlace(ref));
+        QTest::qWait(50);
+        QVERIFY(d->grab().save(QDir(folder).filePath(u"designer_inplace.png"_s)));
+        d->canvas()->finishInPlace(false);
+        d->document()->select({ref});
+        d->runModal = [&](QDialog &dialog) {
+            auto &editor = static_cast<MemoEditorDialog &>(dialog);
+            editor.setText(u"[Yukari(Fr_Rapor.\"ADI\")] [Page#"_s);
+            editor.checkText();
+            dialog.show();
+            QTest::qWait(50);
+            dialog.grab().save(QDir(folder).filePath(u"designer_memoeditor.png"_s));
+        };
+        d->editMemo();
+        d->document()->selectBand(-1);
+        QTest::qWait(50);
+        QVERIFY(d->inspector()->grab().save(QDir(folder).filePath(u"designer_page.png"_s)));
     }
 };
 
