@@ -10,6 +10,7 @@
 #include "ReportDesignerDialog.h"
 #include "ReportExpressionContext.h"
 #include "TemplateFile.h"
+#include "messages.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -149,6 +150,18 @@ private slots:
         QVERIFY(d->canvas()->inPlaceEditor());
         d->canvas()->finishInPlace(true);
         QCOMPARE(d->document()->object(ref)->text, u"A\nB"_s);
+        // Saving or closing keeps what is typed but not yet confirmed
+        QVERIFY(d->canvas()->editInPlace(ref));
+        QTest::keyClicks(d->canvas()->inPlaceEditor(), u"Yeni"_s);
+        QCOMPARE(saveAndLoad(*d).pages[0].bands[0].objects[0].text, u"Yeni"_s);
+        QVERIFY(!d->canvas()->inPlaceEditor());
+        QVERIFY(d->canvas()->editInPlace(ref));
+        QTest::keyClicks(d->canvas()->inPlaceEditor(), u"Son"_s);
+        Messages::ScriptedAnswers answers;
+        answers.push(QMessageBox::No);
+        QVERIFY(d->close());
+        QCOMPARE(answers.shown().size(), 1);
+        QCOMPARE(d->document()->object(ref)->text, u"Son"_s);
         // Lines, shapes and pictures have no text to edit in place
         const ObjectRef line = d->insertObject(ReportObject::Kind::Line);
         QVERIFY(!d->canvas()->editInPlace(line));

@@ -52,7 +52,11 @@ DesignCanvas::DesignCanvas(DesignDocument *doc, QWidget *parent)
     connect(doc, &DesignDocument::currentPageChanged, this, [this] { finishInPlace(false); });
 }
 
-DesignCanvas::~DesignCanvas() = default;
+DesignCanvas::~DesignCanvas()
+{
+    if (m_inPlace)
+        m_inPlace->removeEventFilter(this);
+}
 
 void DesignCanvas::setZoom(double zoom)
 {

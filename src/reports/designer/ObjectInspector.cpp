@@ -659,6 +659,9 @@ void ObjectInspector::addDisplayFormat(const DisplayFormat &current)
                 change([v](ReportObject &x) { x.displayFormat.formatString = v; },
                        QStringLiteral("Görüntü biçimi"));
             });
+    // Plain text prints as it is: nothing to show
+    if (current.kind == DisplayFormat::Kind::Text)
+        return;
     auto *sample = new QLabel(DisplayFormats::sample(current), m_form);
     sample->setObjectName(QStringLiteral("displayFormat.sample"));
     sample->setStyleSheet(QStringLiteral("color:#1F4E79;"));

@@ -495,6 +495,7 @@ bool ReportDesignerDialog::save()
 
 bool ReportDesignerDialog::saveAs(const QString &path)
 {
+    m_canvas->finishInPlace(true);
     QString target = path;
     if (target.isEmpty()) {
         QString folder = QFileInfo(m_fileName).absolutePath();
@@ -526,6 +527,7 @@ PreparedReport ReportDesignerDialog::prepare() const
 
 void ReportDesignerDialog::preview()
 {
+    m_canvas->finishInPlace(true);
     const PreparedReport prepared = prepare();
     if (!prepared.ok()) {
         Messages::warning(this, prepared.error);
@@ -626,6 +628,8 @@ void ReportDesignerDialog::paste()
 
 bool ReportDesignerDialog::confirmClose()
 {
+    // Text typed in place and not yet kept is a change like any other
+    m_canvas->finishInPlace(true);
     if (!m_doc->isModified())
         return true;
     const auto answer = Messages::show(
