@@ -9,6 +9,7 @@
 #include "ReportDataSources.h"
 #include "ReportDesignerDialog.h"
 #include "ReportExpressionContext.h"
+#include "ReportPreparer.h"
 #include "TemplateFile.h"
 #include "messages.h"
 
@@ -241,6 +242,39 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, problems);
         QCOMPARE(MemoEditorDialog::check(text, u"[,]"_s, {u"OtelAdi"_s}), problems);
+    }
+
+    // What the shipped templates print passes the check
+    void shippedTemplatesCheckClean_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("Egm") << u"Egm.fr3"_s;
+        QTest::newRow("Ayrılanlar") << u"Ayrılanlar_Listesi.fr3"_s;
+    }
+    void shippedTemplatesCheckClean()
+    {
+        QFETCH(QString, file);
+        ReportTemplate t;
+        const QString path = qEnvironmentVariable("ARDEMO_SOURCE_DIR") + u"/resources/Rapor/"_s;
+        QCOMPARE(TemplateFile::load(path + file, t).status, TemplateFile::LoadStatus::Loaded);
+        QStringList variables;
+        for (const auto &[name, value] : ReportPreparer::variables(t))
+            variables.append(name);
+        int memos = 0;
+        for (const ReportPage &p : t.pages) {
+            for (const ReportBand &b : p.bands) {
+                for (const ReportObject &o : b.objects) {
+                    if (o.kind != ReportObject::Kind::Memo && o.kind != ReportObject::Kind::SysMemo)
+                        continue;
+                    ++memos;
+                    const QStringList problems =
+                        MemoEditorDialog::check(o.text, o.expressionDelimiters, variables);
+                    QVERIFY2(problems.isEmpty(),
+                             qPrintable(o.name + u": "_s + problems.join(u"; ")));
+                }
+            }
+        }
+        QVERIFY(memos > 10);
     }
 
     void parseErrorIsReported()
