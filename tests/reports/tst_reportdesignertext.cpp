@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -319,6 +320,15 @@ private slots:
         QCOMPARE(saveAndLoad(*d).pages[0].bands[0].objects[0].text, u"Ad: [Fr_Rapor.\"ADI\"]"_s);
         d->document()->undoStack()->undo();
         QCOMPARE(d->document()->object(ref)->text, u"Ad"_s);
+        // The same editor from the inspector's button and from the object tree
+        auto *button = qobject_cast<QPushButton *>(d->inspector()->editor(u"editMemo"_s));
+        QVERIFY(button);
+        button->click();
+        QCOMPARE(d->document()->object(ref)->text, u"Ad: [Fr_Rapor.\"ADI\"]"_s);
+        d->document()->undoStack()->undo();
+        QTreeWidgetItem *item = d->objectTree()->itemFor(ref.page, ref.band, ref.index);
+        emit d->objectTree()->itemDoubleClicked(item, 0);
+        QCOMPARE(d->document()->object(ref)->text, u"Ad: [Fr_Rapor.\"ADI\"]"_s);
     }
 
     void dataTreeInsertsVariablesAndFunctions_data()

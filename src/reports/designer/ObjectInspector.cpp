@@ -390,8 +390,11 @@ void ObjectInspector::buildObject(const ObjectRef &ref)
             true);
     }
     if (isText) {
-        if (m_shared.isEmpty())
+        if (m_shared.isEmpty()) {
+            addButton(QStringLiteral("editMemo"), QStringLiteral("Metin Düzenleyici..."),
+                      [this] { emit memoEditorRequested(); });
             addDataField(o);
+        }
         addFont(o.font);
         addChoice(QStringLiteral("hAlign"), QStringLiteral("Yatay hizalama"),
                   {QStringLiteral("Sola"), QStringLiteral("Sağa"), QStringLiteral("Ortaya"),

@@ -22,6 +22,10 @@ public:
     QWidget *editor(const QString &property) const;
     QString heading() const;
 
+signals:
+    // The memo editor is asked for the selected text
+    void memoEditorRequested();
+
 private:
     void rebuild();
     void buildObject(const ObjectRef &ref);

@@ -287,6 +287,9 @@ void ReportDesignerDialog::buildUi()
 
     connect(m_fields, &DataFieldTree::fieldActivated, this,
             [this](const QString &ds, const QString &f) { m_doc->addDataField(ds, f); });
+    connect(m_inspector, &ObjectInspector::memoEditorRequested, this, [this] { editMemo(); });
+    // A text chosen in the object tree opens in the memo editor on a double click
+    connect(m_objects, &QTreeWidget::itemDoubleClicked, this, [this] { editMemo(); });
     connect(m_fields, &DataFieldTree::expressionActivated, this,
             [this](const QString &expression, bool system) {
                 const QString text = QLatin1Char('[') + expression + QLatin1Char(']');
