@@ -296,6 +296,19 @@ private slots:
             }
             QVERIFY2(found, qPrintable(label));
         }
+        // The selection's extent is marked where the object lies
+        DesignDocument *doc = d->document();
+        doc->addBand(ReportBand::Kind::MasterData);
+        const ObjectRef ref = d->insertObject(ReportObject::Kind::Memo);
+        doc->changeObject(
+            ref, [](ReportObject &o) { o.left = 40; }, u"x"_s);
+        const auto across = d->ruler(Qt::Horizontal)->selectionSpan();
+        QVERIFY(across);
+        QVERIFY(qAbs(across->first - d->ruler(Qt::Horizontal)->toRuler(40)) < 0.01);
+        QVERIFY(qAbs(across->second - across->first - doc->object(ref)->width * zoom) < 0.01);
+        QVERIFY(d->ruler(Qt::Vertical)->selectionSpan());
+        doc->selectBand(-1);
+        QVERIFY(!d->ruler(Qt::Horizontal)->selectionSpan());
         // Scrolling moves the marks with the paper
         const double before = d->ruler(Qt::Horizontal)->toRuler(0);
         d->canvas()->move(d->canvas()->pos() - QPoint(50, 0));

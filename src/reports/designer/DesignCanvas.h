@@ -20,6 +20,7 @@ public:
     explicit DesignCanvas(DesignDocument *doc, QWidget *parent = nullptr);
     ~DesignCanvas() override;
 
+    DesignDocument *document() const { return m_doc; }
     double zoom() const { return m_zoom; }
     void setZoom(double zoom);
     QSize sizeHint() const override;

@@ -35,6 +35,26 @@ DesignRuler::DesignRuler(Qt::Orientation orientation, DesignCanvas *canvas, QWid
         setFixedHeight(kThickness);
     else
         setFixedWidth(kThickness);
+    DesignDocument *doc = canvas->document();
+    connect(doc, &DesignDocument::selectionChanged, this, qOverload<>(&QWidget::update));
+    connect(doc, &DesignDocument::changed, this, qOverload<>(&QWidget::update));
+}
+
+std::optional<std::pair<double, double>> DesignRuler::selectionSpan() const
+{
+    QRectF bounds;
+    for (const ObjectRef &r : m_canvas->document()->selection())
+        bounds = bounds.united(m_canvas->objectRect(r));
+    if (bounds.isNull())
+        return std::nullopt;
+    const QPoint canvasOrigin = m_canvas->mapTo(window(), QPoint(0, 0));
+    const QPoint ownOrigin = mapTo(window(), QPoint(0, 0));
+    if (m_orientation == Qt::Horizontal) {
+        const double shift = canvasOrigin.x() - ownOrigin.x();
+        return std::make_pair(bounds.left() + shift, bounds.right() + shift);
+    }
+    const double shift = canvasOrigin.y() - ownOrigin.y();
+    return std::make_pair(bounds.top() + shift, bounds.bottom() + shift);
 }
 
 QSize DesignRuler::sizeHint() const
@@ -111,6 +131,12 @@ void DesignRuler::paintEvent(QPaintEvent *)
     const QRectF printable = across ? QRectF(start, 0, width() - start, height())
                                     : QRectF(0, start, width(), height() - start);
     painter.fillRect(printable, Qt::white);
+    // The selected objects' extent, to line things up by eye
+    if (const auto span = selectionSpan()) {
+        const QRectF mark = across ? QRectF(span->first, 0, span->second - span->first, height())
+                                   : QRectF(0, span->first, width(), span->second - span->first);
+        painter.fillRect(mark, QColor(0xCF, 0xE2, 0xFA));
+    }
     QFont f = font();
     f.setPixelSize(9);
     painter.setFont(f);

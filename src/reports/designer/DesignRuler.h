@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QWidget>
+#include <optional>
+#include <utility>
 
 class DesignCanvas;
 
@@ -31,6 +33,8 @@ public:
     QList<Tick> ticks() const;
     // Pixels along the ruler of a layout position
     double toRuler(double layout) const;
+    // Where the selected objects lie along the ruler, in its pixels; empty with none
+    std::optional<std::pair<double, double>> selectionSpan() const;
 
     QSize sizeHint() const override;
 

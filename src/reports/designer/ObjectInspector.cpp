@@ -100,6 +100,12 @@ void ObjectInspector::rebuild()
         buildBand(m_doc->selectedBand());
     else
         buildPage();
+    // Long choices (fonts, papers, formats with their samples) must not widen the column
+    // beyond the window: the lists open wide enough to read
+    for (QComboBox *combo : m_form->findChildren<QComboBox *>()) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(8);
+    }
     m_scroll->setWidget(m_form);
 }
 
@@ -391,7 +397,7 @@ void ObjectInspector::buildObject(const ObjectRef &ref)
     }
     if (isText) {
         if (m_shared.isEmpty()) {
-            addButton(QStringLiteral("editMemo"), QStringLiteral("Metin Düzenleyici..."),
+            addButton(QStringLiteral("editMemo"), QStringLiteral("Düzenle..."),
                       [this] { emit memoEditorRequested(); });
             addDataField(o);
         }
