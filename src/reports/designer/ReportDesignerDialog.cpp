@@ -355,10 +355,12 @@ QWidget *ReportDesignerDialog::buildPageArea(QWidget *parent)
         if (Messages::ask(this, DesignerTexts::askRemovePage(m_doc->page().name)))
             m_doc->removePage(m_doc->currentPage());
     });
-    pageButton(QStringLiteral("pageLeft"), QStringLiteral("◀"),
-               [this] { m_doc->movePage(m_doc->currentPage(), m_doc->currentPage() - 1); });
-    pageButton(QStringLiteral("pageRight"), QStringLiteral("▶"),
-               [this] { m_doc->movePage(m_doc->currentPage(), m_doc->currentPage() + 1); });
+    pageButton(QStringLiteral("pageLeft"), QStringLiteral("◀"), [this] {
+        m_doc->movePage(m_doc->currentPage(), m_doc->currentPage() - 1);
+    })->setToolTip(QStringLiteral("Sayfayı öne al"));
+    pageButton(QStringLiteral("pageRight"), QStringLiteral("▶"), [this] {
+        m_doc->movePage(m_doc->currentPage(), m_doc->currentPage() + 1);
+    })->setToolTip(QStringLiteral("Sayfayı arkaya al"));
     m_pageTabs->setContextMenuPolicy(Qt::ActionsContextMenu);
     grid->addLayout(pageBar, 0, 0, 1, 2);
 
