@@ -13,7 +13,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QRubberBand>
+#include <cmath>
 
 namespace {
 constexpr double kPageMargin = 20; // pixels around the paper
@@ -46,15 +48,34 @@ DesignCanvas::DesignCanvas(DesignDocument *doc, QWidget *parent)
         update();
     });
     connect(doc, &DesignDocument::selectionChanged, this, qOverload<>(&QWidget::update));
+    // A page shown or a step undone under the editor: the text typed so far is dropped
+    connect(doc, &DesignDocument::currentPageChanged, this, [this] { finishInPlace(false); });
 }
 
-DesignCanvas::~DesignCanvas() = default;
+DesignCanvas::~DesignCanvas()
+{
+    if (m_inPlace)
+        m_inPlace->removeEventFilter(this);
+}
 
 void DesignCanvas::setZoom(double zoom)
 {
     m_zoom = qBound(0.25, zoom, 4.0);
     resize(sizeHint());
     update();
+    emit viewChanged();
+}
+
+void DesignCanvas::moveEvent(QMoveEvent *e)
+{
+    QWidget::moveEvent(e);
+    emit viewChanged();
+}
+
+void DesignCanvas::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    emit viewChanged();
 }
 
 QRectF DesignCanvas::pageRect() const
@@ -379,9 +400,77 @@ void DesignCanvas::finishRubberBand()
 
 void DesignCanvas::mouseDoubleClickEvent(QMouseEvent *e)
 {
-    // The inspector edits; a double click only makes sure the object is the one shown
-    if (const auto hit = objectAt(e->position()))
-        m_doc->select({*hit});
+    const auto hit = objectAt(e->position());
+    if (!hit)
+        return;
+    m_doc->select({*hit});
+    // Texts are edited where they sit; other objects in the inspector
+    editInPlace(*hit);
+}
+
+bool DesignCanvas::editInPlace(const ObjectRef &ref)
+{
+    const ReportObject *o = m_doc->object(ref);
+    if (!o || (o->kind != ReportObject::Kind::Memo && o->kind != ReportObject::Kind::SysMemo))
+        return false;
+    finishInPlace(true);
+    m_inPlaceRef = ref;
+    m_inPlace = new QPlainTextEdit(this);
+    m_inPlace->setObjectName(QStringLiteral("inPlaceEditor"));
+    m_inPlace->setPlainText(o->text);
+    m_inPlace->setFrameShape(QFrame::Box);
+    QFont f = font();
+    if (!o->font.family.isEmpty())
+        f.setFamily(o->font.family);
+    f.setPixelSize(qMax(8, int(std::lround(qMax(1.0, o->font.pixelSize) * m_zoom))));
+    m_inPlace->setFont(f);
+    // Small objects get room enough to see what is typed
+    QRect r = objectRect(ref).toAlignedRect();
+    r.setWidth(qMax(r.width(), 160));
+    r.setHeight(qMax(r.height(), 48));
+    m_inPlace->setGeometry(r);
+    m_inPlace->selectAll();
+    m_inPlace->installEventFilter(this);
+    m_inPlace->show();
+    m_inPlace->setFocus();
+    return true;
+}
+
+void DesignCanvas::finishInPlace(bool keep)
+{
+    if (!m_inPlace)
+        return;
+    QPlainTextEdit *editor = m_inPlace;
+    m_inPlace = nullptr;
+    editor->removeEventFilter(this);
+    const QString text = editor->toPlainText();
+    editor->hide();
+    editor->deleteLater();
+    if (keep && m_doc->object(m_inPlaceRef))
+        m_doc->changeObject(
+            m_inPlaceRef, [&text](ReportObject &o) { o.text = text; }, QStringLiteral("Metin"));
+    setFocus();
+}
+
+bool DesignCanvas::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_inPlace) {
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Escape) {
+                finishInPlace(false);
+                return true;
+            }
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                !(key->modifiers() & Qt::ShiftModifier)) {
+                finishInPlace(true);
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            finishInPlace(true);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DesignCanvas::keyPressEvent(QKeyEvent *e)
@@ -403,6 +492,10 @@ void DesignCanvas::keyPressEvent(QKeyEvent *e)
         break;
     case Qt::Key_Delete:
         m_doc->deleteSelection();
+        return;
+    case Qt::Key_F2:
+        if (m_doc->selection().size() == 1)
+            editInPlace(m_doc->selection().first());
         return;
     default:
         QWidget::keyPressEvent(e);

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <memory>
 
+class QPlainTextEdit;
 class QRubberBand;
 
 // The page being designed: bands stacked with their captions, objects drawn as they print
@@ -19,6 +20,7 @@ public:
     explicit DesignCanvas(DesignDocument *doc, QWidget *parent = nullptr);
     ~DesignCanvas() override;
 
+    DesignDocument *document() const { return m_doc; }
     double zoom() const { return m_zoom; }
     void setZoom(double zoom);
     QSize sizeHint() const override;
@@ -28,18 +30,29 @@ public:
     QPointF toLayout(const QPointF &widget) const;
     QRectF objectRect(const ObjectRef &ref) const;
 
+    // Editing a text object's text where it sits: Enter keeps the text (Shift+Enter starts a
+    // new line), Escape drops it, leaving the editor keeps it
+    bool editInPlace(const ObjectRef &ref);
+    QPlainTextEdit *inPlaceEditor() const { return m_inPlace; }
+    void finishInPlace(bool keep);
+
 signals:
+    // The canvas moved under the scroll area, changed size or zoom: rulers follow
+    void viewChanged();
     void dataFieldDropped(const QString &dataSet, const QString &field, int band,
                           const QPointF &layoutPos);
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void moveEvent(QMoveEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
     void mousePressEvent(QMouseEvent *) override;
     void mouseMoveEvent(QMouseEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
     void mouseDoubleClickEvent(QMouseEvent *) override;
     void keyPressEvent(QKeyEvent *) override;
     void dragEnterEvent(QDragEnterEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void dropEvent(QDropEvent *) override;
 
 private:
@@ -65,4 +78,6 @@ private:
     QRubberBand *m_rubber = nullptr;
     QPoint m_pressWidget;
     bool m_rubberAdds = false;
+    QPlainTextEdit *m_inPlace = nullptr;
+    ObjectRef m_inPlaceRef;
 };

@@ -14,16 +14,20 @@ class SnapshotCommand : public QUndoCommand
 {
 public:
     SnapshotCommand(DesignDocument *doc, ReportTemplate before, ReportTemplate after,
-                    const QString &label)
-        : QUndoCommand(label), m_doc(doc), m_before(std::move(before)), m_after(std::move(after))
+                    const QString &label, int pageBefore, int pageAfter)
+        : QUndoCommand(label), m_doc(doc), m_before(std::move(before)), m_after(std::move(after)),
+          m_pageBefore(pageBefore), m_pageAfter(pageAfter)
     {}
-    void undo() override { m_doc->restore(m_before); }
-    void redo() override { m_doc->restore(m_after); }
+    // Undoing shows the page the step was made on
+    void undo() override { m_doc->restore(m_before, m_pageBefore); }
+    void redo() override { m_doc->restore(m_after, m_pageAfter); }
 
 private:
     DesignDocument *m_doc;
     ReportTemplate m_before;
     ReportTemplate m_after;
+    int m_pageBefore;
+    int m_pageAfter;
 };
 
 namespace {
@@ -129,6 +133,7 @@ void DesignDocument::setTemplate(const ReportTemplate &report)
     m_selection.clear();
     m_selectedBand = -1;
     m_undo.clear();
+    emit currentPageChanged(m_page);
     emit changed();
     emit selectionChanged();
 }
@@ -249,14 +254,83 @@ void DesignDocument::apply(const QString &label,
     change(after);
     if (after == m_report)
         return;
-    m_undo.push(new SnapshotCommand(this, m_report, std::move(after), label));
+    m_undo.push(new SnapshotCommand(this, m_report, std::move(after), label, m_page, m_page));
 }
 
-void DesignDocument::restore(const ReportTemplate &report)
+void DesignDocument::restore(const ReportTemplate &report, int page)
 {
     m_report = report;
+    const int shown = qBound(0, page, int(m_report.pages.size()) - 1);
+    if (shown != m_page) {
+        m_page = shown;
+        m_selection.clear();
+        m_selectedBand = -1;
+        emit selectionChanged();
+        emit currentPageChanged(m_page);
+    }
     dropStaleSelection();
     emit changed();
+}
+
+void DesignDocument::setCurrentPage(int page)
+{
+    if (page < 0 || page >= m_report.pages.size() || page == m_page)
+        return;
+    m_page = page;
+    m_selection.clear();
+    m_selectedBand = -1;
+    emit currentPageChanged(m_page);
+    emit selectionChanged();
+    emit changed();
+}
+
+int DesignDocument::addPage()
+{
+    ReportPage added;
+    const ReportPage &model = page();
+    added.paperWidth = model.paperWidth;
+    added.paperHeight = model.paperHeight;
+    added.landscape = model.landscape;
+    added.leftMargin = model.leftMargin;
+    added.topMargin = model.topMargin;
+    added.rightMargin = model.rightMargin;
+    added.bottomMargin = model.bottomMargin;
+    // The paper's code travels with its measures; nothing else of the old page does
+    for (const XmlAttribute &a : model.extraAttributes) {
+        if (a.name.compare(QLatin1String("PaperSize"), Qt::CaseInsensitive) == 0)
+            added.extraAttributes.append(a);
+    }
+    added.name = uniqueName(QStringLiteral("Page"));
+    const int before = m_page;
+    const int index = m_page + 1;
+    ReportTemplate after = m_report;
+    after.pages.insert(index, added);
+    m_undo.push(new SnapshotCommand(this, m_report, std::move(after), QStringLiteral("Sayfa ekle"),
+                                    before, index));
+    return index;
+}
+
+bool DesignDocument::removePage(int index)
+{
+    if (index < 0 || index >= m_report.pages.size() || m_report.pages.size() < 2)
+        return false;
+    ReportTemplate after = m_report;
+    after.pages.removeAt(index);
+    const int shown = qMin(index, int(after.pages.size()) - 1);
+    m_undo.push(new SnapshotCommand(this, m_report, std::move(after), QStringLiteral("Sayfa sil"),
+                                    index, shown));
+    return true;
+}
+
+void DesignDocument::movePage(int from, int to)
+{
+    const int count = int(m_report.pages.size());
+    if (from < 0 || from >= count || to < 0 || to >= count || from == to)
+        return;
+    ReportTemplate after = m_report;
+    after.pages.move(from, to);
+    m_undo.push(new SnapshotCommand(this, m_report, std::move(after),
+                                    QStringLiteral("Sayfa sırası"), from, to));
 }
 
 void DesignDocument::dropStaleSelection()
@@ -764,7 +838,7 @@ void DesignDocument::endLiveChange(const QString &label)
         return;
     }
     // Pushing redoes: the after state is what is there now
-    m_undo.push(new SnapshotCommand(this, std::move(before), m_report, label));
+    m_undo.push(new SnapshotCommand(this, std::move(before), m_report, label, m_page, m_page));
     emit selectionChanged();
 }
 

@@ -43,6 +43,14 @@ public:
 
     int currentPage() const { return m_page; }
     const ReportPage &page() const { return m_report.pages[m_page]; }
+    // Showing another page drops the selection; it is no change of the template
+    void setCurrentPage(int page);
+
+    // Pages: a new one takes the paper and margins of the page in use and follows it; the
+    // last page stays
+    int addPage();
+    bool removePage(int page);
+    void movePage(int from, int to);
 
     // Display order of the bands (by their Top), and each band's body top in the printable
     // area, captions included
@@ -132,11 +140,12 @@ public:
 signals:
     void changed();
     void selectionChanged();
+    void currentPageChanged(int page);
 
 private:
     friend class SnapshotCommand;
     void apply(const QString &label, const std::function<void(ReportTemplate &)> &change);
-    void restore(const ReportTemplate &report);
+    void restore(const ReportTemplate &report, int page);
     void normaliseBandTops(ReportPage &page) const;
     ReportObject *objectRef(ReportTemplate &report, const ObjectRef &ref) const;
     void dropStaleSelection();

@@ -39,6 +39,22 @@ inline QString noBand()
 {
     return QStringLiteral("Nesne eklemek için önce bir bant ekleyin.");
 }
+inline QString openFailed(const QString &name)
+{
+    return QStringLiteral("%1 şablonu açılamadı.").arg(name);
+}
+inline QString fileMissing()
+{
+    return QStringLiteral("Dosya bulunamadı.");
+}
+inline QString lastPage()
+{
+    return QStringLiteral("Şablonun son sayfası silinemez.");
+}
+inline QString askRemovePage(const QString &name)
+{
+    return QStringLiteral("%1 sayfası bütün bantları ve nesneleriyle silinsin mi?").arg(name);
+}
 inline QString previewRefused()
 {
     return QStringLiteral("Rapor hazırlanamadı.");

@@ -1,6 +1,8 @@
 #include "ObjectInspector.h"
 
 #include "DesignerTexts.h"
+#include "DisplayFormats.h"
+#include "PaperSizes.h"
 #include "PictureDecoder.h"
 #include "ReportUnits.h"
 
@@ -98,6 +100,12 @@ void ObjectInspector::rebuild()
         buildBand(m_doc->selectedBand());
     else
         buildPage();
+    // Long choices (fonts, papers, formats with their samples) must not widen the column
+    // beyond the window: the lists open wide enough to read
+    for (QComboBox *combo : m_form->findChildren<QComboBox *>()) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(8);
+    }
     m_scroll->setWidget(m_form);
 }
 
@@ -388,8 +396,11 @@ void ObjectInspector::buildObject(const ObjectRef &ref)
             true);
     }
     if (isText) {
-        if (m_shared.isEmpty())
+        if (m_shared.isEmpty()) {
+            addButton(QStringLiteral("editMemo"), QStringLiteral("Düzenle..."),
+                      [this] { emit memoEditorRequested(); });
             addDataField(o);
+        }
         addFont(o.font);
         addChoice(QStringLiteral("hAlign"), QStringLiteral("Yatay hizalama"),
                   {QStringLiteral("Sola"), QStringLiteral("Sağa"), QStringLiteral("Ortaya"),
@@ -416,19 +427,7 @@ void ObjectInspector::buildObject(const ObjectRef &ref)
                       change([i](ReportObject &x) { x.stretchMode = ReportObject::StretchMode(i); },
                              QStringLiteral("Uzama"));
                   });
-        addChoice(QStringLiteral("displayFormat.kind"), QStringLiteral("Görüntü biçimi"),
-                  {QStringLiteral("Metin"), QStringLiteral("Sayı"), QStringLiteral("Tarih/Saat"),
-                   QStringLiteral("Mantıksal")},
-                  int(o.displayFormat.kind), [this](int i) {
-                      change(
-                          [i](ReportObject &x) { x.displayFormat.kind = DisplayFormat::Kind(i); },
-                          QStringLiteral("Görüntü biçimi"));
-                  });
-        addText(QStringLiteral("displayFormat.format"), QStringLiteral("Biçim"),
-                o.displayFormat.formatString, [this](const QString &v) {
-                    change([v](ReportObject &x) { x.displayFormat.formatString = v; },
-                           QStringLiteral("Görüntü biçimi"));
-                });
+        addDisplayFormat(o.displayFormat);
     }
     if (o.kind == K::Shape) {
         addChoice(QStringLiteral("shape"), QStringLiteral("Şekil"),
@@ -643,6 +642,48 @@ void ObjectInspector::buildBand(int index)
     }
 }
 
+void ObjectInspector::addDisplayFormat(const DisplayFormat &current)
+{
+    // A list of ready forms, each with how it prints, and the form itself to type
+    QStringList items{QStringLiteral("Özel")};
+    for (const DisplayFormats::Preset &p : DisplayFormats::presets())
+        items.append(QStringLiteral("%1: %2").arg(p.label, DisplayFormats::sample(p.format)));
+    addChoice(QStringLiteral("displayFormat.preset"), QStringLiteral("Hazır biçim"), items,
+              DisplayFormats::indexOf(current) + 1, [this](int i) {
+                  if (i <= 0)
+                      return;
+                  const DisplayFormat f = DisplayFormats::presets().value(i - 1).format;
+                  change([f](ReportObject &x) { x.displayFormat = f; },
+                         QStringLiteral("Görüntü biçimi"));
+              });
+    addChoice(QStringLiteral("displayFormat.kind"), QStringLiteral("Görüntü biçimi"),
+              {QStringLiteral("Metin"), QStringLiteral("Sayı"), QStringLiteral("Tarih/Saat"),
+               QStringLiteral("Mantıksal")},
+              int(current.kind), [this](int i) {
+                  change([i](ReportObject &x) { x.displayFormat.kind = DisplayFormat::Kind(i); },
+                         QStringLiteral("Görüntü biçimi"));
+              });
+    addText(QStringLiteral("displayFormat.format"), QStringLiteral("Biçim"), current.formatString,
+            [this](const QString &v) {
+                change([v](ReportObject &x) { x.displayFormat.formatString = v; },
+                       QStringLiteral("Görüntü biçimi"));
+            });
+    // Plain text prints as it is: nothing to show
+    if (current.kind == DisplayFormat::Kind::Text)
+        return;
+    auto *sample = new QLabel(DisplayFormats::sample(current), m_form);
+    sample->setObjectName(QStringLiteral("displayFormat.sample"));
+    sample->setStyleSheet(QStringLiteral("color:#1F4E79;"));
+    m_layout->addRow(QStringLiteral("Örnek"), sample);
+    // The sample follows what is typed before it is kept
+    auto *edit = m_form->findChild<QLineEdit *>(QStringLiteral("displayFormat.format"));
+    connect(edit, &QLineEdit::textEdited, sample, [sample, current](const QString &typed) {
+        DisplayFormat f = current;
+        f.formatString = typed;
+        sample->setText(DisplayFormats::sample(f));
+    });
+}
+
 void ObjectInspector::buildPage()
 {
     const ReportPage p = m_doc->page();
@@ -658,25 +699,41 @@ void ObjectInspector::buildPage()
         spin->setValue(value);
         connect(spin, &QDoubleSpinBox::editingFinished, spin, [this, spin, member, value] {
             const double v = spin->value();
-            if (qAbs(v - value) > 1e-9)
-                m_doc->changePage([v, member](ReportPage &x) { x.*member = v; },
-                                  QStringLiteral("Sayfa"));
+            if (qAbs(v - value) <= 1e-9)
+                return;
+            const bool paper =
+                member == &ReportPage::paperWidth || member == &ReportPage::paperHeight;
+            m_doc->changePage(
+                [v, member, paper](ReportPage &x) {
+                    x.*member = v;
+                    if (paper) {
+                        x.landscape = x.paperWidth > x.paperHeight;
+                        PaperSizes::apply(PaperSizes::indexOf(x), x);
+                    }
+                },
+                QStringLiteral("Sayfa"));
         });
         m_layout->addRow(label, spin);
     };
+    QStringList paperNames;
+    for (const PaperSizes::Paper &paper : PaperSizes::papers())
+        paperNames.append(paper.name);
+    addChoice(QStringLiteral("paperSize"), QStringLiteral("Kağıt"), paperNames,
+              PaperSizes::indexOf(p), [this](int i) {
+                  m_doc->changePage([i](ReportPage &x) { PaperSizes::apply(i, x); },
+                                    QStringLiteral("Kağıt"));
+              });
+    addChoice(QStringLiteral("orientation"), QStringLiteral("Yön"),
+              {QStringLiteral("Dikey"), QStringLiteral("Yatay")}, p.landscape ? 1 : 0,
+              [this](int i) {
+                  m_doc->changePage([i](ReportPage &x) { PaperSizes::setLandscape(i == 1, x); },
+                                    QStringLiteral("Sayfa yönü"));
+              });
+    // Measures typed in by hand make the paper a custom one unless they match a listed paper
     mm(QStringLiteral("paperWidth"), QStringLiteral("Kağıt genişliği"), p.paperWidth,
        &ReportPage::paperWidth);
     mm(QStringLiteral("paperHeight"), QStringLiteral("Kağıt yüksekliği"), p.paperHeight,
        &ReportPage::paperHeight);
-    addBool(QStringLiteral("landscape"), QStringLiteral("Yatay"), p.landscape, [this](bool on) {
-        m_doc->changePage(
-            [on](ReportPage &x) {
-                if (x.landscape != on)
-                    std::swap(x.paperWidth, x.paperHeight);
-                x.landscape = on;
-            },
-            QStringLiteral("Sayfa"));
-    });
     mm(QStringLiteral("leftMargin"), QStringLiteral("Sol kenar"), p.leftMargin,
        &ReportPage::leftMargin);
     mm(QStringLiteral("rightMargin"), QStringLiteral("Sağ kenar"), p.rightMargin,

@@ -22,6 +22,10 @@ public:
     QWidget *editor(const QString &property) const;
     QString heading() const;
 
+signals:
+    // The memo editor is asked for the selected text
+    void memoEditorRequested();
+
 private:
     void rebuild();
     void buildObject(const ObjectRef &ref);
@@ -46,6 +50,7 @@ private:
     void addFont(const ReportFont &font);
     void addFrame(const ReportFrame &frame);
     void addDataField(const ReportObject &o);
+    void addDisplayFormat(const DisplayFormat &current);
     void addButton(const QString &key, const QString &label, const std::function<void()> &clicked);
 
     DesignDocument *m_doc;

@@ -4,8 +4,11 @@
 
 #include "DataFieldTree.h"
 #include "DesignCanvas.h"
+#include "DesignRuler.h"
 #include "DesignerTexts.h"
+#include "MemoEditorDialog.h"
 #include "ObjectInspector.h"
+#include "ObjectTree.h"
 #include "PageSetup.h"
 #include "PictureDecoder.h"
 #include "ReportDataSources.h"
@@ -19,15 +22,19 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -85,6 +92,10 @@ void ReportDesignerDialog::buildUi()
         return a;
     };
 
+    add(fileBar, QStringLiteral("new"), QStringLiteral("Yeni"), QKeySequence::New,
+        [this] { newTemplate(); });
+    add(fileBar, QStringLiteral("open"), QStringLiteral("Aç..."), QKeySequence::Open,
+        [this] { openFile(); });
     add(fileBar, QStringLiteral("save"), QStringLiteral("Kaydet"), QKeySequence::Save,
         [this] { save(); });
     add(fileBar, QStringLiteral("saveAs"), QStringLiteral("Farklı Kaydet..."), QKeySequence(),
@@ -189,12 +200,12 @@ void ReportDesignerDialog::buildUi()
     insert(ReportObject::Kind::CrossTab, QStringLiteral("crossTab"));
 
     auto *splitter = new QSplitter(this);
-    m_fields = new DataFieldTree(splitter);
+    auto *trees = new QSplitter(Qt::Vertical, splitter);
+    m_fields = new DataFieldTree(trees);
+    m_objects = new ObjectTree(m_doc, trees);
     for (const QString &ds : kDataSets)
         m_fields->setDataSet(ds, {});
-    m_scroll = new QScrollArea(splitter);
-    m_canvas = new DesignCanvas(m_doc, m_scroll);
-    m_scroll->setWidget(m_canvas);
+    splitter->addWidget(buildPageArea(splitter));
 
     // Lining up: a menu on the tool bar, and the same on the canvas's right-click menu
     // together with the clipboard
@@ -241,8 +252,25 @@ void ReportDesignerDialog::buildUi()
         m_canvas->update();
     });
     insertBar->addWidget(gridSize);
+    insertBar->addWidget(new QLabel(QStringLiteral(" Cetvel: "), insertBar));
+    auto *unit = new QComboBox(insertBar);
+    unit->setObjectName(QStringLiteral("rulerUnit"));
+    for (DesignRuler::Unit u :
+         {DesignRuler::Unit::Millimetre, DesignRuler::Unit::Centimetre, DesignRuler::Unit::Inch})
+        unit->addItem(DesignRuler::unitName(u), int(u));
+    unit->setCurrentIndex(unit->findData(int(m_topRuler->unit())));
+    connect(unit, &QComboBox::currentIndexChanged, this, [this, unit] {
+        const auto u = DesignRuler::Unit(unit->currentData().toInt());
+        m_topRuler->setUnit(u);
+        m_leftRuler->setUnit(u);
+    });
+    insertBar->addWidget(unit);
 
     m_canvas->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *editText = new QAction(QStringLiteral("Metni Düzenle..."), this);
+    editText->setObjectName(QStringLiteral("editMemo"));
+    connect(editText, &QAction::triggered, this, [this] { editMemo(); });
+    m_canvas->addAction(editText);
     for (const char *name : {"cut", "copy", "paste", "delete"})
         m_canvas->addAction(action(QString::fromLatin1(name)));
     auto *separator = new QAction(m_canvas);
@@ -259,6 +287,21 @@ void ReportDesignerDialog::buildUi()
 
     connect(m_fields, &DataFieldTree::fieldActivated, this,
             [this](const QString &ds, const QString &f) { m_doc->addDataField(ds, f); });
+    connect(m_inspector, &ObjectInspector::memoEditorRequested, this, [this] { editMemo(); });
+    // A text chosen in the object tree opens in the memo editor on a double click
+    connect(m_objects, &QTreeWidget::itemDoubleClicked, this, [this] { editMemo(); });
+    connect(m_fields, &DataFieldTree::expressionActivated, this,
+            [this](const QString &expression, bool system) {
+                const QString text = QLatin1Char('[') + expression + QLatin1Char(']');
+                if (system) {
+                    insertSystemText(text);
+                    return;
+                }
+                ReportObject o = DesignDocument::makeObject(ReportObject::Kind::Memo);
+                o.text = text;
+                o.width = 188.976;
+                m_doc->addObject(o);
+            });
     connect(m_canvas, &DesignCanvas::dataFieldDropped, this,
             [this](const QString &ds, const QString &f, int band, const QPointF &at) {
                 // Dropped where the mouse let go, inside the band under it
@@ -273,6 +316,109 @@ void ReportDesignerDialog::buildUi()
                 m_doc->addObject(o, b ? band : -1, true);
             });
     m_canvas->setFocus();
+}
+
+QWidget *ReportDesignerDialog::buildPageArea(QWidget *parent)
+{
+    auto *area = new QWidget(parent);
+    auto *grid = new QGridLayout(area);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+
+    // The template's pages as tabs: a drag reorders them, the menu adds and removes
+    auto *pageBar = new QHBoxLayout;
+    pageBar->setSpacing(2);
+    m_pageTabs = new QTabBar(area);
+    m_pageTabs->setObjectName(QStringLiteral("pages"));
+    m_pageTabs->setMovable(true);
+    m_pageTabs->setExpanding(false);
+    m_pageTabs->setDocumentMode(true);
+    pageBar->addWidget(m_pageTabs, 1);
+    auto pageButton = [&](const QString &name, const QString &text, auto slot) {
+        auto *a = new QAction(text, this);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, slot);
+        auto *b = new QToolButton(area);
+        b->setDefaultAction(a);
+        b->setAutoRaise(true);
+        pageBar->addWidget(b);
+        m_pageTabs->addAction(a);
+        return a;
+    };
+    pageButton(QStringLiteral("addPage"), QStringLiteral("Sayfa Ekle"),
+               [this] { m_doc->addPage(); });
+    pageButton(QStringLiteral("removePage"), QStringLiteral("Sayfayı Sil"), [this] {
+        if (m_doc->report().pages.size() < 2) {
+            Messages::warning(this, DesignerTexts::lastPage());
+            return;
+        }
+        if (Messages::ask(this, DesignerTexts::askRemovePage(m_doc->page().name)))
+            m_doc->removePage(m_doc->currentPage());
+    });
+    pageButton(QStringLiteral("pageLeft"), QStringLiteral("◀"), [this] {
+        m_doc->movePage(m_doc->currentPage(), m_doc->currentPage() - 1);
+    })->setToolTip(QStringLiteral("Sayfayı öne al"));
+    pageButton(QStringLiteral("pageRight"), QStringLiteral("▶"), [this] {
+        m_doc->movePage(m_doc->currentPage(), m_doc->currentPage() + 1);
+    })->setToolTip(QStringLiteral("Sayfayı arkaya al"));
+    m_pageTabs->setContextMenuPolicy(Qt::ActionsContextMenu);
+    grid->addLayout(pageBar, 0, 0, 1, 2);
+
+    m_scroll = new QScrollArea(area);
+    m_canvas = new DesignCanvas(m_doc, m_scroll);
+    m_scroll->setWidget(m_canvas);
+    m_topRuler = new DesignRuler(Qt::Horizontal, m_canvas, area);
+    m_topRuler->setObjectName(QStringLiteral("topRuler"));
+    m_leftRuler = new DesignRuler(Qt::Vertical, m_canvas, area);
+    m_leftRuler->setObjectName(QStringLiteral("leftRuler"));
+    auto *corner = new QWidget(area);
+    corner->setFixedSize(DesignRuler::kThickness, DesignRuler::kThickness);
+    grid->addWidget(corner, 1, 0);
+    grid->addWidget(m_topRuler, 1, 1);
+    grid->addWidget(m_leftRuler, 2, 0);
+    grid->addWidget(m_scroll, 2, 1);
+    grid->setRowStretch(2, 1);
+    grid->setColumnStretch(1, 1);
+    connect(m_canvas, &DesignCanvas::viewChanged, this, [this] {
+        m_topRuler->update();
+        m_leftRuler->update();
+    });
+
+    connect(m_doc, &DesignDocument::changed, this, &ReportDesignerDialog::updatePageTabs);
+    connect(m_doc, &DesignDocument::currentPageChanged, this,
+            &ReportDesignerDialog::updatePageTabs);
+    connect(m_pageTabs, &QTabBar::currentChanged, this, [this](int i) {
+        if (!m_updatingTabs)
+            m_doc->setCurrentPage(i);
+    });
+    connect(m_pageTabs, &QTabBar::tabMoved, this, [this](int from, int to) {
+        if (m_updatingTabs)
+            return;
+        // The bar moved its tab already; the document's step puts it back as it redraws
+        m_doc->movePage(from, to);
+    });
+    updatePageTabs();
+    return area;
+}
+
+void ReportDesignerDialog::updatePageTabs()
+{
+    m_updatingTabs = true;
+    const QList<ReportPage> &pages = m_doc->report().pages;
+    while (m_pageTabs->count() > pages.size())
+        m_pageTabs->removeTab(m_pageTabs->count() - 1);
+    for (int i = 0; i < pages.size(); ++i) {
+        if (i < m_pageTabs->count())
+            m_pageTabs->setTabText(i, pages[i].name);
+        else
+            m_pageTabs->addTab(pages[i].name);
+    }
+    m_pageTabs->setCurrentIndex(m_doc->currentPage());
+    m_updatingTabs = false;
+    const bool several = pages.size() > 1;
+    action(QStringLiteral("pageLeft"))->setEnabled(several && m_doc->currentPage() > 0);
+    action(QStringLiteral("pageRight"))
+        ->setEnabled(several && m_doc->currentPage() < pages.size() - 1);
 }
 
 void ReportDesignerDialog::setDataSources(const ReportDataSources *sources)
@@ -304,6 +450,44 @@ void ReportDesignerDialog::updateTitle()
                             m_doc->isModified() ? QStringLiteral(" *") : QString()));
 }
 
+QString ReportDesignerDialog::folder() const
+{
+    const QFileInfo info(m_fileName);
+    return m_fileName.isEmpty() ? QString() : info.absolutePath();
+}
+
+bool ReportDesignerDialog::newTemplate()
+{
+    if (!confirmClose())
+        return false;
+    // The mask names the folder for the first save, as the templates window does
+    openTemplate({},
+                 folder().isEmpty() ? QString() : QDir(folder()).filePath(QStringLiteral("*.fr3")));
+    return true;
+}
+
+bool ReportDesignerDialog::openFile(const QString &path)
+{
+    if (!confirmClose())
+        return false;
+    QString chosen = path;
+    if (chosen.isEmpty()) {
+        chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Şablon Aç"), folder(),
+                                              DesignerTexts::templateFilter());
+        if (chosen.isEmpty())
+            return false;
+    }
+    ReportTemplate loaded;
+    const TemplateFile::LoadResult result = TemplateFile::load(chosen, loaded);
+    if (result.status != TemplateFile::LoadStatus::Loaded) {
+        Messages::error(this, DesignerTexts::openFailed(QFileInfo(chosen).fileName()),
+                        result.error.isEmpty() ? DesignerTexts::fileMissing() : result.error);
+        return false;
+    }
+    openTemplate(loaded, chosen);
+    return true;
+}
+
 bool ReportDesignerDialog::save()
 {
     const QFileInfo info(m_fileName);
@@ -316,6 +500,7 @@ bool ReportDesignerDialog::save()
 
 bool ReportDesignerDialog::saveAs(const QString &path)
 {
+    m_canvas->finishInPlace(true);
     QString target = path;
     if (target.isEmpty()) {
         QString folder = QFileInfo(m_fileName).absolutePath();
@@ -347,6 +532,7 @@ PreparedReport ReportDesignerDialog::prepare() const
 
 void ReportDesignerDialog::preview()
 {
+    m_canvas->finishInPlace(true);
     const PreparedReport prepared = prepare();
     if (!prepared.ok()) {
         Messages::warning(this, prepared.error);
@@ -400,6 +586,28 @@ bool ReportDesignerDialog::insertPicture(const QString &imagePath)
     return true;
 }
 
+bool ReportDesignerDialog::editMemo()
+{
+    if (m_doc->selection().size() != 1)
+        return false;
+    const ObjectRef ref = m_doc->selection().first();
+    const ReportObject *o = m_doc->object(ref);
+    if (!o || (o->kind != ReportObject::Kind::Memo && o->kind != ReportObject::Kind::SysMemo))
+        return false;
+    QHash<QString, QStringList> columns;
+    for (const QString &ds : kDataSets)
+        columns.insert(ds, m_fields->columns(ds));
+    MemoEditorDialog editor(m_doc->report(), columns, this);
+    editor.setText(o->text, o->expressionDelimiters);
+    runModal(editor);
+    if (editor.result() != QDialog::Accepted || editor.text() == o->text)
+        return false;
+    const QString text = editor.text();
+    m_doc->changeObject(
+        ref, [&text](ReportObject &x) { x.text = text; }, QStringLiteral("Metin"));
+    return true;
+}
+
 void ReportDesignerDialog::copy()
 {
     const QByteArray copied = m_doc->copySelection();
@@ -425,6 +633,8 @@ void ReportDesignerDialog::paste()
 
 bool ReportDesignerDialog::confirmClose()
 {
+    // Text typed in place and not yet kept is a change like any other
+    m_canvas->finishInPlace(true);
     if (!m_doc->isModified())
         return true;
     const auto answer = Messages::show(

@@ -8,7 +8,10 @@
 
 class DataFieldTree;
 class DesignCanvas;
+class DesignRuler;
+class QTabBar;
 class ObjectInspector;
+class ObjectTree;
 class QAction;
 class QScrollArea;
 class ReportDataSources;
@@ -32,7 +35,19 @@ public:
     DesignCanvas *canvas() const { return m_canvas; }
     ObjectInspector *inspector() const { return m_inspector; }
     DataFieldTree *fieldTree() const { return m_fields; }
+    ObjectTree *objectTree() const { return m_objects; }
+    DesignRuler *ruler(Qt::Orientation orientation) const
+    {
+        return orientation == Qt::Horizontal ? m_topRuler : m_leftRuler;
+    }
+    QTabBar *pageTabs() const { return m_pageTabs; }
     QString fileName() const { return m_fileName; }
+
+    // A new template in the folder of the one open, after the unsaved-changes question
+    bool newTemplate();
+    // Another template file, or one asked for when `path` is empty, after the same question;
+    // a damaged file is reported and the template open stays
+    bool openFile(const QString &path = {});
 
     // Save to the file the template came from; a template without a usable name asks
     bool save();
@@ -46,9 +61,14 @@ public:
     ObjectRef insertSystemText(const QString &text);
     bool insertPicture(const QString &imagePath);
 
+    // The memo editor with its expression builder for the one selected text object; true
+    // when the text was changed
+    bool editMemo();
+
     QAction *action(const QString &name) const;
 
-    // Shows the preview; tests replace it to look at the window instead of waiting on it
+    // Shows the preview and the memo editor; tests replace it to look at the window instead of
+    // waiting on it
     std::function<void(QDialog &)> runModal;
 
 signals:
@@ -64,14 +84,22 @@ private:
     void cut();
     void paste();
     void updateTitle();
+    void updatePageTabs();
+    QWidget *buildPageArea(QWidget *parent);
     bool confirmClose();
+    QString folder() const;
 
     DesignDocument *m_doc;
     DesignCanvas *m_canvas = nullptr;
     ObjectInspector *m_inspector = nullptr;
     DataFieldTree *m_fields = nullptr;
+    ObjectTree *m_objects = nullptr;
     QScrollArea *m_scroll = nullptr;
+    DesignRuler *m_topRuler = nullptr;
+    DesignRuler *m_leftRuler = nullptr;
+    QTabBar *m_pageTabs = nullptr;
     const ReportDataSources *m_sources = nullptr;
     QString m_fileName;
     bool m_closing = false;
+    bool m_updatingTabs = false;
 };

@@ -26,6 +26,105 @@ QDate movedDate(const QDate &date, double days)
     return date.addDays(IntegerArithmetic::saturate(days));
 }
 
+QVariant argAt(const QVariantList &args, int i)
+{
+    return i < args.size() ? args[i] : QVariant();
+}
+
+QString textAt(const QVariantList &args, int i)
+{
+    return ExpressionEvaluator::toText(argAt(args, i));
+}
+
+// Aggregates are computed by the context over a band's rows
+struct Aggregate
+{
+    const char *name;
+    const char *usage;
+};
+const Aggregate aggregates[] = {
+    {"SUM", "SUM(ifade[, Bant])"}, {"COUNT", "COUNT(Bant)"},      {"MIN", "MIN(ifade[, Bant])"},
+    {"MAX", "MAX(ifade[, Bant])"}, {"AVG", "AVG(ifade[, Bant])"},
+};
+
+// The other functions, computed from their evaluated arguments; the designer lists them
+// from here
+struct Builtin
+{
+    const char *name;
+    const char *usage;
+    QVariant (*call)(const QVariantList &args);
+};
+
+// Turkish letter case: i and İ, ı and I are pairs
+const QLocale &turkish()
+{
+    static const QLocale locale(QLocale::Turkish, QLocale::Turkey);
+    return locale;
+}
+
+QVariant intToStr(const QVariantList &a)
+{
+    const QVariant v = argAt(a, 0);
+    if (isInteger(v))
+        return QString::number(v.toLongLong());
+    const double rounded = std::round(ExpressionEvaluator::toNumber(v));
+    if (const auto i = IntegerArithmetic::fromDouble(rounded))
+        return QString::number(*i);
+    return std::isfinite(rounded) ? QString::number(rounded, 'f', 0) : QString();
+}
+
+QVariant formatted(const QVariantList &a, DisplayFormat::Kind kind)
+{
+    DisplayFormat format;
+    format.kind = kind;
+    format.formatString = textAt(a, 0);
+    return DisplayFormatter::format(argAt(a, 1), format);
+}
+
+const Builtin builtins[] = {
+    {"IIF", "IIF(koşul, doğruysa, yanlışsa)",
+     [](const QVariantList &a) {
+         return a.size() >= 3 ? (a[0].toBool() ? a[1] : a[2]) : QVariant();
+     }},
+    {"UPPERCASE", "UpperCase(metin)",
+     [](const QVariantList &a) -> QVariant { return turkish().toUpper(textAt(a, 0)); }},
+    {"LOWERCASE", "LowerCase(metin)",
+     [](const QVariantList &a) -> QVariant { return turkish().toLower(textAt(a, 0)); }},
+    {"TRIM", "Trim(metin)",
+     [](const QVariantList &a) -> QVariant { return textAt(a, 0).trimmed(); }},
+    {"LENGTH", "Length(metin)",
+     [](const QVariantList &a) -> QVariant { return qlonglong(textAt(a, 0).size()); }},
+    {"COPY", "Copy(metin, başlangıç, uzunluk)",
+     [](const QVariantList &a) -> QVariant {
+         const QString s = textAt(a, 0);
+         const qlonglong from = qMax<qlonglong>(
+             1, IntegerArithmetic::saturate(ExpressionEvaluator::toNumber(argAt(a, 1))));
+         const qlonglong count = qMax<qlonglong>(
+             0, IntegerArithmetic::saturate(ExpressionEvaluator::toNumber(argAt(a, 2))));
+         return s.mid(qsizetype(qMin<qlonglong>(from - 1, s.size())),
+                      qsizetype(qMin<qlonglong>(count, s.size())));
+     }},
+    {"INTTOSTR", "IntToStr(sayı)", intToStr},
+    {"STR", "Str(sayı)", intToStr},
+    {"FLOATTOSTR", "FloatToStr(sayı)",
+     [](const QVariantList &a) -> QVariant {
+         return QString::number(ExpressionEvaluator::toNumber(argAt(a, 0)), 'g', 15);
+     }},
+    {"DATETOSTR", "DateToStr(tarih)",
+     [](const QVariantList &a) -> QVariant {
+         return argAt(a, 0).toDate().toString(QStringLiteral("dd.MM.yyyy"));
+     }},
+    {"TIMETOSTR", "TimeToStr(saat)",
+     [](const QVariantList &a) -> QVariant {
+         return argAt(a, 0).toTime().toString(QStringLiteral("HH:mm:ss"));
+     }},
+    {"FORMATDATETIME", "FormatDateTime('dd.mm.yyyy', tarih)",
+     [](const QVariantList &a) { return formatted(a, DisplayFormat::Kind::DateTime); }},
+    {"FORMATFLOAT", "FormatFloat('#,##0.00', sayı)",
+     [](const QVariantList &a) { return formatted(a, DisplayFormat::Kind::Numeric); }},
+};
+
 } // namespace
 
 bool ExpressionEvaluator::isNumeric(const QVariant &v)
@@ -97,9 +196,33 @@ void ExpressionEvaluator::warn(const QString &text)
 
 bool ExpressionEvaluator::isAggregateFunction(const QString &upperName)
 {
-    return upperName == QLatin1String("SUM") || upperName == QLatin1String("COUNT") ||
-           upperName == QLatin1String("MIN") || upperName == QLatin1String("MAX") ||
-           upperName == QLatin1String("AVG");
+    for (const FunctionInfo &info : functions()) {
+        if (info.aggregate && info.name == upperName)
+            return true;
+    }
+    return false;
+}
+
+bool ExpressionEvaluator::isKnownFunction(const QString &upperName)
+{
+    for (const FunctionInfo &info : functions()) {
+        if (info.name == upperName)
+            return true;
+    }
+    return false;
+}
+
+const QList<ExpressionEvaluator::FunctionInfo> &ExpressionEvaluator::functions()
+{
+    static const QList<FunctionInfo> list = [] {
+        QList<FunctionInfo> l;
+        for (const Aggregate &a : aggregates)
+            l.append({QLatin1String(a.name), QString::fromUtf8(a.usage), true});
+        for (const Builtin &b : builtins)
+            l.append({QLatin1String(b.name), QString::fromUtf8(b.usage), false});
+        return l;
+    }();
+    return list;
 }
 
 QVariant ExpressionEvaluator::evaluate(const ExpressionNode &node)
@@ -271,52 +394,9 @@ QVariant ExpressionEvaluator::evaluateCall(const ExpressionNode &node)
     QVariantList args;
     for (const auto &child : node.children)
         args.append(evaluate(*child));
-    auto arg = [&](int i) { return i < args.size() ? args[i] : QVariant(); };
-
-    if (f == QLatin1String("IIF"))
-        return argCount >= 3 ? (arg(0).toBool() ? arg(1) : arg(2)) : QVariant();
-    // Turkish letter case: i and İ, ı and I are pairs
-    static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
-    if (f == QLatin1String("UPPERCASE"))
-        return turkish.toUpper(toText(arg(0)));
-    if (f == QLatin1String("LOWERCASE"))
-        return turkish.toLower(toText(arg(0)));
-    if (f == QLatin1String("TRIM"))
-        return toText(arg(0)).trimmed();
-    if (f == QLatin1String("LENGTH"))
-        return qlonglong(toText(arg(0)).size());
-    if (f == QLatin1String("COPY")) {
-        const QString s = toText(arg(0));
-        const qlonglong from = qMax<qlonglong>(1, IntegerArithmetic::saturate(toNumber(arg(1))));
-        const qlonglong count = qMax<qlonglong>(0, IntegerArithmetic::saturate(toNumber(arg(2))));
-        return s.mid(qsizetype(qMin<qlonglong>(from - 1, s.size())),
-                     qsizetype(qMin<qlonglong>(count, s.size())));
-    }
-    if (f == QLatin1String("INTTOSTR") || f == QLatin1String("STR")) {
-        if (isInteger(arg(0)))
-            return QString::number(arg(0).toLongLong());
-        const double rounded = std::round(toNumber(arg(0)));
-        if (const auto i = IntegerArithmetic::fromDouble(rounded))
-            return QString::number(*i);
-        return std::isfinite(rounded) ? QString::number(rounded, 'f', 0) : QString();
-    }
-    if (f == QLatin1String("FLOATTOSTR"))
-        return QString::number(toNumber(arg(0)), 'g', 15);
-    if (f == QLatin1String("DATETOSTR"))
-        return arg(0).toDate().toString(QStringLiteral("dd.MM.yyyy"));
-    if (f == QLatin1String("TIMETOSTR"))
-        return arg(0).toTime().toString(QStringLiteral("HH:mm:ss"));
-    if (f == QLatin1String("FORMATDATETIME")) {
-        DisplayFormat format;
-        format.kind = DisplayFormat::Kind::DateTime;
-        format.formatString = toText(arg(0));
-        return DisplayFormatter::format(arg(1), format);
-    }
-    if (f == QLatin1String("FORMATFLOAT")) {
-        DisplayFormat format;
-        format.kind = DisplayFormat::Kind::Numeric;
-        format.formatString = toText(arg(0));
-        return DisplayFormatter::format(arg(1), format);
+    for (const Builtin &b : builtins) {
+        if (f == QLatin1String(b.name))
+            return b.call(args);
     }
     return {};
 }

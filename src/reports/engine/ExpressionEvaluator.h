@@ -2,6 +2,8 @@
 
 #include "ExpressionNode.h"
 
+#include <QList>
+
 class ExpressionContext;
 
 // Evaluates parsed expressions against a context. Errors never throw or trap: an integer
@@ -19,6 +21,16 @@ public:
     static QString toText(const QVariant &v);
     static int compare(const QVariant &a, const QVariant &b);
     static bool isAggregateFunction(const QString &upperName);
+    static bool isKnownFunction(const QString &upperName);
+
+    // The functions expressions may call, aggregates first, with how a call is written
+    struct FunctionInfo
+    {
+        QString name; // upper case, as calls are matched
+        QString usage;
+        bool aggregate = false;
+    };
+    static const QList<FunctionInfo> &functions();
     // Operands as a warning shows them: short, whatever their length
     static QString shortText(const QVariant &v);
 

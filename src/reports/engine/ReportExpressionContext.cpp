@@ -4,6 +4,37 @@
 #include "ExpressionEvaluator.h"
 #include "ReportDataSources.h"
 
+namespace {
+enum class System { Page, TotalPages, Line, Date, Time, Now };
+struct SystemVariableEntry
+{
+    const char *name;
+    const char *alias; // lower case; the older spelling without '#'
+    const char *description;
+    System which;
+};
+// The variables every report sees; the designer lists them from here
+const SystemVariableEntry systemVariableTable[] = {
+    {"Page#", "page", "Sayfa numarası", System::Page},
+    {"TotalPages#", "totalpages", "Toplam sayfa sayısı", System::TotalPages},
+    {"Line#", "line", "Veri bandındaki satır numarası", System::Line},
+    {"Date", nullptr, "Raporun hazırlandığı tarih", System::Date},
+    {"Time", nullptr, "Raporun hazırlandığı saat", System::Time},
+    {"Now", nullptr, "Raporun hazırlandığı tarih ve saat", System::Now},
+};
+} // namespace
+
+const QList<ReportExpressionContext::SystemVariable> &ReportExpressionContext::systemVariables()
+{
+    static const QList<SystemVariable> list = [] {
+        QList<SystemVariable> l;
+        for (const SystemVariableEntry &e : systemVariableTable)
+            l.append({QLatin1String(e.name), QString::fromUtf8(e.description)});
+        return l;
+    }();
+    return list;
+}
+
 ReportExpressionContext::ReportExpressionContext(const ReportDataSources &sources)
     : m_sources(sources), m_now(QDateTime::currentDateTime())
 {}
@@ -62,18 +93,25 @@ QVariant ReportExpressionContext::variableValue(const QString &name, bool *known
 {
     *known = true;
     const QString n = name.toLower();
-    if (n == QLatin1String("page#") || n == QLatin1String("page"))
-        return qlonglong(m_page);
-    if (n == QLatin1String("totalpages#") || n == QLatin1String("totalpages"))
-        return qlonglong(m_totalPages);
-    if (n == QLatin1String("line#") || n == QLatin1String("line"))
-        return qlonglong(m_line);
-    if (n == QLatin1String("date"))
-        return m_now.date();
-    if (n == QLatin1String("time"))
-        return m_now.time();
-    if (n == QLatin1String("now"))
-        return m_now;
+    for (const SystemVariableEntry &sv : systemVariableTable) {
+        if (n.compare(QLatin1String(sv.name), Qt::CaseInsensitive) != 0 &&
+            !(sv.alias && n == QLatin1String(sv.alias)))
+            continue;
+        switch (sv.which) {
+        case System::Page:
+            return qlonglong(m_page);
+        case System::TotalPages:
+            return qlonglong(m_totalPages);
+        case System::Line:
+            return qlonglong(m_line);
+        case System::Date:
+            return m_now.date();
+        case System::Time:
+            return m_now.time();
+        case System::Now:
+            return m_now;
+        }
+    }
     const auto v = m_variables.constFind(n);
     if (v != m_variables.constEnd() && *v && !m_evaluatingVariables.contains(n)) {
         // A variable that refers to itself yields nothing rather than recursing forever

@@ -19,6 +19,14 @@ class ReportExpressionContext : public ExpressionContext
 public:
     explicit ReportExpressionContext(const ReportDataSources &sources);
 
+    struct SystemVariable
+    {
+        QString name;
+        QString description;
+    };
+    // Page#, TotalPages#, Line#, Date, Time, Now
+    static const QList<SystemVariable> &systemVariables();
+
     void setRow(ReportDataSource *source, int row);
     int row(ReportDataSource *source) const;
     void setPageNumber(int page) { m_page = page; }

@@ -110,6 +110,22 @@ PreparedReport ReportPreparer::prepare(const ReportTemplate &report)
     return result;
 }
 
+QList<QPair<QString, QString>> ReportPreparer::variables(const ReportTemplate &report)
+{
+    QList<QPair<QString, QString>> out;
+    for (const XmlNode &section : report.sections) {
+        if (section.name.compare(QLatin1String("Variables"), Qt::CaseInsensitive) != 0)
+            continue;
+        // Items without a value are the headings the variables are grouped under
+        for (const XmlNode &item : section.children) {
+            const QString value = item.attribute(QStringLiteral("Value"));
+            if (!value.trimmed().isEmpty())
+                out.append({item.attribute(QStringLiteral("Name")), value});
+        }
+    }
+    return out;
+}
+
 PreparedReport ReportPreparer::runPass(const ReportTemplate &report, int totalPages)
 {
     PreparedReport out;
@@ -118,16 +134,9 @@ PreparedReport ReportPreparer::runPass(const ReportTemplate &report, int totalPa
     p.context.setNow(m_now);
     p.context.setTotalPages(totalPages);
 
-    for (const XmlNode &section : report.sections) {
-        if (section.name.compare(QLatin1String("Variables"), Qt::CaseInsensitive) != 0)
-            continue;
-        for (const XmlNode &item : section.children) {
-            const QString value = item.attribute(QStringLiteral("Value"));
-            if (value.trimmed().isEmpty())
-                continue;
-            if (ExpressionPtr e = ExpressionParser::parse(value, nullptr))
-                p.context.setVariable(item.attribute(QStringLiteral("Name")), e);
-        }
+    for (const auto &[name, value] : variables(report)) {
+        if (ExpressionPtr e = ExpressionParser::parse(value, nullptr))
+            p.context.setVariable(name, e);
     }
     static const QRegularExpression emptyScript(QStringLiteral("^\\s*(begin\\s*end\\.?)?\\s*$"),
                                                 QRegularExpression::CaseInsensitiveOption);

@@ -32,6 +32,8 @@ public:
     // The first data set declared unconnected that the template uses, or empty
     QString findUnconnectedDataSet(const ReportTemplate &report) const;
     static bool usesTotalPages(const ReportTemplate &report);
+    // The report variables of the template: name and expression, in their order
+    static QList<QPair<QString, QString>> variables(const ReportTemplate &report);
 
 private:
     struct Pass;
