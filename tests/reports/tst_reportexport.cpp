@@ -13,10 +13,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QXmlStreamReader>
 #include <freexl.h>
 
@@ -184,7 +188,8 @@ int firstCellTypeMatching(const QString &path, const QRegularExpression &pattern
 QString decodeRtf(const QByteArray &rtf)
 {
     QString out;
-    static const QRegularExpression u(QStringLiteral("\\\\u(-?\\d+)\\?"));
+    // A Unicode letter with its fallback: '?' or the code page's byte
+    static const QRegularExpression u(QStringLiteral("\\\\u(-?\\d+)(\\?|\\\\'[0-9a-f]{2})"));
     QString s = QString::fromLatin1(rtf);
     qsizetype last = 0;
     auto it = u.globalMatch(s);
@@ -564,6 +569,112 @@ private slots:
             for (const QByteArray &line : lines)
                 QVERIFY2(line.size() <= 81, line.constData());
         }
+    }
+
+    // The Excel 97-2003 file read back by a second, independent reader (xlrd, with its
+    // formatting): the title bold and merged over the list's columns, the captions framed
+    // and filled, one printed page per prepared page, the page's column widths
+    void xlsKeepsTheLookOfThePage()
+    {
+        const QString python = u"/usr/bin/python3"_s;
+        QProcess probe;
+        probe.start(python, {u"-c"_s, u"import xlrd"_s});
+        if (!probe.waitForFinished() || probe.exitCode() != 0)
+            QSKIP("Debian's python3-xlrd is not installed (scripts/install-deps installs it)");
+        const QString root = qEnvironmentVariable("ARDEMO_SOURCE_DIR");
+        ReportTemplate t;
+        QCOMPARE(TemplateFile::load(root + u"/resources/Rapor/Egm.fr3"_s, t).status,
+                 TemplateFile::LoadStatus::Loaded);
+        ReportDataSources sources;
+        TsvDataLoader loader;
+        QString error;
+        QVERIFY2(loader.load(root + u"/tests/reports/data/guests_egm.tsv"_s, sources, &error),
+                 qPrintable(error));
+        ReportPreparer preparer(sources);
+        preparer.setNow(loader.now());
+        const PreparedReport report = preparer.prepare(t);
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        QVERIFY(!exportedBytes(report, u"egm-bicim.xls"_s).isEmpty());
+
+        const char *script = R"(
+import json, sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sheet = book.sheet_by_index(0)
+def look(r, c):
+    xf = book.xf_list[sheet.cell_xf_index(r, c)]
+    font = book.font_list[xf.font_index]
+    b = xf.border
+    fill = book.colour_map.get(xf.background.pattern_colour_index) if xf.background.fill_pattern else None
+    return {"bold": bool(font.bold), "italic": bool(font.italic), "points": font.height / 20,
+            "frame": [b.left_line_style, b.top_line_style, b.right_line_style, b.bottom_line_style],
+            "fill": list(fill) if fill else None}
+cells = {}
+for r in range(sheet.nrows):
+    for c in range(sheet.ncols):
+        v = sheet.cell_value(r, c)
+        if v != "" and str(v) not in cells:
+            cells[str(v)] = dict(look(r, c), row=r, column=c, number=sheet.cell_type(r, c) == xlrd.XL_CELL_NUMBER)
+print(json.dumps({"cells": cells, "merged": [list(m) for m in sheet.merged_cells],
+                  "breaks": [b[0] for b in sheet.horizontal_page_breaks],
+                  "widths": [sheet.colinfo_map[c].width for c in sorted(sheet.colinfo_map)]}))
+)";
+        QProcess reader;
+        reader.start(python, {u"-c"_s, QString::fromUtf8(script), keptPath(u"egm-bicim.xls"_s)});
+        QVERIFY(reader.waitForFinished(60000));
+        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+        const QJsonObject read = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+        const QJsonObject cells = read[u"cells"_s].toObject();
+
+        const QJsonObject title = cells[u"Konaklayan Misafir Listesi"_s].toObject();
+        QVERIFY(title[u"bold"_s].toBool());
+        QCOMPARE(title[u"points"_s].toDouble(), 11.25);
+        bool merged = false;
+        for (const QJsonValue m : read[u"merged"_s].toArray()) {
+            const QJsonArray a = m.toArray(); // rows first..last+1, columns first..last+1
+            merged |= a[0].toInt() == title[u"row"_s].toInt() &&
+                      a[2].toInt() == title[u"column"_s].toInt() &&
+                      a[3].toInt() - a[2].toInt() >= 4;
+        }
+        QVERIFY2(merged, QJsonDocument(read[u"merged"_s].toArray()).toJson().constData());
+
+        const QJsonObject caption = cells[u"Sıra"_s].toObject();
+        QCOMPARE(caption[u"frame"_s].toArray(), (QJsonArray{1, 1, 1, 1}));
+        QCOMPARE(caption[u"fill"_s].toArray(), (QJsonArray{0xE8, 0xE8, 0xE8}));
+        QVERIFY(caption[u"bold"_s].toBool());
+        QVERIFY(!title[u"frame"_s].toArray().contains(1));
+        // The captions stand side by side: no spacer column between them
+        QCOMPARE(cells[u"Oda No"_s].toObject()[u"column"_s].toInt(),
+                 caption[u"column"_s].toInt() + 1);
+        QCOMPARE(cells[u"Soyadı"_s].toObject()[u"column"_s].toInt(),
+                 cells[u"Adı"_s].toObject()[u"column"_s].toInt() + 1);
+
+        QCOMPARE(read[u"breaks"_s].toArray().size(), report.pages.size() - 1);
+        // Column widths follow the page: the narrow "Sıra" column narrower than the names'
+        const QJsonArray widths = read[u"widths"_s].toArray();
+        QVERIFY(widths.size() > cells[u"Adı"_s].toObject()[u"column"_s].toInt());
+        QVERIFY(widths[caption[u"column"_s].toInt()].toInt() <
+                widths[cells[u"Adı"_s].toObject()[u"column"_s].toInt()].toInt());
+    }
+
+    // The RTF file read back by a real RTF reader: every guest's name with its Turkish letters
+    void rtfReadsBackWithTurkishLetters()
+    {
+        QProcess probe;
+        probe.start(u"unrtf"_s, {u"--version"_s});
+        if (!probe.waitForFinished() || probe.error() == QProcess::FailedToStart)
+            QSKIP("Debian's unrtf is not installed (scripts/install-deps installs it)");
+        QVERIFY(!exportedBytes(m_report, u"okunan.rtf"_s).isEmpty());
+        // Its plain text output knows only ASCII; its HTML names every letter
+        QProcess reader;
+        reader.start(u"unrtf"_s, {u"--html"_s, keptPath(u"okunan.rtf"_s)});
+        QVERIFY(reader.waitForFinished(60000));
+        QCOMPARE(reader.exitCode(), 0);
+        QTextDocument html;
+        html.setHtml(QString::fromUtf8(reader.readAllStandardOutput()));
+        const QString text = html.toPlainText();
+        for (const QString &word :
+             {u"Misafir Listesi"_s, u"ŞÜKRÜ"_s, u"ÇAĞLAYAN"_s, u"İLKNUR"_s, u"IŞIK"_s, u"169"_s})
+            QVERIFY2(text.contains(word), qPrintable(word + u"\n"_s + text.left(800)));
     }
 
     void cancelledExportLeavesNoFile()
