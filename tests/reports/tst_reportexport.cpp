@@ -1,5 +1,6 @@
 #include "Cp1254.h"
 #include "DotMatrixPrinter.h"
+#include "ExportUi.h"
 #include "MailExport.h"
 #include "MemoryDataSource.h"
 #include "PictureDecoder.h"
@@ -12,15 +13,20 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QThread>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <freexl.h>
 
@@ -745,6 +751,113 @@ print(json.dumps({"cells": cells, "merged": [list(m) for m in sheet.merged_cells
         QByteArray base64 = received.mid(body, end - body);
         base64.replace("\r\n", "");
         QCOMPARE(QByteArray::fromBase64(base64), attachment);
+    }
+
+    // Stopped halfway, the message never gets its end: the server delivers nothing and the
+    // sending is not reported as done
+    void mailCancelledHalfwayIsNotSent()
+    {
+        SmtpReceiver receiver;
+        MailExport::Settings s;
+        s.server = u"127.0.0.1"_s;
+        s.port = receiver.port();
+        s.timeoutSeconds = 20;
+        s.sender = u"resepsiyon@otel.example"_s;
+        s.recipient = u"muhasebe@otel.example"_s;
+        QByteArray attachment(1 << 20, 'x');
+        const QByteArray message =
+            MailExport::buildMessage(s, u"Rapor ektedir."_s, u"liste.pdf"_s, attachment);
+        qint64 seenTotal = 0;
+        QString error;
+        const bool sent = MailExport::send(s, message, &error, [&](qint64 done, qint64 total) {
+            seenTotal = qMax(seenTotal, total);
+            return done == 0 || done >= total;
+        });
+        QVERIFY(!sent);
+        QVERIFY2(error.contains(u"iptal"_s), qPrintable(error));
+        QVERIFY(seenTotal > 0);
+        QVERIFY(receiver.finish().isEmpty());
+    }
+
+    // The printing program is stopped before it has the whole text: no job, and no success
+    void dotMatrixCancelledBeforeTheQueueHasTheJob()
+    {
+        const QString out = m_dir.filePath(u"yarim.txt"_s);
+        const QString script = m_dir.filePath(u"lp-yavas"_s);
+        QFile s(script);
+        QVERIFY(s.open(QIODevice::WriteOnly));
+        // A queue that takes its time before reading, and keeps the job only when it has all
+        s.write(QStringLiteral("#!/bin/sh\nsleep 3\ncat > '%1.part' && mv '%1.part' '%1'\n")
+                    .arg(out)
+                    .toUtf8());
+        s.close();
+        s.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        DotMatrixPrinter::setProgram(script);
+        int asked = 0;
+        QString error;
+        QElapsedTimer clock;
+        clock.start();
+        const bool printed = DotMatrixPrinter::print(QByteArray(1 << 20, 'A'), u"matris"_s, &error,
+                                                     [&] { return ++asked < 3; });
+        DotMatrixPrinter::setProgram(u"lp"_s);
+        QVERIFY(!printed);
+        QVERIFY2(error.contains(u"iptal"_s), qPrintable(error));
+        QVERIFY(!QFile::exists(out));
+        // Stopped at once, not after the queue's own wait
+        QVERIFY(clock.elapsed() < 2500);
+    }
+
+    // Work on its own thread: the window's events go on, the progress window offers
+    // "İptal", and a cancelled work is not a success
+    void backgroundWorkLeavesTheWindowAlive_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("finishes") << false;
+        QTest::newRow("cancelled") << true;
+    }
+    void backgroundWorkLeavesTheWindowAlive()
+    {
+        QFETCH(bool, cancel);
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
+        ticker.start(20);
+        QString shownLabel;
+        int shownMaximum = -1;
+        QTimer::singleShot(400, this, [&] {
+            auto *dialog = window.findChild<QProgressDialog *>();
+            if (!dialog)
+                return;
+            shownLabel = dialog->labelText();
+            shownMaximum = dialog->maximum();
+            if (cancel) {
+                for (QPushButton *b : dialog->findChildren<QPushButton *>()) {
+                    if (b->text() == u"İptal"_s)
+                        b->click();
+                }
+            }
+        });
+        const bool ok = ExportUi::runInBackground(&window, u"E-posta gönderiliyor..."_s,
+                                                  [](ExportUi::BackgroundJob &job) {
+                                                      // A second and a half of work in small steps,
+                                                      // unless cancelled
+                                                      for (int i = 0; i < 150; ++i) {
+                                                          if (!job.progress(i, 150))
+                                                              return false;
+                                                          QThread::msleep(10);
+                                                      }
+                                                      return true;
+                                                  });
+        QCOMPARE(ok, !cancel);
+        QCOMPARE(shownLabel, u"E-posta gönderiliyor..."_s);
+        QCOMPARE(shownMaximum, 1000);
+        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+        QVERIFY(!window.findChild<QProgressDialog *>() ||
+                !window.findChild<QProgressDialog *>()->isVisible());
     }
 
     void passwordNeverTravelsInTheClear()
