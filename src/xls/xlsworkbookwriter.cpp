@@ -732,26 +732,7 @@ bool XlsWorkbookWriter::open(const QString &fileName, const QStringList &columnC
 
 bool XlsWorkbookWriter::addRow(const QVariantList &cells)
 {
-    if (d->failed)
-        return false;
-    if (!d->target)
-        return d->fail(tr("Excel dosyası yazmak için açılmadı."));
-    if (cells.size() > maxColumns)
-        return d->fail(tr("Bir Excel sayfası en fazla 256 sütun alabilir."));
-
-    if (d->sheets.last().rows >= maxRowsPerSheet)
-        d->startSheet();
-    SheetPart &sheet = d->sheets.last();
-    const int row = sheet.rows;
-    for (int column = 0; column < cells.size(); ++column)
-        d->appendCell(row, column, cells.at(column));
-    if (d->failed)
-        return false;
-    ++sheet.rows;
-    ++d->rows;
-    if (d->pending.size() >= spoolChunk)
-        return d->flushPending();
-    return true;
+    return addRow(cells, {});
 }
 
 int XlsWorkbookWriter::formatIndex(const XlsCellFormat &format)
@@ -801,18 +782,17 @@ bool XlsWorkbookWriter::addRow(const QVariantList &cells, const QList<int> &form
     const int row = sheet.rows;
     const int lastXf = XlsWorkbookWriterPrivate::firstLaidOutXf + int(d->xfs.size()) - 1;
     for (int column = 0; column < cells.size(); ++column) {
-        const int xf = formats.value(column, -1);
-        const int used = xf >= XlsWorkbookWriterPrivate::firstLaidOutXf && xf <= lastXf ? xf : -1;
         const QVariant &value = cells.at(column);
-        if (value.isNull() ||
-            (value.typeId() == QMetaType::QString && value.toString().isEmpty())) {
+        const int xf = formats.isEmpty() ? -1 : formats.value(column, -1);
+        const int used = xf >= XlsWorkbookWriterPrivate::firstLaidOutXf && xf <= lastXf ? xf : -1;
+        if (used >= 0 && (value.isNull() ||
+                          (value.typeId() == QMetaType::QString && value.toString().isEmpty()))) {
             // An empty cell that still shows its fill or frame
-            if (used >= 0)
-                BiffRecord(RecordId::blank)
-                    .u16(quint16(row))
-                    .u16(quint16(column))
-                    .u16(quint16(used))
-                    .appendTo(d->pending);
+            BiffRecord(RecordId::blank)
+                .u16(quint16(row))
+                .u16(quint16(column))
+                .u16(quint16(used))
+                .appendTo(d->pending);
             continue;
         }
         d->appendCell(row, column, value, used);

@@ -236,6 +236,26 @@ class TestReportExport : public QObject
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    // The notification's guest list with the guests of the test data
+    static PreparedReport egmList()
+    {
+        const QString root = qEnvironmentVariable("ARDEMO_SOURCE_DIR");
+        ReportTemplate t;
+        PreparedReport failed;
+        if (TemplateFile::load(root + u"/resources/Rapor/Egm.fr3"_s, t).status !=
+            TemplateFile::LoadStatus::Loaded) {
+            failed.error = u"Egm.fr3 açılamadı"_s;
+            return failed;
+        }
+        ReportDataSources sources;
+        TsvDataLoader loader;
+        if (!loader.load(root + u"/tests/reports/data/guests_egm.tsv"_s, sources, &failed.error))
+            return failed;
+        ReportPreparer preparer(sources);
+        preparer.setNow(loader.now());
+        return preparer.prepare(t);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -478,18 +498,7 @@ private slots:
     // the other, with the titles over them merged and frames kept
     void exportsKeepTheListsColumns()
     {
-        const QString root = qEnvironmentVariable("ARDEMO_SOURCE_DIR");
-        ReportTemplate t;
-        QCOMPARE(TemplateFile::load(root + u"/resources/Rapor/Egm.fr3"_s, t).status,
-                 TemplateFile::LoadStatus::Loaded);
-        ReportDataSources sources;
-        TsvDataLoader loader;
-        QString error;
-        QVERIFY2(loader.load(root + u"/tests/reports/data/guests_egm.tsv"_s, sources, &error),
-                 qPrintable(error));
-        ReportPreparer preparer(sources);
-        preparer.setNow(loader.now());
-        const PreparedReport report = preparer.prepare(t);
+        const PreparedReport report = egmList();
         QVERIFY2(report.ok(), qPrintable(report.error));
         QVERIFY(report.pages.size() >= 2);
         auto exported = [&](const QString &name) { return exportedBytes(report, name); };
@@ -587,18 +596,7 @@ private slots:
         probe.start(python, {u"-c"_s, u"import xlrd"_s});
         if (!probe.waitForFinished() || probe.exitCode() != 0)
             QSKIP("Debian's python3-xlrd is not installed (scripts/install-deps installs it)");
-        const QString root = qEnvironmentVariable("ARDEMO_SOURCE_DIR");
-        ReportTemplate t;
-        QCOMPARE(TemplateFile::load(root + u"/resources/Rapor/Egm.fr3"_s, t).status,
-                 TemplateFile::LoadStatus::Loaded);
-        ReportDataSources sources;
-        TsvDataLoader loader;
-        QString error;
-        QVERIFY2(loader.load(root + u"/tests/reports/data/guests_egm.tsv"_s, sources, &error),
-                 qPrintable(error));
-        ReportPreparer preparer(sources);
-        preparer.setNow(loader.now());
-        const PreparedReport report = preparer.prepare(t);
+        const PreparedReport report = egmList();
         QVERIFY2(report.ok(), qPrintable(report.error));
         QVERIFY(!exportedBytes(report, u"egm-bicim.xls"_s).isEmpty());
 
