@@ -236,6 +236,17 @@ class TestReportExport : public QObject
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    static MailExport::Settings toReceiver(const SmtpReceiver &receiver)
+    {
+        MailExport::Settings s;
+        s.server = u"127.0.0.1"_s;
+        s.port = receiver.port();
+        s.timeoutSeconds = 20;
+        s.sender = u"resepsiyon@otel.example"_s;
+        s.recipient = u"muhasebe@otel.example"_s;
+        return s;
+    }
+
     // The notification's guest list with the guests of the test data
     static PreparedReport egmList()
     {
@@ -727,12 +738,7 @@ print(json.dumps({"cells": cells, "merged": [list(m) for m in sheet.merged_cells
         const QByteArray attachment = f.readAll();
 
         SmtpReceiver receiver;
-        MailExport::Settings s;
-        s.server = u"127.0.0.1"_s;
-        s.port = receiver.port();
-        s.timeoutSeconds = 20;
-        s.sender = u"resepsiyon@otel.example"_s;
-        s.recipient = u"muhasebe@otel.example"_s;
+        MailExport::Settings s = toReceiver(receiver);
         s.subject = u"Günlük liste"_s;
         const QByteArray message =
             MailExport::buildMessage(s, u"Rapor ektedir."_s, u"Misafir listesi.pdf"_s, attachment);
@@ -756,12 +762,7 @@ print(json.dumps({"cells": cells, "merged": [list(m) for m in sheet.merged_cells
     void mailCancelledHalfwayIsNotSent()
     {
         SmtpReceiver receiver;
-        MailExport::Settings s;
-        s.server = u"127.0.0.1"_s;
-        s.port = receiver.port();
-        s.timeoutSeconds = 20;
-        s.sender = u"resepsiyon@otel.example"_s;
-        s.recipient = u"muhasebe@otel.example"_s;
+        MailExport::Settings s = toReceiver(receiver);
         QByteArray attachment(1 << 20, 'x');
         const QByteArray message =
             MailExport::buildMessage(s, u"Rapor ektedir."_s, u"liste.pdf"_s, attachment);
@@ -862,12 +863,7 @@ print(json.dumps({"cells": cells, "merged": [list(m) for m in sheet.merged_cells
     {
         // The receiver offers no encryption; with a password nothing may be sent
         SmtpReceiver receiver;
-        MailExport::Settings s;
-        s.server = u"127.0.0.1"_s;
-        s.port = receiver.port();
-        s.timeoutSeconds = 20;
-        s.sender = u"a@otel.example"_s;
-        s.recipient = u"b@otel.example"_s;
+        MailExport::Settings s = toReceiver(receiver);
         s.user = u"resepsiyon"_s;
         s.password = u"gizli"_s;
         QString error;
