@@ -518,8 +518,11 @@ void TestReportPreviewWidget::thumbnailsFollowAndLeadThePages()
     QCOMPARE(preview.currentPage(), 1);
 
     // The picture is the page: white paper with its text drawn in dark ink
-    const QImage picture =
-        thumbnails->model()->index(0, 0).data(Qt::DecorationRole).value<QPixmap>().toImage();
+    auto *model = static_cast<PageThumbnails *>(thumbnails->model());
+    const QIcon icon = qvariant_cast<QIcon>(model->index(0, 0).data(Qt::DecorationRole));
+    const QImage picture = icon.pixmap(model->iconSize()).toImage();
+    // Chosen, it is the same picture, not one tinted by the selection
+    QCOMPARE(icon.pixmap(model->iconSize(), QIcon::Selected).toImage(), picture);
     QCOMPARE(picture.width(), PageThumbnails::kWidth);
     QCOMPARE(picture.pixelColor(picture.width() / 2, picture.height() - 10), QColor(Qt::white));
     int ink = 0;

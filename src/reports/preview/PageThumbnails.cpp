@@ -2,6 +2,7 @@
 
 #include "ReportPainter.h"
 
+#include <QIcon>
 #include <QPainter>
 
 PageThumbnails::PageThumbnails(QObject *parent) : QAbstractListModel(parent) {}
@@ -36,11 +37,19 @@ QVariant PageThumbnails::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return QString::number(index.row() + 1);
     case Qt::DecorationRole: {
-        if (QPixmap *cached = m_cache.object(index.row()))
-            return *cached;
-        const QPixmap pixmap = render(index.row());
-        m_cache.insert(index.row(), new QPixmap(pixmap));
-        return pixmap;
+        QPixmap pixmap;
+        if (QPixmap *cached = m_cache.object(index.row())) {
+            pixmap = *cached;
+        } else {
+            pixmap = render(index.row());
+            m_cache.insert(index.row(), new QPixmap(pixmap));
+        }
+        // The chosen page keeps its own picture rather than one tinted by the selection;
+        // its number below shows the choice
+        QIcon icon;
+        icon.addPixmap(pixmap, QIcon::Normal);
+        icon.addPixmap(pixmap, QIcon::Selected);
+        return icon;
     }
     case Qt::TextAlignmentRole:
         return int(Qt::AlignHCenter | Qt::AlignTop);
