@@ -681,6 +681,8 @@ print(json.dumps({"cells": cells, "merged": [list(m) for m in sheet.merged_cells
         QVERIFY(!exportedBytes(m_report, u"okunan.rtf"_s).isEmpty());
         // Its plain text output knows only ASCII; its HTML names every letter
         QProcess reader;
+        // It writes the document's pictures into the folder it runs in
+        reader.setWorkingDirectory(m_dir.path());
         reader.start(u"unrtf"_s, {u"--html"_s, keptPath(u"okunan.rtf"_s)});
         QVERIFY(reader.waitForFinished(60000));
         QCOMPARE(reader.exitCode(), 0);
