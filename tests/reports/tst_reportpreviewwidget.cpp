@@ -276,6 +276,16 @@ void TestReportPreviewWidget::findMarksEveryHitOfThePage()
     QCOMPARE(preview.highlight(), all[1]);
     QVERIFY(!preview.findText(QStringLiteral("Öztürk")));
     QVERIFY(preview.hits().isEmpty());
+
+    // The pages below, scrolled into sight, show their hits marked too
+    QVERIFY(preview.findText(QStringLiteral("çağlayan")));
+    PageCanvas *canvas = preview.canvas();
+    QCOMPARE(canvas->hits(1), QList<QRectF>{QRectF(40, 40, 300, 20)});
+    const QImage drawn = canvas->grab().toImage();
+    const QColor marked = drawn.pixelColor(canvas->toWidget(1, QPointF(335, 50)));
+    const QColor plain = drawn.pixelColor(canvas->toWidget(1, QPointF(335, 90)));
+    QCOMPARE(plain, QColor(Qt::white));
+    QVERIFY2(marked.blue() < 230 && marked.red() > 240, qPrintable(marked.name()));
 }
 
 void TestReportPreviewWidget::outlineListsPages()

@@ -64,10 +64,9 @@ void PageCanvas::relayout()
     update();
 }
 
-void PageCanvas::setHits(int page, const QList<QRectF> &rects)
+void PageCanvas::setHits(const QHash<int, QList<QRectF>> &hits)
 {
-    m_markedPage = page;
-    m_hits = rects;
+    m_hits = hits;
     update();
 }
 
@@ -156,15 +155,13 @@ void PageCanvas::paintEvent(QPaintEvent *event)
         painter.fillRect(paper, Qt::white);
         ReportPainter::paintPage(painter, (*m_pages)[i], paper, options);
         painter.restore();
-        if (i != m_markedPage)
-            continue;
         auto onScreen = [&](const QRectF &r) {
             return QRectF(paper.left() + r.left() * s, paper.top() + r.top() * s, r.width() * s,
                           r.height() * s);
         };
-        for (const QRectF &hit : m_hits)
+        for (const QRectF &hit : m_hits.value(i))
             painter.fillRect(onScreen(hit), QColor(255, 220, 0, 60));
-        if (!m_highlight.isNull()) {
+        if (i == m_markedPage && !m_highlight.isNull()) {
             const QRectF marked = onScreen(m_highlight);
             painter.fillRect(marked, QColor(255, 200, 0, 90));
             painter.setPen(QPen(QColor(200, 120, 0), 1.5));

@@ -2,6 +2,7 @@
 
 #include "PreparedReport.h"
 
+#include <QHash>
 #include <QWidget>
 
 // Draws the prepared pages one under the other as paper on the screen at a zoom factor
@@ -27,9 +28,9 @@ public:
     // A rectangle of a page (layout units) drawn marked, for a found text
     void setHighlight(int page, const QRectF &rect);
     QRectF highlight() const { return m_highlight; }
-    // The other hits of the same search on that page, marked more lightly
-    void setHits(int page, const QList<QRectF> &rects);
-    const QList<QRectF> &hits() const { return m_hits; }
+    // Every hit of the same search, by page, marked more lightly
+    void setHits(const QHash<int, QList<QRectF>> &hits);
+    QList<QRectF> hits(int page) const { return m_hits.value(page); }
     QPoint toWidget(int page, const QPointF &pagePoint) const;
     QSize sizeHint() const override;
     // Pages drawn by the last paint, first and last; for checking that only those in sight are
@@ -49,6 +50,6 @@ private:
     QSize m_size{200, 200};
     int m_markedPage = -1;
     QRectF m_highlight;
-    QList<QRectF> m_hits;
+    QHash<int, QList<QRectF>> m_hits;
     QPair<int, int> m_lastPainted{-1, -1};
 };

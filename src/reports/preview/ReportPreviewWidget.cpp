@@ -668,14 +668,16 @@ bool ReportPreviewWidget::findText(const QString &text)
             m_findPage = page;
             m_findItem = i;
             setCurrentPage(page);
-            // Every hit on the page is marked; the current one most
-            QList<QRectF> hits;
-            for (const PagePrimitive &other : items) {
-                if (other.kind == PagePrimitive::Kind::Text &&
-                    other.text.contains(text, Qt::CaseInsensitive))
-                    hits.append(other.rect);
+            // Every hit on every page is marked; the current one most
+            QHash<int, QList<QRectF>> hits;
+            for (int other = 0; other < pages; ++other) {
+                for (const PagePrimitive &candidate : m_report.pages[other].items) {
+                    if (candidate.kind == PagePrimitive::Kind::Text &&
+                        candidate.text.contains(text, Qt::CaseInsensitive))
+                        hits[other].append(candidate.rect);
+                }
             }
-            m_canvas->setHits(page, hits);
+            m_canvas->setHits(hits);
             m_canvas->setHighlight(page, item.rect);
             const QPoint at = m_canvas->toWidget(page, item.rect.center());
             m_scrollingToPage = true;
@@ -686,7 +688,7 @@ bool ReportPreviewWidget::findText(const QString &text)
         }
     }
     m_findItem = -1;
-    m_canvas->setHits(-1, {});
+    m_canvas->setHits({});
     m_canvas->setHighlight(-1, QRectF());
     setFindStatus(ReportPreviewTexts::notFound().arg(text));
     return false;
@@ -705,7 +707,7 @@ QRectF ReportPreviewWidget::highlight() const
 
 QList<QRectF> ReportPreviewWidget::hits() const
 {
-    return m_canvas->hits();
+    return m_findItem >= 0 ? m_canvas->hits(m_findPage) : QList<QRectF>();
 }
 
 void ReportPreviewWidget::findFromEdit()

@@ -59,7 +59,8 @@ public:
     // wrapping round once; shows its page and marks it. False when nothing holds it.
     bool findText(const QString &text);
     QRectF highlight() const;
-    // Every hit of the last search on the page shown
+    // Every hit of the last search on the page of its current hit; the other pages' hits
+    // are marked too
     QList<QRectF> hits() const;
 
     QTreeWidget *outlineTree() const { return m_outline; }
