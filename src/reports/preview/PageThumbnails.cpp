@@ -42,7 +42,9 @@ QVariant PageThumbnails::data(const QModelIndex &index, int role) const
             pixmap = *cached;
         } else {
             pixmap = render(index.row());
-            m_cache.insert(index.row(), new QPixmap(pixmap));
+            const qsizetype kilobytes =
+                qMax<qsizetype>(1, qsizetype(pixmap.width()) * pixmap.height() * 4 / 1024);
+            m_cache.insert(index.row(), new QPixmap(pixmap), kilobytes);
         }
         // The chosen page keeps its own picture rather than one tinted by the selection;
         // its number below shows the choice

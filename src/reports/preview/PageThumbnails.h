@@ -29,6 +29,7 @@ private:
     QPixmap render(int row) const;
 
     const QList<PreparedPage> *m_pages = nullptr;
-    mutable QCache<int, QPixmap> m_cache{400};
+    // Kilobytes of pictures kept; a long report's others are drawn again when shown again
+    mutable QCache<int, QPixmap> m_cache{16 * 1024};
     mutable int m_drawn = 0;
 };
