@@ -756,7 +756,7 @@ int XlsWorkbookWriter::formatIndex(const XlsCellFormat &format)
     }
     XfRecord xf;
     xf.font = quint16(boldFont + 1 + fontIndex);
-    xf.align = quint8(int(format.align) | (format.wrap ? 0x08 : 0) | 0x20);
+    xf.align = quint8(int(format.align) | (format.wrap ? 0x08 : 0) | int(format.valign) << 4);
     xf.borders = format.borders & 15;
     xf.borderColour = format.borders && format.borderColor != XlsCellFormat::noColour
                           ? d->colourIndex(format.borderColor)

@@ -14,6 +14,7 @@ struct XlsCellFormat
 {
     enum Border { Left = 1, Top = 2, Right = 4, Bottom = 8 };
     enum class Align { General, Left, Centre, Right };
+    enum class VAlign { Top, Centre, Bottom };
     // Colours as 0xRRGGBB
     static constexpr quint32 noColour = 0xFFFFFFFF;
 
@@ -28,6 +29,7 @@ struct XlsCellFormat
     int borders = 0;                // Border bits, thin lines
     quint32 borderColor = noColour; // automatic (black)
     Align align = Align::General;
+    VAlign valign = VAlign::Bottom;
     bool wrap = false;
 
     bool operator==(const XlsCellFormat &) const = default;

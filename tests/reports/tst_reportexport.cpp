@@ -622,6 +622,7 @@ def look(r, c):
     fill = book.colour_map.get(xf.background.pattern_colour_index) if xf.background.fill_pattern else None
     return {"bold": bool(font.bold), "italic": bool(font.italic), "points": font.height / 20,
             "frame": [b.left_line_style, b.top_line_style, b.right_line_style, b.bottom_line_style],
+            "align": [xf.alignment.hor_align, xf.alignment.vert_align],
             "fill": list(fill) if fill else None}
 cells = {}
 for r in range(sheet.nrows):
@@ -656,6 +657,8 @@ print(json.dumps({"cells": cells, "merged": [list(m) for m in sheet.merged_cells
         QCOMPARE(caption[u"frame"_s].toArray(), (QJsonArray{1, 1, 1, 1}));
         QCOMPARE(caption[u"fill"_s].toArray(), (QJsonArray{0xE8, 0xE8, 0xE8}));
         QVERIFY(caption[u"bold"_s].toBool());
+        // Right and in the middle, as on the page
+        QCOMPARE(caption[u"align"_s].toArray(), (QJsonArray{3, 1}));
         QVERIFY(!title[u"frame"_s].toArray().contains(1));
         // The captions stand side by side: no spacer column between them
         QCOMPARE(cells[u"Oda No"_s].toObject()[u"column"_s].toInt(),

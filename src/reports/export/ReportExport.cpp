@@ -530,6 +530,9 @@ XlsCellFormat xlsFormat(const SheetLayout::Cell &c)
     f.align = (c.alignment & Qt::AlignRight)     ? XlsCellFormat::Align::Right
               : (c.alignment & Qt::AlignHCenter) ? XlsCellFormat::Align::Centre
                                                  : XlsCellFormat::Align::Left;
+    f.valign = (c.alignment & Qt::AlignBottom)    ? XlsCellFormat::VAlign::Bottom
+               : (c.alignment & Qt::AlignVCenter) ? XlsCellFormat::VAlign::Centre
+                                                  : XlsCellFormat::VAlign::Top;
     f.wrap = c.text.contains(QLatin1Char('\n'));
     return f;
 }
