@@ -44,6 +44,10 @@ constexpr quint16 labelSst = 0x00FD;
 constexpr quint16 number = 0x0203;
 constexpr quint16 rk = 0x027E;
 constexpr quint16 boolErr = 0x0205;
+constexpr quint16 palette = 0x0092;
+constexpr quint16 mergedCells = 0x00E5;
+constexpr quint16 horizontalPageBreaks = 0x001B;
+constexpr quint16 blank = 0x0201;
 } // namespace RecordId
 
 constexpr quint16 biffVersion = 0x0600;
@@ -109,21 +113,58 @@ void appendEof(QByteArray &out)
     BiffRecord(RecordId::eof).appendTo(out);
 }
 
-void appendFont(QByteArray &out, bool bold)
+struct FontRecord
+{
+    QString name = QStringLiteral("Arial");
+    quint16 twips = 200; // 10 pt
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    quint16 colour = 0x7FFF; // automatic
+
+    bool operator==(const FontRecord &) const = default;
+};
+
+void appendFont(QByteArray &out, const FontRecord &f)
 {
     BiffRecord(RecordId::font)
-        .u16(200) // 10 pt in twips
+        .u16(f.twips)
+        // Bold is the weight; its option bit too, which some readers look at instead
+        .u16(quint16((f.bold ? 0x01 : 0) | (f.italic ? 0x02 : 0) | (f.strikeOut ? 0x08 : 0)))
+        .u16(f.colour)
+        .u16(f.bold ? 700 : 400)
         .u16(0)
-        .u16(0x7FFF) // automatic colour
-        .u16(bold ? 700 : 400)
-        .u16(0)
-        .u8(0)
+        .u8(f.underline ? 1 : 0)
         .u8(2)   // swiss family
         .u8(162) // Turkish character set
         .u8(0)
-        .shortString(u"Arial")
+        .shortString(f.name.left(255))
         .appendTo(out);
 }
+
+void appendFont(QByteArray &out, bool bold)
+{
+    FontRecord f;
+    f.bold = bold;
+    appendFont(out, f);
+}
+
+// A cell XF of a laid-out sheet, its colours already palette indices
+struct XfRecord
+{
+    quint16 font = 0;
+    quint8 align = 0; // horizontal alignment and wrap, as the XF stores them
+    int borders = 0;
+    quint16 borderColour = 8;
+    quint16 fillColour = 0; // 0: no fill
+
+    bool operator==(const XfRecord &) const = default;
+};
+
+// The workbook's palette holds 56 colours from index 8; ours go there in the order first used
+constexpr int paletteSize = 56;
+constexpr quint16 firstPaletteIndex = 8;
 
 void appendXf(QByteArray &out, quint16 font, quint16 format, bool styleXf, quint8 usedAttributes)
 {
@@ -145,6 +186,12 @@ void appendXf(QByteArray &out, quint16 font, quint16 format, bool styleXf, quint
 
 struct SheetPart
 {
+    QList<quint16> pageBreaks; // first row of each new printed page
+    struct Merge
+    {
+        quint16 row, firstColumn, lastColumn;
+    };
+    QList<Merge> merges;
     qint64 spoolStart = 0;
     qint64 spoolEnd = 0;
     int rows = 0; // caption row included
@@ -192,7 +239,7 @@ public:
     bool fail(const QString &message);
     bool systemFailure(const QString &systemText);
     void startSheet();
-    void appendCell(int row, int column, const QVariant &value);
+    void appendCell(int row, int column, const QVariant &value, int xf = -1);
     void appendText(int row, int column, const QString &text, quint16 xf);
     void appendNumber(int row, int column, double value, quint16 xf);
     bool flushPending();
@@ -214,6 +261,15 @@ public:
     qint64 rows = 0;
     QString error;
     bool failed = false;
+    // Laid-out sheets' formats: fonts after the five standard ones, cell XFs after ours
+    QList<XlsCellFormat> cellFormats;
+    QList<FontRecord> fonts;
+    QList<XfRecord> xfs;
+    QList<quint32> paletteColours;
+    QList<double> columnPixels;
+    quint16 colourIndex(quint32 rgb);
+    // The formats passed to addRow() are XF indices from here on
+    static constexpr int firstLaidOutXf = 20;
     // The system's error number behind a failed write of libgsf's, for a reason in Turkish.
     int writeErrno = 0;
 };
@@ -281,11 +337,41 @@ void XlsWorkbookWriterPrivate::appendNumber(int row, int column, double value, q
     }
 }
 
-void XlsWorkbookWriterPrivate::appendCell(int row, int column, const QVariant &value)
+quint16 XlsWorkbookWriterPrivate::colourIndex(quint32 colour)
+{
+    const quint32 rgb = colour & 0xFFFFFF;
+    qsizetype i = paletteColours.indexOf(rgb);
+    if (i < 0 && paletteColours.size() < paletteSize) {
+        paletteColours.append(rgb);
+        i = paletteColours.size() - 1;
+    }
+    if (i < 0) {
+        // A full palette: the nearest colour already in it
+        int best = 0;
+        qint64 bestDistance = std::numeric_limits<qint64>::max();
+        for (int j = 0; j < paletteColours.size(); ++j) {
+            const auto part = [](quint32 c, int shift) { return qint64((c >> shift) & 0xFF); };
+            const quint32 c = paletteColours[j];
+            const qint64 dr = part(c, 16) - part(rgb, 16), dg = part(c, 8) - part(rgb, 8),
+                         db = part(c, 0) - part(rgb, 0);
+            const qint64 distance = dr * dr + dg * dg + db * db;
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = j;
+            }
+        }
+        i = best;
+    }
+    return quint16(firstPaletteIndex + i);
+}
+
+void XlsWorkbookWriterPrivate::appendCell(int row, int column, const QVariant &value, int xf)
 {
     if (value.isNull())
         return;
     SheetPart &sheet = sheets.last();
+    // A laid-out sheet's own format, for the plain kinds of value it holds
+    const quint16 generalXf = xf >= 0 ? quint16(xf) : quint16(xfGeneral);
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -299,10 +385,10 @@ void XlsWorkbookWriterPrivate::appendCell(int row, int column, const QVariant &v
     case QMetaType::Float: {
         const double number = value.toDouble();
         if (!std::isfinite(number)) {
-            appendText(row, column, QString::number(number), xfGeneral);
+            appendText(row, column, QString::number(number), generalXf);
             return;
         }
-        appendNumber(row, column, number, xfGeneral);
+        appendNumber(row, column, number, generalXf);
         widen(sheet, column, int(QString::number(number, 'g', 15).size()));
         return;
     }
@@ -314,7 +400,7 @@ void XlsWorkbookWriterPrivate::appendCell(int row, int column, const QVariant &v
             appendNumber(row, column, *serial, xfDate);
             widen(sheet, column, 10);
         } else {
-            appendText(row, column, date.toString(u"dd.MM.yyyy"), xfGeneral);
+            appendText(row, column, date.toString(u"dd.MM.yyyy"), generalXf);
         }
         return;
     }
@@ -334,7 +420,7 @@ void XlsWorkbookWriterPrivate::appendCell(int row, int column, const QVariant &v
             appendNumber(row, column, *serial, xfDateTime);
             widen(sheet, column, 16);
         } else {
-            appendText(row, column, dateTime.toString(u"dd.MM.yyyy HH:mm"), xfGeneral);
+            appendText(row, column, dateTime.toString(u"dd.MM.yyyy HH:mm"), generalXf);
         }
         return;
     }
@@ -342,7 +428,7 @@ void XlsWorkbookWriterPrivate::appendCell(int row, int column, const QVariant &v
         BiffRecord(RecordId::boolErr)
             .u16(quint16(row))
             .u16(quint16(column))
-            .u16(xfGeneral)
+            .u16(generalXf)
             .u8(value.toBool() ? 1 : 0)
             .u8(0)
             .appendTo(pending);
@@ -353,7 +439,7 @@ void XlsWorkbookWriterPrivate::appendCell(int row, int column, const QVariant &v
         if (text.size() > XlsWorkbookWriter::maxTextLength)
             fail(tr("Bir Excel hücresine en fazla 32767 karakter yazılabilir."));
         else if (!text.isEmpty())
-            appendText(row, column, text, xfGeneral);
+            appendText(row, column, text, generalXf);
         return;
     }
     }
@@ -373,14 +459,27 @@ QByteArray XlsWorkbookWriterPrivate::sheetHead(const SheetPart &sheet) const
 {
     QByteArray out;
     appendBof(out, worksheet);
+    if (!sheet.pageBreaks.isEmpty()) {
+        // At most 1,026 breaks fit one record; a sheet holds far fewer printed pages
+        BiffRecord breaks(RecordId::horizontalPageBreaks);
+        const int count = std::min<int>(int(sheet.pageBreaks.size()), 1026);
+        breaks.u16(quint16(count));
+        for (int i = 0; i < count; ++i)
+            breaks.u16(sheet.pageBreaks[i]).u16(0).u16(255);
+        breaks.appendTo(out);
+    }
     BiffRecord(RecordId::defColWidth).u16(minColumnChars).appendTo(out);
     for (int column = 0; column < sheet.columns; ++column) {
         const int chars =
             std::clamp(sheet.columnChars.value(column) + 2, minColumnChars, maxColumnChars);
+        // Laid-out columns keep the page's widths: Arial 10's digit is 7 pixels wide
+        const double pixels = columnPixels.value(column);
+        const int width =
+            pixels > 0 ? std::clamp(int(pixels * 256 / 7), 256, 255 * 256) : chars * 256;
         BiffRecord(RecordId::colInfo)
             .u16(quint16(column))
             .u16(quint16(column))
-            .u16(quint16(chars * 256))
+            .u16(quint16(width))
             .u16(xfGeneral)
             .u16(0)
             .u16(0)
@@ -411,6 +510,18 @@ QByteArray XlsWorkbookWriterPrivate::sheetTail(int index) const
         .u16(0)
         .u32(0)
         .appendTo(out);
+    const QList<SheetPart::Merge> &merges = sheets.at(index).merges;
+    for (qsizetype first = 0; first < merges.size(); first += 1027) {
+        const qsizetype count = std::min<qsizetype>(1027, merges.size() - first);
+        BiffRecord record(RecordId::mergedCells);
+        record.u16(quint16(count));
+        for (qsizetype i = first; i < first + count; ++i)
+            record.u16(merges[i].row)
+                .u16(merges[i].row)
+                .u16(merges[i].firstColumn)
+                .u16(merges[i].lastColumn);
+        record.appendTo(out);
+    }
     appendEof(out);
     return out;
 }
@@ -432,10 +543,21 @@ QByteArray XlsWorkbookWriterPrivate::globalsBefore(QList<int> *sheetOffsetPositi
         .u16(600)
         .appendTo(out);
     BiffRecord(RecordId::dateMode).u16(0).appendTo(out); // 1900 date system
+    if (!paletteColours.isEmpty()) {
+        BiffRecord colours(RecordId::palette);
+        colours.u16(paletteSize);
+        for (int i = 0; i < paletteSize; ++i) {
+            const quint32 c = paletteColours.value(i, 0xFFFFFF);
+            colours.u8(quint8(c >> 16)).u8(quint8(c >> 8)).u8(quint8(c)).u8(0);
+        }
+        colours.appendTo(out);
+    }
 
     for (int i = 0; i < 4; ++i)
         appendFont(out, false);
     appendFont(out, true);
+    for (const FontRecord &f : fonts)
+        appendFont(out, f);
 
     const std::pair<quint16, const char16_t *> formats[] = {
         {dateFormatIndex, u"dd.mm.yyyy"},
@@ -455,6 +577,27 @@ QByteArray XlsWorkbookWriterPrivate::globalsBefore(QList<int> *sheetOffsetPositi
     appendXf(out, 0, dateFormatIndex, false, usedFormat);
     appendXf(out, 0, timeFormatIndex, false, usedFormat);
     appendXf(out, 0, dateTimeFormatIndex, false, usedFormat);
+    for (const XfRecord &x : xfs) {
+        // Thin lines on the sides asked for; the fill as a solid pattern
+        const auto side = [&](int bit) { return quint32(x.borders & bit ? 1 : 0); };
+        const quint32 colour = x.borderColour;
+        const quint32 lines = side(XlsCellFormat::Left) | side(XlsCellFormat::Right) << 4 |
+                              side(XlsCellFormat::Top) << 8 | side(XlsCellFormat::Bottom) << 12 |
+                              colour << 16 | colour << 23;
+        const quint32 more = colour | colour << 7 | (x.fillColour ? quint32(1) << 26 : 0);
+        BiffRecord(RecordId::xf)
+            .u16(x.font)
+            .u16(0)
+            .u16(0x0001)
+            .u8(x.align)
+            .u8(0)
+            .u8(0)
+            .u8(0x08 | 0x10 | 0x20 | 0x40) // font, alignment, borders, fill of their own
+            .u32(lines)
+            .u32(more)
+            .u16(quint16((x.fillColour ? x.fillColour : 0x40) | 0x41 << 7))
+            .appendTo(out);
+    }
 
     BiffRecord(RecordId::style).u16(0x8000).u8(0).u8(0xFF).appendTo(out); // Normal
 
@@ -555,6 +698,10 @@ bool XlsWorkbookWriter::open(const QString &fileName, const QStringList &columnC
     d->captions.clear();
     d->sheets.clear();
     d->rows = 0;
+    d->cellFormats.clear();
+    d->fonts.clear();
+    d->xfs.clear();
+    d->paletteColours.clear();
     d->failed = false;
     d->error.clear();
     d->fileName = fileName;
@@ -585,19 +732,71 @@ bool XlsWorkbookWriter::open(const QString &fileName, const QStringList &columnC
 
 bool XlsWorkbookWriter::addRow(const QVariantList &cells)
 {
+    return addRow(cells, {});
+}
+
+int XlsWorkbookWriter::formatIndex(const XlsCellFormat &format)
+{
+    const qsizetype known = d->cellFormats.indexOf(format);
+    if (known >= 0)
+        return XlsWorkbookWriterPrivate::firstLaidOutXf + int(known);
+    FontRecord font;
+    font.name = format.fontName.isEmpty() ? QStringLiteral("Arial") : format.fontName;
+    font.twips = quint16(std::clamp(qRound(format.pointSize * 20), 20, 8180));
+    font.bold = format.bold;
+    font.italic = format.italic;
+    font.underline = format.underline;
+    font.strikeOut = format.strikeOut;
+    if (format.color != XlsCellFormat::noColour && (format.color & 0xFFFFFF) != 0)
+        font.colour = d->colourIndex(format.color);
+    qsizetype fontIndex = d->fonts.indexOf(font);
+    if (fontIndex < 0) {
+        d->fonts.append(font);
+        fontIndex = d->fonts.size() - 1;
+    }
+    XfRecord xf;
+    xf.font = quint16(boldFont + 1 + fontIndex);
+    xf.align = quint8(int(format.align) | (format.wrap ? 0x08 : 0) | int(format.valign) << 4);
+    xf.borders = format.borders & 15;
+    xf.borderColour = format.borders && format.borderColor != XlsCellFormat::noColour
+                          ? d->colourIndex(format.borderColor)
+                          : quint16(0x40);
+    if (format.fill != XlsCellFormat::noColour)
+        xf.fillColour = d->colourIndex(format.fill);
+    d->cellFormats.append(format);
+    d->xfs.append(xf);
+    return XlsWorkbookWriterPrivate::firstLaidOutXf + int(d->cellFormats.size() - 1);
+}
+
+bool XlsWorkbookWriter::addRow(const QVariantList &cells, const QList<int> &formats)
+{
     if (d->failed)
         return false;
     if (!d->target)
         return d->fail(tr("Excel dosyası yazmak için açılmadı."));
     if (cells.size() > maxColumns)
         return d->fail(tr("Bir Excel sayfası en fazla 256 sütun alabilir."));
-
     if (d->sheets.last().rows >= maxRowsPerSheet)
         d->startSheet();
     SheetPart &sheet = d->sheets.last();
     const int row = sheet.rows;
-    for (int column = 0; column < cells.size(); ++column)
-        d->appendCell(row, column, cells.at(column));
+    const int lastXf = XlsWorkbookWriterPrivate::firstLaidOutXf + int(d->xfs.size()) - 1;
+    for (int column = 0; column < cells.size(); ++column) {
+        const QVariant &value = cells.at(column);
+        const int xf = formats.isEmpty() ? -1 : formats.value(column, -1);
+        const int used = xf >= XlsWorkbookWriterPrivate::firstLaidOutXf && xf <= lastXf ? xf : -1;
+        if (used >= 0 && (value.isNull() ||
+                          (value.typeId() == QMetaType::QString && value.toString().isEmpty()))) {
+            // An empty cell that still shows its fill or frame
+            BiffRecord(RecordId::blank)
+                .u16(quint16(row))
+                .u16(quint16(column))
+                .u16(quint16(used))
+                .appendTo(d->pending);
+            continue;
+        }
+        d->appendCell(row, column, value, used);
+    }
     if (d->failed)
         return false;
     ++sheet.rows;
@@ -605,6 +804,32 @@ bool XlsWorkbookWriter::addRow(const QVariantList &cells)
     if (d->pending.size() >= spoolChunk)
         return d->flushPending();
     return true;
+}
+
+void XlsWorkbookWriter::setColumnWidths(const QList<double> &pixels)
+{
+    d->columnPixels = pixels;
+}
+
+void XlsWorkbookWriter::mergeInLastRow(int firstColumn, int lastColumn)
+{
+    if (!d->target || d->sheets.isEmpty() || d->sheets.last().rows == 0 ||
+        firstColumn >= lastColumn || firstColumn < 0 || lastColumn >= maxColumns)
+        return;
+    SheetPart &sheet = d->sheets.last();
+    sheet.merges.append({quint16(sheet.rows - 1), quint16(firstColumn), quint16(lastColumn)});
+    sheet.columns = std::max(sheet.columns, lastColumn + 1);
+}
+
+void XlsWorkbookWriter::addPageBreak()
+{
+    if (!d->target || d->sheets.isEmpty())
+        return;
+    SheetPart &sheet = d->sheets.last();
+    // A break at a sheet's end is the next sheet's start
+    if (sheet.rows > 0 && sheet.rows < maxRowsPerSheet &&
+        (sheet.pageBreaks.isEmpty() || sheet.pageBreaks.last() < sheet.rows))
+        sheet.pageBreaks.append(quint16(sheet.rows));
 }
 
 bool XlsWorkbookWriter::commit()

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -76,13 +78,25 @@ int main(int argc, char *argv[])
     TFrm_DataModule dm;
     dm.openGuestDatabase(db.guestPath());
     dm.Tbl_Kimlik->open();
-    addGuests(dm, 40);
+    addGuests(dm, 90);
     TFrm_DataModule_Rapor rapor(&firma, &dm);
 
     bool ok = true;
     QString shot;
     rapor.runModal = [&](QDialog &dialog) {
         auto &preview = static_cast<ReportPreviewDialog &>(dialog);
+        if (shot == QLatin1String("preview.png")) {
+            // The README's picture: pages one under the other beside their thumbnails
+            dialog.resize(1100, 760);
+            dialog.show();
+            QTest::qWaitForWindowExposed(&dialog);
+            preview.preview()->thumbnailsAction()->setChecked(true);
+            preview.preview()->setZoom(0.75);
+            preview.preview()->setCurrentPage(1);
+            // Where one page ends and the next begins
+            QScrollBar *bar = preview.preview()->findChild<QScrollArea *>()->verticalScrollBar();
+            bar->setValue(bar->value() - 260);
+        }
         if (shot.endsWith(QLatin1String("find.png"))) {
             preview.preview()->outlineAction()->setChecked(true);
             preview.preview()->findEdit()->setText("GÜNEŞ");
@@ -108,6 +122,8 @@ int main(int argc, char *argv[])
         dm.Tbl_Temp->post();
     }
     shot = "egm.png";
+    rapor.previewTemplate(dm.Tbl_Temp, templates + "/Egm.fr3");
+    shot = "preview.png";
     rapor.previewTemplate(dm.Tbl_Temp, templates + "/Egm.fr3");
     shot = "egm-find.png";
     rapor.previewTemplate(dm.Tbl_Temp, templates + "/Egm.fr3");

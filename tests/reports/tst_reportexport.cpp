@@ -1,5 +1,6 @@
 #include "Cp1254.h"
 #include "DotMatrixPrinter.h"
+#include "ExportUi.h"
 #include "MailExport.h"
 #include "MemoryDataSource.h"
 #include "PictureDecoder.h"
@@ -12,11 +13,20 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QThread>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <freexl.h>
 
@@ -184,7 +194,8 @@ int firstCellTypeMatching(const QString &path, const QRegularExpression &pattern
 QString decodeRtf(const QByteArray &rtf)
 {
     QString out;
-    static const QRegularExpression u(QStringLiteral("\\\\u(-?\\d+)\\?"));
+    // A Unicode letter with its fallback: '?' or the code page's byte
+    static const QRegularExpression u(QStringLiteral("\\\\u(-?\\d+)(\\?|\\\\'[0-9a-f]{2})"));
     QString s = QString::fromLatin1(rtf);
     qsizetype last = 0;
     auto it = u.globalMatch(s);
@@ -223,6 +234,37 @@ class TestReportExport : public QObject
             qWarning() << error;
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static MailExport::Settings toReceiver(const SmtpReceiver &receiver)
+    {
+        MailExport::Settings s;
+        s.server = u"127.0.0.1"_s;
+        s.port = receiver.port();
+        s.timeoutSeconds = 20;
+        s.sender = u"resepsiyon@otel.example"_s;
+        s.recipient = u"muhasebe@otel.example"_s;
+        return s;
+    }
+
+    // The notification's guest list with the guests of the test data
+    static PreparedReport egmList()
+    {
+        const QString root = qEnvironmentVariable("ARDEMO_SOURCE_DIR");
+        ReportTemplate t;
+        PreparedReport failed;
+        if (TemplateFile::load(root + u"/resources/Rapor/Egm.fr3"_s, t).status !=
+            TemplateFile::LoadStatus::Loaded) {
+            failed.error = u"Egm.fr3 açılamadı"_s;
+            return failed;
+        }
+        ReportDataSources sources;
+        TsvDataLoader loader;
+        if (!loader.load(root + u"/tests/reports/data/guests_egm.tsv"_s, sources, &failed.error))
+            return failed;
+        ReportPreparer preparer(sources);
+        preparer.setNow(loader.now());
+        return preparer.prepare(t);
     }
 
 private slots:
@@ -467,18 +509,7 @@ private slots:
     // the other, with the titles over them merged and frames kept
     void exportsKeepTheListsColumns()
     {
-        const QString root = qEnvironmentVariable("ARDEMO_SOURCE_DIR");
-        ReportTemplate t;
-        QCOMPARE(TemplateFile::load(root + u"/resources/Rapor/Egm.fr3"_s, t).status,
-                 TemplateFile::LoadStatus::Loaded);
-        ReportDataSources sources;
-        TsvDataLoader loader;
-        QString error;
-        QVERIFY2(loader.load(root + u"/tests/reports/data/guests_egm.tsv"_s, sources, &error),
-                 qPrintable(error));
-        ReportPreparer preparer(sources);
-        preparer.setNow(loader.now());
-        const PreparedReport report = preparer.prepare(t);
+        const PreparedReport report = egmList();
         QVERIFY2(report.ok(), qPrintable(report.error));
         QVERIFY(report.pages.size() >= 2);
         auto exported = [&](const QString &name) { return exportedBytes(report, name); };
@@ -566,6 +597,106 @@ private slots:
         }
     }
 
+    // The Excel 97-2003 file read back by a second, independent reader (xlrd, with its
+    // formatting): the title bold and merged over the list's columns, the captions framed
+    // and filled, one printed page per prepared page, the page's column widths
+    void xlsKeepsTheLookOfThePage()
+    {
+        const QString python = u"/usr/bin/python3"_s;
+        QProcess probe;
+        probe.start(python, {u"-c"_s, u"import xlrd"_s});
+        if (!probe.waitForFinished() || probe.exitCode() != 0)
+            QSKIP("Debian's python3-xlrd is not installed (scripts/install-deps installs it)");
+        const PreparedReport report = egmList();
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        QVERIFY(!exportedBytes(report, u"egm-bicim.xls"_s).isEmpty());
+
+        const char *script = R"(
+import json, sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sheet = book.sheet_by_index(0)
+def look(r, c):
+    xf = book.xf_list[sheet.cell_xf_index(r, c)]
+    font = book.font_list[xf.font_index]
+    b = xf.border
+    fill = book.colour_map.get(xf.background.pattern_colour_index) if xf.background.fill_pattern else None
+    return {"bold": bool(font.bold), "italic": bool(font.italic), "points": font.height / 20,
+            "frame": [b.left_line_style, b.top_line_style, b.right_line_style, b.bottom_line_style],
+            "align": [xf.alignment.hor_align, xf.alignment.vert_align],
+            "fill": list(fill) if fill else None}
+cells = {}
+for r in range(sheet.nrows):
+    for c in range(sheet.ncols):
+        v = sheet.cell_value(r, c)
+        if v != "" and str(v) not in cells:
+            cells[str(v)] = dict(look(r, c), row=r, column=c, number=sheet.cell_type(r, c) == xlrd.XL_CELL_NUMBER)
+print(json.dumps({"cells": cells, "merged": [list(m) for m in sheet.merged_cells],
+                  "breaks": [b[0] for b in sheet.horizontal_page_breaks],
+                  "widths": [sheet.colinfo_map[c].width for c in sorted(sheet.colinfo_map)]}))
+)";
+        QProcess reader;
+        reader.start(python, {u"-c"_s, QString::fromUtf8(script), keptPath(u"egm-bicim.xls"_s)});
+        QVERIFY(reader.waitForFinished(60000));
+        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+        const QJsonObject read = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+        const QJsonObject cells = read[u"cells"_s].toObject();
+
+        const QJsonObject title = cells[u"Konaklayan Misafir Listesi"_s].toObject();
+        QVERIFY(title[u"bold"_s].toBool());
+        QCOMPARE(title[u"points"_s].toDouble(), 11.25);
+        bool merged = false;
+        for (const QJsonValue m : read[u"merged"_s].toArray()) {
+            const QJsonArray a = m.toArray(); // rows first..last+1, columns first..last+1
+            merged |= a[0].toInt() == title[u"row"_s].toInt() &&
+                      a[2].toInt() == title[u"column"_s].toInt() &&
+                      a[3].toInt() - a[2].toInt() >= 4;
+        }
+        QVERIFY2(merged, QJsonDocument(read[u"merged"_s].toArray()).toJson().constData());
+
+        const QJsonObject caption = cells[u"Sıra"_s].toObject();
+        QCOMPARE(caption[u"frame"_s].toArray(), (QJsonArray{1, 1, 1, 1}));
+        QCOMPARE(caption[u"fill"_s].toArray(), (QJsonArray{0xE8, 0xE8, 0xE8}));
+        QVERIFY(caption[u"bold"_s].toBool());
+        // Right and in the middle, as on the page
+        QCOMPARE(caption[u"align"_s].toArray(), (QJsonArray{3, 1}));
+        QVERIFY(!title[u"frame"_s].toArray().contains(1));
+        // The captions stand side by side: no spacer column between them
+        QCOMPARE(cells[u"Oda No"_s].toObject()[u"column"_s].toInt(),
+                 caption[u"column"_s].toInt() + 1);
+        QCOMPARE(cells[u"Soyadı"_s].toObject()[u"column"_s].toInt(),
+                 cells[u"Adı"_s].toObject()[u"column"_s].toInt() + 1);
+
+        QCOMPARE(read[u"breaks"_s].toArray().size(), report.pages.size() - 1);
+        // Column widths follow the page: the narrow "Sıra" column narrower than the names'
+        const QJsonArray widths = read[u"widths"_s].toArray();
+        QVERIFY(widths.size() > cells[u"Adı"_s].toObject()[u"column"_s].toInt());
+        QVERIFY(widths[caption[u"column"_s].toInt()].toInt() <
+                widths[cells[u"Adı"_s].toObject()[u"column"_s].toInt()].toInt());
+    }
+
+    // The RTF file read back by a real RTF reader: every guest's name with its Turkish letters
+    void rtfReadsBackWithTurkishLetters()
+    {
+        QProcess probe;
+        probe.start(u"unrtf"_s, {u"--version"_s});
+        if (!probe.waitForFinished() || probe.error() == QProcess::FailedToStart)
+            QSKIP("Debian's unrtf is not installed (scripts/install-deps installs it)");
+        QVERIFY(!exportedBytes(m_report, u"okunan.rtf"_s).isEmpty());
+        // Its plain text output knows only ASCII; its HTML names every letter
+        QProcess reader;
+        // It writes the document's pictures into the folder it runs in
+        reader.setWorkingDirectory(m_dir.path());
+        reader.start(u"unrtf"_s, {u"--html"_s, keptPath(u"okunan.rtf"_s)});
+        QVERIFY(reader.waitForFinished(60000));
+        QCOMPARE(reader.exitCode(), 0);
+        QTextDocument html;
+        html.setHtml(QString::fromUtf8(reader.readAllStandardOutput()));
+        const QString text = html.toPlainText();
+        for (const QString &word :
+             {u"Misafir Listesi"_s, u"ŞÜKRÜ"_s, u"ÇAĞLAYAN"_s, u"İLKNUR"_s, u"IŞIK"_s, u"169"_s})
+            QVERIFY2(text.contains(word), qPrintable(word + u"\n"_s + text.left(800)));
+    }
+
     void cancelledExportLeavesNoFile()
     {
         const QString path = m_dir.filePath(u"iptal.html"_s);
@@ -612,12 +743,7 @@ private slots:
         const QByteArray attachment = f.readAll();
 
         SmtpReceiver receiver;
-        MailExport::Settings s;
-        s.server = u"127.0.0.1"_s;
-        s.port = receiver.port();
-        s.timeoutSeconds = 20;
-        s.sender = u"resepsiyon@otel.example"_s;
-        s.recipient = u"muhasebe@otel.example"_s;
+        MailExport::Settings s = toReceiver(receiver);
         s.subject = u"Günlük liste"_s;
         const QByteArray message =
             MailExport::buildMessage(s, u"Rapor ektedir."_s, u"Misafir listesi.pdf"_s, attachment);
@@ -636,16 +762,113 @@ private slots:
         QCOMPARE(QByteArray::fromBase64(base64), attachment);
     }
 
+    // Stopped halfway, the message never gets its end: the server delivers nothing and the
+    // sending is not reported as done
+    void mailCancelledHalfwayIsNotSent()
+    {
+        SmtpReceiver receiver;
+        MailExport::Settings s = toReceiver(receiver);
+        QByteArray attachment(1 << 20, 'x');
+        const QByteArray message =
+            MailExport::buildMessage(s, u"Rapor ektedir."_s, u"liste.pdf"_s, attachment);
+        qint64 seenTotal = 0;
+        QString error;
+        const bool sent = MailExport::send(s, message, &error, [&](qint64 done, qint64 total) {
+            seenTotal = qMax(seenTotal, total);
+            return done == 0 || done >= total;
+        });
+        QVERIFY(!sent);
+        QVERIFY2(error.contains(u"iptal"_s), qPrintable(error));
+        QVERIFY(seenTotal > 0);
+        QVERIFY(receiver.finish().isEmpty());
+    }
+
+    // The printing program is stopped before it has the whole text: no job, and no success
+    void dotMatrixCancelledBeforeTheQueueHasTheJob()
+    {
+        const QString out = m_dir.filePath(u"yarim.txt"_s);
+        const QString script = m_dir.filePath(u"lp-yavas"_s);
+        QFile s(script);
+        QVERIFY(s.open(QIODevice::WriteOnly));
+        // A queue that takes its time before reading, and keeps the job only when it has all
+        s.write(QStringLiteral("#!/bin/sh\nsleep 3\ncat > '%1.part' && mv '%1.part' '%1'\n")
+                    .arg(out)
+                    .toUtf8());
+        s.close();
+        s.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        DotMatrixPrinter::setProgram(script);
+        int asked = 0;
+        QString error;
+        QElapsedTimer clock;
+        clock.start();
+        const bool printed = DotMatrixPrinter::print(QByteArray(1 << 20, 'A'), u"matris"_s, &error,
+                                                     [&] { return ++asked < 3; });
+        DotMatrixPrinter::setProgram(u"lp"_s);
+        QVERIFY(!printed);
+        QVERIFY2(error.contains(u"iptal"_s), qPrintable(error));
+        QVERIFY(!QFile::exists(out));
+        // Stopped at once, not after the queue's own wait
+        QVERIFY(clock.elapsed() < 2500);
+    }
+
+    // Work on its own thread: the window's events go on, the progress window offers
+    // "İptal", and a cancelled work is not a success
+    void backgroundWorkLeavesTheWindowAlive_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("finishes") << false;
+        QTest::newRow("cancelled") << true;
+    }
+    void backgroundWorkLeavesTheWindowAlive()
+    {
+        QFETCH(bool, cancel);
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
+        ticker.start(20);
+        QString shownLabel;
+        int shownMaximum = -1;
+        QTimer::singleShot(400, this, [&] {
+            auto *dialog = window.findChild<QProgressDialog *>();
+            if (!dialog)
+                return;
+            shownLabel = dialog->labelText();
+            shownMaximum = dialog->maximum();
+            if (cancel) {
+                for (QPushButton *b : dialog->findChildren<QPushButton *>()) {
+                    if (b->text() == u"İptal"_s)
+                        b->click();
+                }
+            }
+        });
+        const bool ok = ExportUi::runInBackground(&window, u"E-posta gönderiliyor..."_s,
+                                                  [](ExportUi::BackgroundJob &job) {
+                                                      // A second and a half of work in small steps,
+                                                      // unless cancelled
+                                                      for (int i = 0; i < 150; ++i) {
+                                                          if (!job.progress(i, 150))
+                                                              return false;
+                                                          QThread::msleep(10);
+                                                      }
+                                                      return true;
+                                                  });
+        QCOMPARE(ok, !cancel);
+        QCOMPARE(shownLabel, u"E-posta gönderiliyor..."_s);
+        QCOMPARE(shownMaximum, 1000);
+        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+        QVERIFY(!window.findChild<QProgressDialog *>() ||
+                !window.findChild<QProgressDialog *>()->isVisible());
+    }
+
     void passwordNeverTravelsInTheClear()
     {
         // The receiver offers no encryption; with a password nothing may be sent
         SmtpReceiver receiver;
-        MailExport::Settings s;
-        s.server = u"127.0.0.1"_s;
-        s.port = receiver.port();
-        s.timeoutSeconds = 20;
-        s.sender = u"a@otel.example"_s;
-        s.recipient = u"b@otel.example"_s;
+        MailExport::Settings s = toReceiver(receiver);
         s.user = u"resepsiyon"_s;
         s.password = u"gizli"_s;
         QString error;

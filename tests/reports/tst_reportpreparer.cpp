@@ -22,6 +22,7 @@ private slots:
     void rebindingShowsNewRows();
     void rowCountWithoutDataSet();
     void startNewPageOnGroup();
+    void nestedGroupsKeepTheirColumnsAndOutline();
     void unsupportedObjectBecomesWarning();
     void emptyTemplateGivesNoPages();
     void progressCanCancel();
@@ -367,6 +368,40 @@ void TestReportPreparer::startNewPageOnGroup()
     QCOMPARE(textsOf(r.pages[0]).first(), QStringLiteral("DE sayfa 1"));
     QCOMPARE(textsOf(r.pages[1]).first(), QStringLiteral("TC sayfa 2"));
     QCOMPARE(textsOf(r.pages[2]), (QStringList{"GB sayfa 3", "Misafir 6"}));
+}
+
+// Each level's header prints its own column, however many expressions are parsed after the
+// groups' conditions; headers that name an outline text make the outline, nested as they are
+void TestReportPreparer::nestedGroupsKeepTheirColumnsAndOutline()
+{
+    ReportDataSources sources;
+    sources.add(guests(6)); // DE DE TC TC TC GB
+    auto outer = band(ReportBand::Kind::GroupHeader, "GroupHeader1", 0, 20,
+                      {memo("Uyruk [Fr_Rapor.\"UYRUK\"]")});
+    outer.condition = "Fr_Rapor.\"UYRUK\"";
+    outer.extraAttributes.append(XmlAttribute{"OutlineText", "Fr_Rapor.\"UYRUK\""});
+    auto inner = band(ReportBand::Kind::GroupHeader, "GroupHeader2", 30, 20,
+                      {memo("Ücret [Fr_Rapor.\"UCRET\"] [Fr_Rapor.\"NOT\"]")});
+    inner.condition = "Fr_Rapor.\"UCRET\" div 30";
+    inner.extraAttributes.append(XmlAttribute{"OutlineText", "[Fr_Rapor.\"UCRET\" div 30]"});
+    const auto t =
+        singlePage({outer, inner,
+                    band(ReportBand::Kind::MasterData, "MasterData1", 60, 20,
+                         {memo("[Fr_Rapor.\"ADI\"] [Fr_Rapor.\"UYRUK\"] [Fr_Rapor.\"UCRET\"]")})});
+    const PreparedReport r = ReportPreparer(sources).prepare(t);
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QCOMPARE(textsOf(r.pages[0]),
+             (QStringList{"Uyruk DE", "Ücret 10 ", "Misafir 1 DE 10", "Misafir 2 DE 20", "Uyruk TC",
+                          "Ücret 30 ", "Misafir 3 TC 30", "Misafir 4 TC 40", "Misafir 5 TC 50",
+                          "Uyruk GB", "Ücret 60 ", "Misafir 6 GB 60"}));
+    QList<std::pair<QString, int>> outline;
+    for (const OutlineEntry &e : r.outline) {
+        outline.append({e.text, e.level});
+        QCOMPARE(e.page, 0);
+    }
+    QCOMPARE(outline, (QList<std::pair<QString, int>>{
+                          {"DE", 0}, {"0", 1}, {"TC", 0}, {"1", 1}, {"GB", 0}, {"2", 1}}));
+    QCOMPARE(r.outline[1].top - r.outline[0].top, 20.0);
 }
 
 void TestReportPreparer::unsupportedObjectBecomesWarning()

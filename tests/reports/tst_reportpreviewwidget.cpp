@@ -1,13 +1,20 @@
+#include "MemoryDataSource.h"
 #include "PageCanvas.h"
+#include "PageThumbnails.h"
+#include "ReportDataSources.h"
+#include "ReportPreparer.h"
 #include "ReportPreviewDialog.h"
 #include "ReportPreviewWidget.h"
+#include "TemplateReader.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QPageLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -63,6 +70,10 @@ private slots:
     void toolBarFitsADeskWindow();
     void navigationStaysInANarrowWindow();
     void zoomFollowsTheWindow();
+    void scrollsThroughEveryPage();
+    void longReportDrawsOnlyPagesInSight();
+    void thumbnailsFollowAndLeadThePages();
+    void outlineFromTheTemplatesGroups();
 
 private:
     static PreparedReport threePages(bool withWarning = false);
@@ -265,6 +276,16 @@ void TestReportPreviewWidget::findMarksEveryHitOfThePage()
     QCOMPARE(preview.highlight(), all[1]);
     QVERIFY(!preview.findText(QStringLiteral("Öztürk")));
     QVERIFY(preview.hits().isEmpty());
+
+    // The pages below, scrolled into sight, show their hits marked too
+    QVERIFY(preview.findText(QStringLiteral("çağlayan")));
+    PageCanvas *canvas = preview.canvas();
+    QCOMPARE(canvas->hits(1), QList<QRectF>{QRectF(40, 40, 300, 20)});
+    const QImage drawn = canvas->grab().toImage();
+    const QColor marked = drawn.pixelColor(canvas->toWidget(1, QPointF(335, 50)));
+    const QColor plain = drawn.pixelColor(canvas->toWidget(1, QPointF(335, 90)));
+    QCOMPARE(plain, QColor(Qt::white));
+    QVERIFY2(marked.blue() < 230 && marked.red() > 240, qPrintable(marked.name()));
 }
 
 void TestReportPreviewWidget::outlineListsPages()
@@ -399,9 +420,11 @@ void TestReportPreviewWidget::zoomFollowsTheWindow()
     preview.wholePageAction()->trigger();
     QCOMPARE(preview.zoomMode(), ReportPreviewWidget::ZoomMode::WholePage);
     QCOMPARE(combo->currentText(), QStringLiteral("Tüm Sayfa"));
+    // One whole page in the window; the others follow it below
     const QSize viewport = scroll->viewport()->size();
-    QVERIFY(canvas->width() <= viewport.width() && canvas->height() <= viewport.height());
-    QVERIFY(canvas->height() >= viewport.height() - 4 || canvas->width() >= viewport.width() - 4);
+    const QSize paper = canvas->pageRect(0).size() + QSize(24, 24);
+    QVERIFY(paper.width() <= viewport.width() && paper.height() <= viewport.height());
+    QVERIFY(paper.height() >= viewport.height() - 4 || paper.width() >= viewport.width() - 4);
 
     // A step of the zoom leaves the window's size to the clerk again
     preview.zoomIn();
@@ -409,6 +432,192 @@ void TestReportPreviewWidget::zoomFollowsTheWindow()
     combo->setCurrentIndex(combo->findText(QStringLiteral("Tüm Sayfa")));
     emit combo->activated(combo->currentIndex());
     QCOMPARE(preview.zoomMode(), ReportPreviewWidget::ZoomMode::WholePage);
+}
+
+// The pages stand one under the other: scrolling names the page being read, and going to a
+// page scrolls to it
+void TestReportPreviewWidget::scrollsThroughEveryPage()
+{
+    ReportPreviewWidget preview;
+    preview.resize(900, 700);
+    preview.setReport(threePages());
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    PageCanvas *canvas = preview.canvas();
+    QScrollBar *bar = preview.findChild<QScrollArea *>()->verticalScrollBar();
+    QVERIFY(canvas->pageRect(1).top() > canvas->pageRect(0).bottom());
+    QVERIFY(canvas->height() > canvas->pageRect(2).bottom());
+
+    QList<int> announced;
+    connect(&preview, &ReportPreviewWidget::currentPageChanged, this,
+            [&](int page) { announced.append(page); });
+    bar->setValue(canvas->pageRect(1).top() + 20);
+    QCOMPARE(preview.currentPage(), 1);
+    bar->setValue(bar->maximum());
+    QCOMPARE(preview.currentPage(), 2);
+    QCOMPARE(announced, (QList<int>{1, 2}));
+    preview.setCurrentPage(1);
+    QVERIFY(qAbs(bar->value() - canvas->pageRect(1).top()) <= 12);
+    QCOMPARE(preview.currentPage(), 1);
+
+    // A zoom step keeps the page being read in the window
+    preview.zoomIn();
+    QCOMPARE(preview.currentPage(), 1);
+    const QRect page = canvas->pageRect(1);
+    QVERIFY(bar->value() >= page.top() - 12 && bar->value() < page.bottom());
+}
+
+void TestReportPreviewWidget::longReportDrawsOnlyPagesInSight()
+{
+    PreparedReport report;
+    for (int i = 0; i < 2000; ++i) {
+        PreparedPage page{793.7, 1122.5, {}};
+        PagePrimitive text;
+        text.kind = PagePrimitive::Kind::Text;
+        text.rect = QRectF(40, 40, 300, 20);
+        text.text = QStringLiteral("Sayfa %1").arg(i + 1);
+        page.items.append(text);
+        report.pages.append(page);
+    }
+    ReportPreviewWidget preview;
+    preview.resize(900, 700);
+    preview.setReport(report);
+    preview.thumbnailsAction()->trigger();
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    PageCanvas *canvas = preview.canvas();
+    QScrollArea *scroll = preview.findChild<QScrollArea *>();
+    preview.setCurrentPage(1234);
+    QCOMPARE(preview.currentPage(), 1234);
+    scroll->viewport()->repaint();
+    QCOMPARE(canvas->lastPainted().first, 1234);
+    QVERIFY(canvas->lastPainted().second <= 1235);
+    // The thumbnails drawn are those in sight, not the whole report
+    auto *model = static_cast<PageThumbnails *>(preview.thumbnailView()->model());
+    QCOMPARE(model->rowCount(), 2000);
+    preview.thumbnailView()->viewport()->repaint();
+    QVERIFY2(model->drawn() > 0 && model->drawn() < 60,
+             qPrintable(QString::number(model->drawn())));
+
+    // The highest zoom still reaches the last page
+    preview.setZoom(8.0);
+    preview.setCurrentPage(1999);
+    QCOMPARE(preview.currentPage(), 1999);
+    QVERIFY(canvas->pageRect(1999).bottom() < canvas->height());
+    QVERIFY(scroll->verticalScrollBar()->maximum() >= canvas->pageRect(1999).top() - 12);
+}
+
+void TestReportPreviewWidget::thumbnailsFollowAndLeadThePages()
+{
+    ReportPreviewWidget preview;
+    preview.resize(900, 700);
+    preview.setReport(threePages());
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QListView *thumbnails = preview.thumbnailView();
+    QVERIFY(!thumbnails->isVisible());
+    preview.thumbnailsAction()->trigger();
+    QVERIFY(thumbnails->isVisible());
+    QCOMPARE(thumbnails->model()->rowCount(), 3);
+    QCOMPARE(thumbnails->model()->index(2, 0).data().toString(), QStringLiteral("3"));
+
+    preview.setCurrentPage(2);
+    QCOMPARE(thumbnails->currentIndex().row(), 2);
+    const QRect second = thumbnails->visualRect(thumbnails->model()->index(1, 0));
+    QTest::mouseClick(thumbnails->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(preview.currentPage(), 1);
+
+    // The picture is the page: white paper with its text drawn in dark ink
+    auto *model = static_cast<PageThumbnails *>(thumbnails->model());
+    const QIcon icon = qvariant_cast<QIcon>(model->index(0, 0).data(Qt::DecorationRole));
+    const QImage picture = icon.pixmap(model->iconSize()).toImage();
+    // Chosen, it is the same picture, not one tinted by the selection
+    QCOMPARE(icon.pixmap(model->iconSize(), QIcon::Selected).toImage(), picture);
+    QCOMPARE(picture.width(), PageThumbnails::kWidth);
+    QCOMPARE(picture.pixelColor(picture.width() / 2, picture.height() - 10), QColor(Qt::white));
+    int ink = 0;
+    for (int y = 0; y < picture.height() / 4; ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            ink += picture.pixelColor(x, y).lightness() < 160;
+    }
+    QVERIFY(ink > 0);
+}
+
+// A real template whose group headers name their outline texts: the outline nests them as
+// the groups nest, and a heading leads to where its group starts
+void TestReportPreviewWidget::outlineFromTheTemplatesGroups()
+{
+    const QByteArray fr3 = QStringLiteral(R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport>
+  <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
+    <TfrxGroupHeader Name="GroupHeader1" Top="20" Height="30" Width="718" Condition="Fr_Rapor.&quot;UYRUK&quot;" OutlineText="Fr_Rapor.&quot;UYRUK&quot;">
+      <TfrxMemoView Name="Memo1" Width="300" Height="20" Text="Uyruk [Fr_Rapor.&quot;UYRUK&quot;]"/>
+    </TfrxGroupHeader>
+    <TfrxGroupHeader Name="GroupHeader2" Top="60" Height="20" Width="718" Condition="Fr_Rapor.&quot;ODA&quot;" OutlineText="'Oda ' + Fr_Rapor.&quot;ODA&quot;">
+      <TfrxMemoView Name="Memo2" Width="300" Height="18" Text="Oda [Fr_Rapor.&quot;ODA&quot;]"/>
+    </TfrxGroupHeader>
+    <TfrxMasterData Name="MasterData1" Height="300" Top="100" Width="718" DataSet="Fr_Rapor" DataSetName="Fr_Rapor">
+      <TfrxMemoView Name="Memo3" Width="300" Height="18" Text="[Fr_Rapor.&quot;ADI&quot;]"/>
+    </TfrxMasterData>
+  </TfrxReportPage>
+</TfrxReport>
+)")
+                               .toUtf8();
+    ReportTemplate t;
+    QString error;
+    QVERIFY2(TemplateReader().read(fr3, t, &error), qPrintable(error));
+    auto guests =
+        std::make_shared<MemoryDataSource>("Fr_Rapor", QStringList{"ADI", "UYRUK", "ODA"});
+    const QList<QStringList> rows{{"Ayşe", "TC", "101"},
+                                  {"Şükrü", "TC", "101"},
+                                  {"Hans", "DE", "102"},
+                                  {"Greta", "DE", "102"},
+                                  {"Jörg", "DE", "103"}};
+    for (const QStringList &row : rows)
+        guests->addRow({row[0], row[1], row[2]});
+    ReportDataSources sources;
+    sources.add(guests);
+    const PreparedReport report = ReportPreparer(sources).prepare(t);
+    QVERIFY2(report.ok(), qPrintable(report.error));
+    QVERIFY(report.pages.size() >= 2);
+
+    ReportPreviewWidget preview;
+    preview.resize(900, 700);
+    preview.setReport(report);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QTreeWidget *outline = preview.outlineTree();
+    QCOMPARE(outline->topLevelItemCount(), 2);
+    const QTreeWidgetItem *de = outline->topLevelItem(1);
+    QCOMPARE(outline->topLevelItem(0)->text(0), QStringLiteral("TC"));
+    QCOMPARE(outline->topLevelItem(0)->childCount(), 1);
+    QCOMPARE(outline->topLevelItem(0)->child(0)->text(0), QStringLiteral("Oda 101"));
+    QCOMPARE(de->text(0), QStringLiteral("DE"));
+    QCOMPARE(de->childCount(), 2);
+    QCOMPARE(de->child(1)->text(0), QStringLiteral("Oda 103"));
+
+    // Each heading sits on the page where its group's header printed, at its top
+    for (const OutlineEntry &e : report.outline) {
+        QString near;
+        for (const PagePrimitive &item : report.pages[e.page].items) {
+            if (item.kind == PagePrimitive::Kind::Text && item.rect.top() >= e.top - 1 &&
+                item.rect.top() < e.top + 6)
+                near += item.text;
+        }
+        QVERIFY2(near.endsWith(e.text.section(u' ', -1)), qPrintable(e.text + u" / "_qs + near));
+    }
+    outline->setCurrentItem(de->child(1));
+    const int page = de->child(1)->data(0, Qt::UserRole).toInt();
+    QCOMPARE(preview.currentPage(), page);
+    QVERIFY(page > 0);
+
+    // The outline is kept with the prepared report's file
+    QTemporaryDir dir;
+    QVERIFY2(preview.saveReportFile(dir.filePath("gruplar.fpx"), &error), qPrintable(error));
+    ReportPreviewWidget reopened;
+    QVERIFY2(reopened.openReportFile(dir.filePath("gruplar.fpx"), &error), qPrintable(error));
+    QCOMPARE(reopened.report().outline, report.outline);
+    QCOMPARE(reopened.outlineTree()->topLevelItemCount(), 2);
 }
 
 QTEST_MAIN(TestReportPreviewWidget)

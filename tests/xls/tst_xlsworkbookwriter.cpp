@@ -3,6 +3,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -60,6 +64,8 @@ private slots:
     void tooLongTextFails();
     void cancelLeavesNothing();
     void writeInOneCall();
+    void laidOutSheet_data();
+    void laidOutSheet();
 };
 
 void TestXlsWorkbookWriter::cellTypes_data()
@@ -600,6 +606,109 @@ void TestXlsWorkbookWriter::writeInOneCall()
     QCOMPARE(reader.rows(), 3u);
     QCOMPARE(reader.cell(2, 0).value.toString(), QStringLiteral("Işıl"));
     QCOMPARE(reader.cell(2, 1).value.toDouble(), 28.0);
+}
+
+// A laid-out sheet read back by xlrd with its formatting: the colours of fonts and fills, the
+// frames, the merged cells and the page breaks, also past what one record or the palette holds
+void TestXlsWorkbookWriter::laidOutSheet_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("colours");
+    QTest::newRow("a page") << 40 << 5;
+    QTest::newRow("more merges than a record holds, more colours than the palette") << 1100 << 70;
+}
+
+void TestXlsWorkbookWriter::laidOutSheet()
+{
+    QFETCH(int, rows);
+    QFETCH(int, colours);
+    const QString python = QStringLiteral("/usr/bin/python3");
+    QProcess probe;
+    probe.start(python, {QStringLiteral("-c"), QStringLiteral("import xlrd")});
+    if (!probe.waitForFinished() || probe.exitCode() != 0)
+        QSKIP("Debian's python3-xlrd is not installed (scripts/install-deps installs it)");
+
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("bicimli.xls"));
+    XlsWorkbookWriter writer;
+    QVERIFY(writer.open(fileName, {}));
+    writer.setColumnWidths({70, 210, 140});
+    XlsCellFormat title;
+    title.bold = true;
+    title.pointSize = 14;
+    title.color = 0x1F4E79;
+    const int titleFormat = writer.formatIndex(title);
+    QCOMPARE(writer.formatIndex(title), titleFormat);
+    QList<int> rowFormats;
+    for (int i = 0; i < colours; ++i) {
+        XlsCellFormat f;
+        f.italic = i % 2;
+        f.fill = quint32(0x102030 + i * 0x030201);
+        f.borders = XlsCellFormat::Left | XlsCellFormat::Bottom;
+        f.align = XlsCellFormat::Align::Right;
+        rowFormats.append(writer.formatIndex(f));
+    }
+    for (int r = 0; r < rows; ++r) {
+        const int format = rowFormats[r % colours];
+        QVERIFY(writer.addRow({QStringLiteral("Başlık %1").arg(r), QVariant(), r},
+                              {titleFormat, titleFormat, format}));
+        writer.mergeInLastRow(0, 1);
+        if (r % 30 == 29)
+            writer.addPageBreak();
+    }
+    QVERIFY2(writer.commit(), qPrintable(writer.errorString()));
+
+    const char *script = R"(
+import json, sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sheet = book.sheet_by_index(0)
+def look(r, c):
+    xf = book.xf_list[sheet.cell_xf_index(r, c)]
+    font = book.font_list[xf.font_index]
+    fill = book.colour_map.get(xf.background.pattern_colour_index) if xf.background.fill_pattern else None
+    return {"bold": bool(font.bold), "italic": bool(font.italic), "points": font.height / 20,
+            "colour": list(book.colour_map.get(font.colour_index) or []),
+            "fill": list(fill) if fill else None, "align": xf.alignment.hor_align,
+            "frame": [xf.border.left_line_style, xf.border.top_line_style,
+                      xf.border.right_line_style, xf.border.bottom_line_style]}
+print(json.dumps({"rows": sheet.nrows, "merged": len(sheet.merged_cells),
+                  "breaks": [b[0] for b in sheet.horizontal_page_breaks],
+                  "widths": [sheet.colinfo_map[c].width for c in sorted(sheet.colinfo_map)],
+                  "title": look(0, 0), "first": look(0, 2), "last": look(min(sheet.nrows - 1, 69), 2),
+                  "lastText": sheet.cell_value(sheet.nrows - 1, 0)}))
+)";
+    QProcess reader;
+    reader.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), fileName});
+    QVERIFY(reader.waitForFinished(60000));
+    QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+    const QJsonObject read = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+    QCOMPARE(read[QStringLiteral("rows")].toInt(), rows);
+    QCOMPARE(read[QStringLiteral("merged")].toInt(), rows);
+    QCOMPARE(read[QStringLiteral("lastText")].toString(),
+             QStringLiteral("Başlık %1").arg(rows - 1));
+    QJsonArray breaks;
+    for (int r = 30; r < rows; r += 30)
+        breaks.append(r);
+    QCOMPARE(read[QStringLiteral("breaks")].toArray(), breaks);
+    const QJsonArray widths = read[QStringLiteral("widths")].toArray();
+    QCOMPARE(widths.size(), 3);
+    QCOMPARE(widths[1].toInt(), 210 * 256 / 7);
+
+    const QJsonObject t = read[QStringLiteral("title")].toObject();
+    QVERIFY(t[QStringLiteral("bold")].toBool());
+    QCOMPARE(t[QStringLiteral("points")].toDouble(), 14.0);
+    QCOMPARE(t[QStringLiteral("colour")].toArray(), (QJsonArray{0x1F, 0x4E, 0x79}));
+    QCOMPARE(t[QStringLiteral("fill")], QJsonValue());
+    const QJsonObject first = read[QStringLiteral("first")].toObject();
+    QCOMPARE(first[QStringLiteral("fill")].toArray(), (QJsonArray{0x10, 0x20, 0x30}));
+    QCOMPARE(first[QStringLiteral("frame")].toArray(), (QJsonArray{1, 0, 0, 1}));
+    QCOMPARE(first[QStringLiteral("align")].toInt(), 3);
+    // Past the palette's 56 colours (the title's and 55 fills) a fill takes the nearest one it
+    // holds: the 55th fill
+    const QJsonArray lastFill =
+        read[QStringLiteral("last")].toObject()[QStringLiteral("fill")].toArray();
+    const int shown = qMin((qMin(rows - 1, 69)) % colours, 54);
+    QCOMPARE(lastFill, (QJsonArray{0x10 + 3 * shown, 0x20 + 2 * shown, 0x30 + shown}));
 }
 
 QTEST_GUILESS_MAIN(TestXlsWorkbookWriter)

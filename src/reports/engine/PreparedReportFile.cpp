@@ -10,7 +10,7 @@ namespace {
 
 constexpr quint32 magic = 0x41525052; // "ARPR"
 // 2 added the tagged form of text objects
-constexpr quint16 version = 2;
+constexpr quint16 version = 3;
 
 // Counts are checked against what is left of the stream before anything is reserved
 bool countFits(QDataStream &s, quint32 count, qint64 bytesPerElement)
@@ -125,6 +125,9 @@ QByteArray PreparedReportFile::toData(const PreparedReport &report)
         for (const PagePrimitive &item : page.items)
             writeItem(s, item);
     }
+    s << quint32(report.outline.size());
+    for (const OutlineEntry &e : report.outline)
+        s << e.text << qint32(e.level) << qint32(e.page) << e.top;
     return GzipCodec::compress(raw);
 }
 
@@ -165,6 +168,22 @@ bool PreparedReportFile::fromData(const QByteArray &data, PreparedReport &report
             page.items.append(std::move(item));
         }
         result.pages.append(std::move(page));
+    }
+    if (v >= 3) {
+        quint32 entries = 0;
+        s >> entries;
+        if (!countFits(s, entries, 20))
+            return fail();
+        for (quint32 i = 0; i < entries; ++i) {
+            OutlineEntry e;
+            qint32 level = 0, page = 0;
+            s >> e.text >> level >> page >> e.top;
+            if (level < 0 || page < 0 || page >= result.pages.size())
+                return fail();
+            e.level = level;
+            e.page = page;
+            result.outline.append(e);
+        }
     }
     if (s.status() != QDataStream::Ok || !s.atEnd())
         return fail();

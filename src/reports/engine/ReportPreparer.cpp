@@ -44,6 +44,11 @@ struct ReportPreparer::Pass
     QList<Scope> openGroupScopes;
     bool cancelled = false;
     bool warnedOversize = false;
+    // Group headers' outline expressions, parsed once; null where the text is kept as written
+    QHash<const ReportBand *, ExpressionPtr> outlineExpressions;
+    // Expressions evaluated once but kept for the whole pass: the context remembers columns
+    // by the expression's address, which a freed one would hand to the next
+    QList<ExpressionPtr> keptExpressions;
 };
 
 ReportPreparer::ReportPreparer(const ReportDataSources &sources)
@@ -232,6 +237,8 @@ QVariantList ReportPreparer::groupKeys(const ReportBand &groupHeader, ReportData
     ExpressionPtr e = condition.isEmpty() ? nullptr : ExpressionParser::parse(condition, &error);
     if (!e && !condition.isEmpty())
         p.result.warnings.append(error);
+    if (e)
+        p.keptExpressions.append(e);
     for (int r = 0; r < rows; ++r) {
         p.context.setRow(source, r);
         keys.append(e ? p.evaluator.evaluate(*e) : QVariant());
@@ -373,7 +380,37 @@ void ReportPreparer::printBand(const ReportBand &band, const Scope &scope)
         p.result.warnings.append(
             QStringLiteral("\"%1\" bandı sayfaya sığmıyor; taşan kısmı kesildi.").arg(band.name));
     }
+    const double top = p.composer.currentY();
     p.composer.place(instance, p.composer.geometry().left + band.left);
+    if (band.kind == ReportBand::Kind::GroupHeader)
+        addOutlineEntry(band, top);
+}
+
+void ReportPreparer::addOutlineEntry(const ReportBand &header, double top)
+{
+    Pass &p = *m_pass;
+    QString written;
+    for (const XmlAttribute &a : header.extraAttributes) {
+        if (a.name.compare(QLatin1String("OutlineText"), Qt::CaseInsensitive) == 0)
+            written = a.value.trimmed();
+    }
+    if (written.isEmpty() || !p.activeBlock)
+        return;
+    auto cached = p.outlineExpressions.find(&header);
+    if (cached == p.outlineExpressions.end()) {
+        QString source = written;
+        if (source.startsWith(u'[') && source.endsWith(u']'))
+            source = source.mid(1, source.size() - 2);
+        QString error;
+        cached = p.outlineExpressions.insert(&header, ExpressionParser::parse(source, &error));
+    }
+    OutlineEntry entry;
+    entry.text = cached.value() ? ExpressionEvaluator::toText(p.evaluator.evaluate(*cached.value()))
+                                : written;
+    entry.level = qMax(0, int(p.activeBlock->groupHeaders.indexOf(&header)));
+    entry.page = p.composer.pageCount() - 1;
+    entry.top = top;
+    p.result.outline.append(entry);
 }
 
 void ReportPreparer::startPage()

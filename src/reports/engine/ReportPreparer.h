@@ -50,6 +50,7 @@ private:
     void finishPage(bool last);
     void newPage();
     void printBand(const ReportBand &band, const Scope &scope);
+    void addOutlineEntry(const ReportBand &header, double top);
     void printInPlace(const ReportBand &band, const Scope &scope);
     void keepWithNext(const ReportBand &band, const ReportBand &next);
     void applyScope(const Scope &scope);

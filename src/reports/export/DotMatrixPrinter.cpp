@@ -59,7 +59,8 @@ QStringList command(const QString &queue)
     return args;
 }
 
-bool print(const QByteArray &text, const QString &queue, QString *error)
+bool print(const QByteArray &text, const QString &queue, QString *error,
+           const std::function<bool()> &keepGoing)
 {
     const QStringList cmd = command(queue);
     QProcess p;
@@ -69,9 +70,33 @@ bool print(const QByteArray &text, const QString &queue, QString *error)
             *error = QStringLiteral("Yazıcıya gönderilemedi: %1").arg(p.errorString());
         return false;
     }
+    auto stop = [&] {
+        // The job ends before the queue has all of it, so no half page is printed
+        p.kill();
+        p.waitForFinished(5000);
+        if (error)
+            *error = QStringLiteral("Yazdırma iptal edildi; yazıcıya iş gönderilmedi.");
+        return false;
+    };
     p.write(text);
+    while (p.bytesToWrite() > 0) {
+        if (keepGoing && !keepGoing())
+            return stop();
+        if (!p.waitForBytesWritten(100) && p.state() != QProcess::Running)
+            break;
+    }
+    if (keepGoing && !keepGoing())
+        return stop();
+    // With the whole text given, the queue may already hold the job: it is waited for, not
+    // stopped, so a printed job is never reported as cancelled
     p.closeWriteChannel();
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    p.waitForFinished(60000);
+    if (p.state() != QProcess::NotRunning || p.exitStatus() != QProcess::NormalExit ||
+        p.exitCode() != 0) {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
         if (error)
             *error = QStringLiteral("Yazıcıya gönderilemedi: %1")
                          .arg(QString::fromLocal8Bit(p.readAllStandardError()).trimmed());

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <qt6keychain/keychain.h>
 
 namespace ExportUi {
@@ -26,6 +28,7 @@ namespace ExportUi {
 namespace {
 
 const QString kKeychainService = QStringLiteral("Ardemo e-posta");
+const QString kCancel = QStringLiteral("İptal");
 
 void fail(QWidget *parent, const QString &text)
 {
@@ -35,8 +38,7 @@ void fail(QWidget *parent, const QString &text)
 bool runWithProgress(QWidget *parent,
                      const std::function<bool(const ReportExport::Progress &)> &work)
 {
-    QProgressDialog progress(QStringLiteral("Dışa aktarılıyor..."), QStringLiteral("İptal"), 0, 0,
-                             parent);
+    QProgressDialog progress(QStringLiteral("Dışa aktarılıyor..."), kCancel, 0, 0, parent);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(300);
     return work([&](int done, int total) {
@@ -72,6 +74,45 @@ void writePassword(const QString &user, const QString &password)
 }
 
 } // namespace
+
+bool runInBackground(QWidget *parent, const QString &label,
+                     const std::function<bool(BackgroundJob &)> &work)
+{
+    BackgroundJob job;
+    bool result = false;
+    QProgressDialog progress(label, kCancel, 0, 0, parent);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(0);
+    // Cancelling only asks the work to stop; the window stays until it has
+    QObject::disconnect(&progress, &QProgressDialog::canceled, &progress, &QProgressDialog::cancel);
+    QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&] {
+        job.cancelled = true;
+        progress.setLabelText(QStringLiteral("İptal ediliyor..."));
+    });
+    progress.show();
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(100);
+    QObject::connect(&poll, &QTimer::timeout, &progress, [&] {
+        const qint64 total = job.total, done = job.done;
+        if (total > 0) {
+            // The bar counts in thousandths, so a count past an int's range shows too
+            progress.setMaximum(1000);
+            progress.setValue(int(qBound(qint64(0), done * 1000 / total, qint64(1000))));
+        }
+    });
+    QThread *thread = QThread::create([&] { result = work(job); });
+    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+    poll.start();
+    thread->start();
+    loop.exec();
+    thread->wait();
+    delete thread;
+    progress.hide();
+    return result;
+}
 
 bool exportToFile(QWidget *parent, const PreparedReport &report, ReportExport::Format format,
                   const QString &title)
@@ -134,8 +175,14 @@ bool printDotMatrix(QWidget *parent, const PreparedReport &report)
     DotMatrixPrinter::rememberQueue(queue->text());
     DotMatrixPrinter::rememberLayout(layout);
     QString error;
-    if (!DotMatrixPrinter::print(ReportExport::plainText(report, layout), queue->text(), &error)) {
-        fail(parent, error);
+    const QByteArray text = ReportExport::plainText(report, layout);
+    const QString queueName = queue->text();
+    const bool ok = runInBackground(
+        parent, QStringLiteral("Yazıcıya gönderiliyor..."), [&](BackgroundJob &job) {
+            return DotMatrixPrinter::print(text, queueName, &error, [&] { return !job.cancelled; });
+        });
+    if (!ok) {
+        fail(parent, error.isEmpty() ? QStringLiteral("Yazdırma iptal edildi.") : error);
         return false;
     }
     return true;
@@ -195,18 +242,32 @@ bool sendByMail(QWidget *parent, const PreparedReport &report, const QString &ti
                          ReportExport::extension(chosen);
     const QString path = dir.filePath(name);
     QString error;
-    if (!ReportExport::exportReport(report, path, chosen, &error, {}, title)) {
+    const bool exported = runWithProgress(parent, [&](const ReportExport::Progress &progress) {
+        return ReportExport::exportReport(report, path, chosen, &error, progress, title);
+    });
+    if (!exported) {
         fail(parent, error);
         return false;
     }
     QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    const QByteArray message =
-        MailExport::buildMessage(s, QStringLiteral("Rapor ektedir."), name, file.readAll());
-    if (!MailExport::send(s, message, &error)) {
-        fail(parent, error);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(parent, file.errorString());
         return false;
     }
+    const QByteArray message =
+        MailExport::buildMessage(s, QStringLiteral("Rapor ektedir."), name, file.readAll());
+    const bool sent =
+        runInBackground(parent, QStringLiteral("E-posta gönderiliyor..."), [&](BackgroundJob &job) {
+            return MailExport::send(s, message, &error, [&](qint64 done, qint64 total) {
+                return job.progress(done, total);
+            });
+        });
+    if (!sent) {
+        fail(parent, error.isEmpty() ? QStringLiteral("E-posta gönderimi iptal edildi.") : error);
+        return false;
+    }
+    QMessageBox::information(parent, QStringLiteral("E-posta"),
+                             QStringLiteral("Rapor %1 adresine gönderildi.").arg(s.recipient));
     return true;
 }
 

@@ -73,7 +73,14 @@ QByteArray buildMessage(const Settings &s, const QString &body, const QString &a
     return m;
 }
 
-bool send(const Settings &s, const QByteArray &message, QString *error)
+int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t total, curl_off_t sent)
+{
+    const auto &progress = *static_cast<const std::function<bool(qint64, qint64)> *>(user);
+    return progress(qint64(sent), qint64(total)) ? 0 : 1;
+}
+
+bool send(const Settings &s, const QByteArray &message, QString *error,
+          const std::function<bool(qint64 sent, qint64 total)> &progress)
 {
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     Q_UNUSED(initialised);
@@ -98,9 +105,16 @@ bool send(const Settings &s, const QByteArray &message, QString *error)
     curl_easy_setopt(c, CURLOPT_READFUNCTION, readChunk);
     curl_easy_setopt(c, CURLOPT_READDATA, &upload);
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    // Known in advance, so the progress can tell how much is left
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
     curl_easy_setopt(c, CURLOPT_TIMEOUT, long(s.timeoutSeconds));
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    if (progress) {
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &progress);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    }
     if (!s.user.isEmpty()) {
         curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
@@ -110,6 +124,11 @@ bool send(const Settings &s, const QByteArray &message, QString *error)
                      s.password.isEmpty() ? long(CURLUSESSL_TRY) : long(CURLUSESSL_ALL));
     const CURLcode rc = curl_easy_perform(c);
     curl_slist_free_all(recipients);
+    if (rc == CURLE_ABORTED_BY_CALLBACK) {
+        if (error)
+            *error = QStringLiteral("E-posta gönderimi iptal edildi; ileti gönderilmedi.");
+        return false;
+    }
     if (rc != CURLE_OK) {
         if (error)
             *error =

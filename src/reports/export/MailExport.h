@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // A prepared report sent as an attachment through SMTP (libcurl).
 namespace MailExport {
 
@@ -24,7 +26,10 @@ QByteArray buildMessage(const Settings &settings, const QString &body,
 
 // Sends through the server. With a password the connection must go over TLS (STARTTLS), so
 // the password never travels in the clear; without one TLS is used when the server offers it.
-bool send(const Settings &settings, const QByteArray &message, QString *error);
+// `progress` hears of the bytes sent, from the sending thread; returning false stops the
+// sending, and the message, its end never sent, is not delivered.
+bool send(const Settings &settings, const QByteArray &message, QString *error,
+          const std::function<bool(qint64 sent, qint64 total)> &progress = {});
 
 // Remembered between uses: everything but the password, which goes to the credential store
 Settings loadSettings();

@@ -347,7 +347,14 @@ QByteArray rtfText(const QString &text)
         } else if (u < 0x80 && u >= 0x20) {
             out += char(u);
         } else if (u >= 0x80) {
-            out += "\\u" + QByteArray::number(qint16(u)) + '?';
+            // The document's own code page as the fallback, so a reader without Unicode
+            // still shows the Turkish letter, and readers that skip a '?' badly keep the word
+            const QByteArray fallback = Cp1254::encode(QString(c));
+            out += "\\u" + QByteArray::number(qint16(u));
+            if (fallback.size() == 1 && fallback[0] != '?')
+                out += "\\'" + QByteArray::number(uchar(fallback[0]), 16).rightJustified(2, '0');
+            else
+                out += '?';
         }
     }
     return out;
@@ -496,43 +503,91 @@ bool writeRtf(const PreparedReport &report, const QString &path, QString *error,
     return writeFile(path, out, error);
 }
 
+XlsCellFormat xlsFormat(const SheetLayout::Cell &c)
+{
+    XlsCellFormat f;
+    f.fontName = c.font.family;
+    f.pointSize = c.font.pixelSize * 72.0 / 96.0;
+    f.bold = c.font.bold;
+    f.italic = c.font.italic;
+    f.underline = c.font.underline;
+    f.strikeOut = c.font.strikeOut;
+    auto rgb = [](const QColor &colour) {
+        return colour.isValid() && colour.alpha() > 0 ? quint32(colour.rgb() & 0xFFFFFF)
+                                                      : XlsCellFormat::noColour;
+    };
+    f.color = rgb(c.font.color);
+    f.fill = rgb(c.fill);
+    const std::pair<int, int> sides[] = {{ReportFrame::Left, XlsCellFormat::Left},
+                                         {ReportFrame::Right, XlsCellFormat::Right},
+                                         {ReportFrame::Top, XlsCellFormat::Top},
+                                         {ReportFrame::Bottom, XlsCellFormat::Bottom}};
+    for (const auto &[frame, cell] : sides) {
+        if (c.borders & frame)
+            f.borders |= cell;
+    }
+    f.borderColor = rgb(c.borderColor);
+    f.align = (c.alignment & Qt::AlignRight)     ? XlsCellFormat::Align::Right
+              : (c.alignment & Qt::AlignHCenter) ? XlsCellFormat::Align::Centre
+                                                 : XlsCellFormat::Align::Left;
+    f.valign = (c.alignment & Qt::AlignBottom)    ? XlsCellFormat::VAlign::Bottom
+               : (c.alignment & Qt::AlignVCenter) ? XlsCellFormat::VAlign::Centre
+                                                  : XlsCellFormat::VAlign::Top;
+    f.wrap = c.text.contains(QLatin1Char('\n'));
+    return f;
+}
+
 bool writeXls(const PreparedReport &report, const QString &path, QString *error,
               const Progress &progress)
 {
-    const QList<QStringList> rows = SheetLayout::build(report).table();
+    const SheetLayout sheet = SheetLayout::build(report);
     XlsWorkbookWriter writer;
-    auto cells = [](const QStringList &row) {
-        QVariantList out;
-        for (const QString &t : row) {
-            if (const auto n = spreadsheetNumber(t))
-                out.append(*n);
-            else
-                out.append(t);
-        }
-        return out;
-    };
-    if (!writer.open(path, rows.isEmpty() ? QStringList{QString()} : rows.first())) {
+    auto failed = [&] {
         if (error)
             *error = writer.errorString();
+        writer.cancel();
         return false;
-    }
-    for (int i = 1; i < rows.size(); ++i) {
-        if (!writer.addRow(cells(rows[i]))) {
-            if (error)
-                *error = writer.errorString();
-            writer.cancel();
-            return false;
+    };
+    if (!writer.open(path, {}))
+        return failed();
+    writer.setColumnWidths(sheet.columnWidths);
+    const int columns = qMin(int(sheet.columnWidths.size()), XlsWorkbookWriter::maxColumns);
+    const QList<int> breaks = sheet.pageStarts;
+    int next = 0;
+    for (int r = 0; r < sheet.rowHeights.size(); ++r) {
+        // Each prepared page starts a printed page
+        if (r > 0 && breaks.contains(r))
+            writer.addPageBreak();
+        QVariantList cells(columns);
+        QList<int> formats(columns, -1);
+        QList<std::pair<int, int>> merges;
+        for (; next < sheet.cells.size() && sheet.cells[next].row == r; ++next) {
+            const SheetLayout::Cell &c = sheet.cells[next];
+            if (c.column >= columns)
+                continue;
+            if (const auto n = spreadsheetNumber(c.text))
+                cells[c.column] = *n;
+            else
+                cells[c.column] = c.text;
+            const int format = writer.formatIndex(xlsFormat(c));
+            const int last = qMin(columns - 1, c.column + c.columnSpan - 1);
+            // The merged cells carry the same frame and fill, so the whole box shows them
+            for (int k = c.column; k <= last; ++k)
+                formats[k] = format;
+            if (last > c.column)
+                merges.append({c.column, last});
         }
-        if (i % 200 == 0 && !step(progress, i, int(rows.size()))) {
+        if (!writer.addRow(cells, formats))
+            return failed();
+        for (const auto &[first, last] : merges)
+            writer.mergeInLastRow(first, last);
+        if (r % 200 == 0 && !step(progress, r, int(sheet.rowHeights.size()))) {
             writer.cancel();
             return cancelled(error);
         }
     }
-    if (!writer.commit()) {
-        if (error)
-            *error = writer.errorString();
-        return false;
-    }
+    if (!writer.commit())
+        return failed();
     step(progress, int(report.pages.size()), int(report.pages.size()));
     return true;
 }

@@ -2,60 +2,118 @@
 
 #include "ReportPainter.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace {
 constexpr int paperMargin = 12;
-}
+// The largest size a widget may take
+constexpr qint64 kMaxCanvas = 16777215;
+} // namespace
 
 PageCanvas::PageCanvas(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PageCanvas::setPage(const PreparedPage *page)
+void PageCanvas::setPages(const QList<PreparedPage> *pages)
 {
-    m_page = page;
+    m_pages = pages;
+    m_markedPage = -1;
     m_highlight = QRectF();
     m_hits.clear();
-    updateGeometry();
-    resize(sizeHint());
-    update();
+    relayout();
 }
 
 void PageCanvas::setZoom(double zoom)
 {
     m_zoom = qBound(0.1, zoom, 8.0);
+    relayout();
+}
+
+void PageCanvas::relayout()
+{
+    m_tops.clear();
+    if (pageCount() == 0) {
+        m_size = QSize(200, 200);
+    } else {
+        double widest = 0, tallest = 0;
+        qint64 unitsDown = 0;
+        for (const PreparedPage &page : *m_pages) {
+            widest = qMax(widest, page.width);
+            tallest = qMax(tallest, page.height);
+            unitsDown += qint64(page.height) + 1;
+        }
+        // A very long report at a high zoom would outgrow what a widget can be: the zoom
+        // stops where all the pages still fit
+        const double room = double(kMaxCanvas - qint64(pageCount() + 1) * paperMargin);
+        const double atFull = logicalDpiX() / 96.0;
+        if (unitsDown * atFull * m_zoom > room)
+            m_zoom = qMax(0.01, room / (unitsDown * atFull));
+        const double s = pixelsPerUnit();
+        int y = paperMargin;
+        m_tops.reserve(pageCount());
+        for (const PreparedPage &page : *m_pages) {
+            m_tops.append(y);
+            y += int(page.height * s) + paperMargin;
+        }
+        m_size = QSize(int(widest * s) + 2 * paperMargin, y);
+    }
     updateGeometry();
-    resize(sizeHint());
+    resize(m_size);
     update();
 }
 
-void PageCanvas::setHits(const QList<QRectF> &rects)
+void PageCanvas::setHits(const QHash<int, QList<QRectF>> &hits)
 {
-    m_hits = rects;
+    m_hits = hits;
     update();
 }
 
-void PageCanvas::setHighlight(const QRectF &rect)
+void PageCanvas::setHighlight(int page, const QRectF &rect)
 {
+    m_markedPage = page;
     m_highlight = rect;
     update();
 }
 
-QPoint PageCanvas::toWidget(const QPointF &pagePoint) const
+QRect PageCanvas::pageRect(int index) const
 {
+    if (index < 0 || index >= pageCount())
+        return {};
+    const PreparedPage &page = (*m_pages)[index];
     const double s = pixelsPerUnit();
-    return QPoint(paperMargin + int(pagePoint.x() * s), paperMargin + int(pagePoint.y() * s));
+    const int w = int(page.width * s);
+    // Narrower pages of a mixed report sit in the middle
+    const int left = qMax(paperMargin, (m_size.width() - w) / 2);
+    return QRect(left, m_tops[index], w, int(page.height * s));
 }
 
-double PageCanvas::fitZoom(const QSize &room, bool wholePage) const
+int PageCanvas::pageAt(int y) const
 {
-    if (!m_page || m_page->width <= 0 || m_page->height <= 0)
+    if (m_tops.isEmpty())
+        return -1;
+    const auto after = std::upper_bound(m_tops.cbegin(), m_tops.cend(), y);
+    return qMax(0, int(after - m_tops.cbegin()) - 1);
+}
+
+QPoint PageCanvas::toWidget(int page, const QPointF &pagePoint) const
+{
+    const QRect paper = pageRect(page);
+    const double s = pixelsPerUnit();
+    return QPoint(paper.left() + int(pagePoint.x() * s), paper.top() + int(pagePoint.y() * s));
+}
+
+double PageCanvas::fitZoom(int index, const QSize &room, bool wholePage) const
+{
+    if (index < 0 || index >= pageCount())
+        return m_zoom;
+    const PreparedPage &page = (*m_pages)[index];
+    if (page.width <= 0 || page.height <= 0)
         return m_zoom;
     const double atFull = logicalDpiX() / 96.0;
-    const double across = (room.width() - 2 * paperMargin) / (m_page->width * atFull);
-    const double down = (room.height() - 2 * paperMargin) / (m_page->height * atFull);
+    const double across = (room.width() - 2 * paperMargin) / (page.width * atFull);
+    const double down = (room.height() - 2 * paperMargin) / (page.height * atFull);
     return qBound(0.1, wholePage ? qMin(across, down) : across, 8.0);
 }
 
@@ -67,37 +125,47 @@ double PageCanvas::pixelsPerUnit() const
 
 QSize PageCanvas::sizeHint() const
 {
-    if (!m_page)
-        return {200, 200};
-    const double s = pixelsPerUnit();
-    return QSize(int(m_page->width * s) + 2 * paperMargin,
-                 int(m_page->height * s) + 2 * paperMargin);
+    return m_size;
 }
 
-void PageCanvas::paintEvent(QPaintEvent *)
+void PageCanvas::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Dark));
-    if (!m_page)
+    const QRect area = event->rect();
+    painter.fillRect(area, palette().color(QPalette::Dark));
+    m_lastPainted = {-1, -1};
+    if (pageCount() == 0)
         return;
     const double s = pixelsPerUnit();
-    const QRectF paper(paperMargin, paperMargin, m_page->width * s, m_page->height * s);
-    painter.fillRect(paper.translated(3, 3), QColor(0, 0, 0, 60));
-    painter.fillRect(paper, Qt::white);
     ReportPainter::Options options;
     options.showWarnings = true;
-    ReportPainter::paintPage(painter, *m_page, paper, options);
-    for (const QRectF &hit : m_hits) {
-        painter.fillRect(QRectF(paper.left() + hit.left() * s, paper.top() + hit.top() * s,
-                                hit.width() * s, hit.height() * s),
-                         QColor(255, 220, 0, 60));
-    }
-    if (!m_highlight.isNull()) {
-        const QRectF marked(paper.left() + m_highlight.left() * s,
-                            paper.top() + m_highlight.top() * s, m_highlight.width() * s,
-                            m_highlight.height() * s);
-        painter.fillRect(marked, QColor(255, 200, 0, 90));
-        painter.setPen(QPen(QColor(200, 120, 0), 1.5));
-        painter.drawRect(marked);
+    for (int i = pageAt(area.top()); i < pageCount(); ++i) {
+        const QRect paperRect = pageRect(i);
+        if (paperRect.top() > area.bottom())
+            break;
+        if (paperRect.bottom() + 3 < area.top())
+            continue;
+        if (m_lastPainted.first < 0)
+            m_lastPainted.first = i;
+        m_lastPainted.second = i;
+        const QRectF paper(paperRect.topLeft(),
+                           QSizeF((*m_pages)[i].width * s, (*m_pages)[i].height * s));
+        painter.save();
+        painter.fillRect(paper.translated(3, 3), QColor(0, 0, 0, 60));
+        painter.fillRect(paper, Qt::white);
+        ReportPainter::paintPage(painter, (*m_pages)[i], paper, options);
+        painter.restore();
+        auto onScreen = [&](const QRectF &r) {
+            return QRectF(paper.left() + r.left() * s, paper.top() + r.top() * s, r.width() * s,
+                          r.height() * s);
+        };
+        for (const QRectF &hit : m_hits.value(i))
+            painter.fillRect(onScreen(hit), QColor(255, 220, 0, 60));
+        if (i == m_markedPage && !m_highlight.isNull()) {
+            const QRectF marked = onScreen(m_highlight);
+            painter.fillRect(marked, QColor(255, 200, 0, 90));
+            painter.setPen(QPen(QColor(200, 120, 0), 1.5));
+            painter.drawRect(marked);
+        }
     }
 }

@@ -120,6 +120,10 @@ inline QString outlinePage()
 {
     return QStringLiteral("Sayfa %1");
 }
+inline QString thumbnails()
+{
+    return QStringLiteral("Küçük Resimler");
+}
 inline QString pageSetup()
 {
     return QStringLiteral("Sayfa Ayarları");

@@ -2,6 +2,7 @@
 
 #include "ExportUi.h"
 #include "PageCanvas.h"
+#include "PageThumbnails.h"
 #include "PdfExporter.h"
 #include "PreparedReportFile.h"
 #include "ReportPainter.h"
@@ -17,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -41,7 +43,18 @@ constexpr int kPageWidthItem = -1;
 constexpr int kWholePageItem = -2;
 
 // A small drawing for a command whose icon neither the desktop's theme nor the style has.
-enum class Glyph { Print, ZoomIn, ZoomOut, PageWidth, WholePage, PageSetup, Find, Outline, Export };
+enum class Glyph {
+    Print,
+    ZoomIn,
+    ZoomOut,
+    PageWidth,
+    WholePage,
+    PageSetup,
+    Find,
+    Outline,
+    Thumbnails,
+    Export
+};
 
 QIcon drawnIcon(Glyph glyph, const QColor &ink)
 {
@@ -100,6 +113,12 @@ QIcon drawnIcon(Glyph glyph, const QColor &ink)
             const double y = 5 + row * 4.5, x = row % 2 ? 8 : 3;
             p.drawLine(QPointF(x, y), QPointF(21, y));
         }
+        break;
+    case Glyph::Thumbnails:
+        p.drawRect(QRectF(3, 3, 7, 8));
+        p.drawRect(QRectF(14, 3, 7, 8));
+        p.drawRect(QRectF(3, 14, 7, 8));
+        p.drawRect(QRectF(14, 14, 7, 8));
         break;
     case Glyph::Export:
         p.drawPolyline(
@@ -183,6 +202,11 @@ ReportPreviewWidget::ReportPreviewWidget(QWidget *parent) : QWidget(parent)
                                     QStyle::SP_FileDialogListView, Glyph::Outline),
                           T::outline());
     m_outlineAction->setCheckable(true);
+    m_thumbnailsAction = add(m_toolBar,
+                             themeIcon(this, QStringLiteral("view-preview"),
+                                       QStyle::SP_FileDialogContentsView, Glyph::Thumbnails),
+                             T::thumbnails());
+    m_thumbnailsAction->setCheckable(true);
     m_findEdit = new QLineEdit(m_toolBar);
     m_findEdit->setPlaceholderText(T::findPlaceholder());
     m_findEdit->setToolTip(T::findPlaceholder());
@@ -274,11 +298,26 @@ ReportPreviewWidget::ReportPreviewWidget(QWidget *parent) : QWidget(parent)
     m_outline = new QTreeWidget(this);
     m_outline->setHeaderHidden(true);
     m_outline->hide();
+    m_thumbnailModel = new PageThumbnails(this);
+    m_thumbnails = new QListView(this);
+    m_thumbnails->setModel(m_thumbnailModel);
+    m_thumbnails->setViewMode(QListView::IconMode);
+    m_thumbnails->setFlow(QListView::TopToBottom);
+    m_thumbnails->setWrapping(false);
+    m_thumbnails->setMovement(QListView::Static);
+    m_thumbnails->setResizeMode(QListView::Adjust);
+    m_thumbnails->setSpacing(6);
+    // Same-sized items let the view ask only for the pictures in sight
+    m_thumbnails->setUniformItemSizes(true);
+    m_thumbnails->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_thumbnails->setBackgroundRole(QPalette::Dark);
+    m_thumbnails->hide();
     auto *splitter = new QSplitter(this);
     splitter->addWidget(m_outline);
+    splitter->addWidget(m_thumbnails);
     splitter->addWidget(m_scroll);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({180, 800});
+    splitter->setStretchFactor(2, 1);
+    splitter->setSizes({180, PageThumbnails::kWidth + 40, 800});
     layout->addWidget(splitter, 1);
 
     connect(m_printAction, &QAction::triggered, this, &ReportPreviewWidget::print);
@@ -308,10 +347,25 @@ ReportPreviewWidget::ReportPreviewWidget(QWidget *parent) : QWidget(parent)
     connect(m_pageSetupAction, &QAction::triggered, this,
             &ReportPreviewWidget::pageSetupInteractively);
     connect(m_outlineAction, &QAction::toggled, m_outline, &QWidget::setVisible);
+    connect(m_thumbnailsAction, &QAction::toggled, m_thumbnails, &QWidget::setVisible);
+    connect(m_outline, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        showPosition(item->data(0, Qt::UserRole).toInt(),
+                     item->data(0, Qt::UserRole + 1).toDouble());
+    });
     connect(m_outline, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (item)
-            setCurrentPage(item->data(0, Qt::UserRole).toInt());
+            showPosition(item->data(0, Qt::UserRole).toInt(),
+                         item->data(0, Qt::UserRole + 1).toDouble());
     });
+    connect(m_thumbnails, &QListView::clicked, this,
+            [this](const QModelIndex &index) { setCurrentPage(index.row()); });
+    connect(m_thumbnails->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &index) {
+                if (index.isValid() && index.row() != m_currentPage)
+                    setCurrentPage(index.row());
+            });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &ReportPreviewWidget::followScrolling);
     connect(m_findAction, &QAction::triggered, this, &ReportPreviewWidget::findFromEdit);
     connect(m_findEdit, &QLineEdit::returnPressed, this, &ReportPreviewWidget::findFromEdit);
 
@@ -324,8 +378,11 @@ void ReportPreviewWidget::setReport(const PreparedReport &report, const QString 
     m_report = report;
     m_title = title;
     m_currentPage = 0;
-    m_canvas->setPage(m_report.pages.isEmpty() ? nullptr : &m_report.pages.first());
+    m_canvas->setPages(&m_report.pages);
+    m_thumbnailModel->setPages(&m_report.pages);
+    m_thumbnails->setIconSize(m_thumbnailModel->iconSize());
     applyZoomMode();
+    showPosition(0, 0);
     if (!m_report.warnings.isEmpty()) {
         m_warningLabel->setText(ReportPreviewTexts::warningsSummary()
                                     .arg(m_report.warnings.size())
@@ -342,9 +399,25 @@ void ReportPreviewWidget::setReport(const PreparedReport &report, const QString 
 
 void ReportPreviewWidget::fillOutline()
 {
-    // Prepared pages carry no outline entries of their own yet, so the outline lists the
-    // pages, each with its first line of text to tell them apart
     m_outline->clear();
+    if (!m_report.outline.isEmpty()) {
+        // The template's groups, nested as they are in the report
+        QList<QTreeWidgetItem *> open;
+        for (const OutlineEntry &e : m_report.outline) {
+            const int level = qMin(int(e.level), int(open.size()));
+            open.resize(level);
+            auto *entry = open.isEmpty() ? new QTreeWidgetItem(m_outline, {e.text})
+                                         : new QTreeWidgetItem(open.last(), {e.text});
+            entry->setData(0, Qt::UserRole, e.page);
+            entry->setData(0, Qt::UserRole + 1, e.top);
+            entry->setToolTip(0, ReportPreviewTexts::outlinePage().arg(e.page + 1));
+            open.append(entry);
+        }
+        m_outline->expandToDepth(0);
+        return;
+    }
+    // Without outline texts in the template the outline lists the pages, each with its first
+    // line of text to tell them apart
     for (int i = 0; i < pageCount(); ++i) {
         QString first;
         for (const PagePrimitive &item : m_report.pages[i].items) {
@@ -356,6 +429,7 @@ void ReportPreviewWidget::fillOutline()
         auto *entry =
             new QTreeWidgetItem(m_outline, {ReportPreviewTexts::outlinePage().arg(i + 1)});
         entry->setData(0, Qt::UserRole, i);
+        entry->setData(0, Qt::UserRole + 1, 0.0);
         entry->setToolTip(0, first);
     }
 }
@@ -369,21 +443,73 @@ void ReportPreviewWidget::setCurrentPage(int index)
 {
     if (m_report.pages.isEmpty())
         return;
-    index = qBound(0, index, pageCount() - 1);
-    if (index == m_currentPage && m_canvas->isVisible())
+    showPosition(qBound(0, index, pageCount() - 1), 0);
+}
+
+void ReportPreviewWidget::showPosition(int page, double top)
+{
+    if (m_report.pages.isEmpty())
         return updateControls();
+    page = qBound(0, page, pageCount() - 1);
+    const QPoint at = m_canvas->toWidget(page, QPointF(0, top));
+    m_scrollingToPage = true;
+    // The page's own top edge shows a little of the gap above it
+    m_scroll->verticalScrollBar()->setValue(top > 0 ? at.y() - 8
+                                                    : m_canvas->pageRect(page).top() - 8);
+    m_scrollingToPage = false;
+    setShownPage(page);
+}
+
+void ReportPreviewWidget::followScrolling()
+{
+    if (m_scrollingToPage || m_report.pages.isEmpty())
+        return;
+    // The page that fills the upper part of the window is the one being read; at the end,
+    // the last one
+    const QScrollBar *bar = m_scroll->verticalScrollBar();
+    if (bar->maximum() > 0 && bar->value() == bar->maximum())
+        return setShownPage(pageCount() - 1);
+    setShownPage(m_canvas->pageAt(bar->value() + m_scroll->viewport()->height() / 3));
+}
+
+void ReportPreviewWidget::setShownPage(int index)
+{
+    if (index < 0)
+        return;
+    const bool changed = index != m_currentPage;
     m_currentPage = index;
-    m_canvas->setPage(&m_report.pages[index]);
-    m_scroll->ensureVisible(0, 0);
+    const QModelIndex row = m_thumbnailModel->index(index);
+    if (m_thumbnails->currentIndex() != row) {
+        const QSignalBlocker blocker(m_thumbnails->selectionModel());
+        m_thumbnails->setCurrentIndex(row);
+        m_thumbnails->scrollTo(row);
+    }
     updateControls();
-    emit currentPageChanged(index);
+    if (changed)
+        emit currentPageChanged(index);
 }
 
 void ReportPreviewWidget::setZoom(double zoom)
 {
     m_zoomMode = ZoomMode::Fixed;
-    m_canvas->setZoom(zoom);
+    zoomKeepingPlace(zoom);
     showZoom();
+}
+
+void ReportPreviewWidget::zoomKeepingPlace(double zoom)
+{
+    // The page being read stays in the window, at the same share of its height
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    const QRect before = m_canvas->pageRect(m_currentPage);
+    const double share =
+        before.height() > 0 ? double(bar->value() - before.top()) / before.height() : 0;
+    m_canvas->setZoom(zoom);
+    const QRect after = m_canvas->pageRect(m_currentPage);
+    if (after.isValid()) {
+        m_scrollingToPage = true;
+        bar->setValue(after.top() + int(share * after.height()));
+        m_scrollingToPage = false;
+    }
 }
 
 void ReportPreviewWidget::zoomToPageWidth()
@@ -405,9 +531,9 @@ void ReportPreviewWidget::applyZoomMode()
     // The room the scroll area offers, less a vertical scroll bar where a page taller than
     // the window will need one
     QSize room = m_scroll->maximumViewportSize();
-    if (m_zoomMode == ZoomMode::PageWidth)
+    if (m_zoomMode == ZoomMode::PageWidth || pageCount() > 1)
         room.rwidth() -= m_scroll->verticalScrollBar()->sizeHint().width();
-    m_canvas->setZoom(m_canvas->fitZoom(room, m_zoomMode == ZoomMode::WholePage));
+    zoomKeepingPlace(m_canvas->fitZoom(m_currentPage, room, m_zoomMode == ZoomMode::WholePage));
     showZoom();
 }
 
@@ -542,24 +668,28 @@ bool ReportPreviewWidget::findText(const QString &text)
             m_findPage = page;
             m_findItem = i;
             setCurrentPage(page);
-            // Every hit on the page is marked; the current one most
-            QList<QRectF> hits;
-            for (const PagePrimitive &other : items) {
-                if (other.kind == PagePrimitive::Kind::Text &&
-                    other.text.contains(text, Qt::CaseInsensitive))
-                    hits.append(other.rect);
+            // Every hit on every page is marked; the current one most
+            QHash<int, QList<QRectF>> hits;
+            for (int other = 0; other < pages; ++other) {
+                for (const PagePrimitive &candidate : m_report.pages[other].items) {
+                    if (candidate.kind == PagePrimitive::Kind::Text &&
+                        candidate.text.contains(text, Qt::CaseInsensitive))
+                        hits[other].append(candidate.rect);
+                }
             }
             m_canvas->setHits(hits);
-            m_canvas->setHighlight(item.rect);
-            const QPoint at = m_canvas->toWidget(item.rect.center());
+            m_canvas->setHighlight(page, item.rect);
+            const QPoint at = m_canvas->toWidget(page, item.rect.center());
+            m_scrollingToPage = true;
             m_scroll->ensureVisible(at.x(), at.y(), 50, 80);
+            m_scrollingToPage = false;
             setFindStatus(QString());
             return true;
         }
     }
     m_findItem = -1;
     m_canvas->setHits({});
-    m_canvas->setHighlight(QRectF());
+    m_canvas->setHighlight(-1, QRectF());
     setFindStatus(ReportPreviewTexts::notFound().arg(text));
     return false;
 }
@@ -577,7 +707,7 @@ QRectF ReportPreviewWidget::highlight() const
 
 QList<QRectF> ReportPreviewWidget::hits() const
 {
-    return m_canvas->hits();
+    return m_findItem >= 0 ? m_canvas->hits(m_findPage) : QList<QRectF>();
 }
 
 void ReportPreviewWidget::findFromEdit()

@@ -11,6 +11,8 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListView;
+class PageThumbnails;
 class QMenu;
 class QPageSetupDialog;
 class QPrinter;
@@ -19,9 +21,9 @@ class QSpinBox;
 class QToolBar;
 class QTreeWidget;
 
-// Shows a prepared report page by page: zoom, page navigation, find, outline, page setup,
-// print, PDF export, and prepared reports kept as files. Skipped objects appear as marked
-// boxes and are listed in a warning strip.
+// Shows a prepared report as one scrolling column of pages, with thumbnails: zoom, page navigation,
+// find, outline, page setup, print, PDF export, and prepared reports kept as files. Skipped objects
+// appear as marked boxes and are listed in a warning strip.
 class ReportPreviewWidget : public QWidget
 {
     Q_OBJECT
@@ -57,10 +59,13 @@ public:
     // wrapping round once; shows its page and marks it. False when nothing holds it.
     bool findText(const QString &text);
     QRectF highlight() const;
-    // Every hit of the last search on the page shown
+    // Every hit of the last search on the page of its current hit; the other pages' hits
+    // are marked too
     QList<QRectF> hits() const;
 
     QTreeWidget *outlineTree() const { return m_outline; }
+    QListView *thumbnailView() const { return m_thumbnails; }
+    PageCanvas *canvas() const { return m_canvas; }
     // Announces new paper, orientation and margins; whoever owns the template prepares it
     // again on them and hands back the pages.
     void applyPageLayout(const QPageLayout &layout);
@@ -77,6 +82,7 @@ public:
     QAction *openAction() const { return m_openAction; }
     QAction *saveAction() const { return m_saveAction; }
     QAction *outlineAction() const { return m_outlineAction; }
+    QAction *thumbnailsAction() const { return m_thumbnailsAction; }
     QAction *pageSetupAction() const { return m_pageSetupAction; }
     QAction *pageWidthAction() const { return m_pageWidthAction; }
     QAction *wholePageAction() const { return m_wholePageAction; }
@@ -99,10 +105,15 @@ private:
     void openInteractively();
     void saveInteractively();
     void applyZoomMode();
+    void zoomKeepingPlace(double zoom);
     void showZoom();
     void findFromEdit();
     void setFindStatus(const QString &text);
     void fillOutline();
+    // Scrolls so that the point `top` (layout units) of `page` comes to the window's top
+    void showPosition(int page, double top);
+    void followScrolling();
+    void setShownPage(int index);
     void updateControls();
 
     PreparedReport m_report;
@@ -126,6 +137,7 @@ private:
     QAction *m_openAction = nullptr;
     QAction *m_saveAction = nullptr;
     QAction *m_outlineAction = nullptr;
+    QAction *m_thumbnailsAction = nullptr;
     QAction *m_pageSetupAction = nullptr;
     QAction *m_pageWidthAction = nullptr;
     QAction *m_wholePageAction = nullptr;
@@ -139,6 +151,10 @@ private:
     QLabel *m_findStatus = nullptr;
     QAction *m_findStatusAction = nullptr;
     QTreeWidget *m_outline = nullptr;
+    QListView *m_thumbnails = nullptr;
+    PageThumbnails *m_thumbnailModel = nullptr;
+    // Set while the program itself scrolls to a page, so the scrolling names no other page
+    bool m_scrollingToPage = false;
 
     // Last hit of the find: page and item index; -1 before the first
     int m_findPage = 0;
