@@ -1,5 +1,6 @@
 #include "ardemoapplication.h"
 
+#include "ChartDrawing.h"
 #include "fberror.h"
 #include "messages.h"
 
@@ -17,6 +18,7 @@ ArdemoApplication::ArdemoApplication(int &argc, char **argv) : QApplication(argc
     setOrganizationName(QStringLiteral("Kavro Yazılım"));
     applyLook();
     installTurkishTranslations();
+    ChartDrawing::install();
 }
 
 bool ArdemoApplication::notify(QObject *receiver, QEvent *event)

@@ -1,3 +1,4 @@
+#include "ChartDrawing.h"
 #include "GzipCodec.h"
 #include "MemoryDataSource.h"
 #include "PdfExporter.h"
@@ -99,6 +100,7 @@ struct Harness
         static char name[] = "fuzz_template";
         static char *argv[] = {name, nullptr};
         new QApplication(argc, argv);
+        ChartDrawing::install();
 
         auto guests = std::make_shared<MemoryDataSource>(
             QStringLiteral("Fr_Rapor"),

@@ -89,7 +89,8 @@ int main(int argc, char *argv[])
             // The README's picture: pages one under the other beside their thumbnails
             dialog.resize(1100, 760);
             dialog.show();
-            QTest::qWaitForWindowExposed(&dialog);
+            if (!QTest::qWaitForWindowExposed(&dialog))
+                qWarning("the preview was not shown");
             preview.preview()->thumbnailsAction()->setChecked(true);
             preview.preview()->setZoom(0.75);
             preview.preview()->setCurrentPage(1);

@@ -1,3 +1,4 @@
+#include "ChartDrawing.h"
 #include "MemoryDataSource.h"
 #include "ReportDataSources.h"
 #include "ReportPreparer.h"
@@ -50,6 +51,7 @@ class TestRichObjects : public QObject
 private slots:
     void initTestCase()
     {
+        ChartDrawing::install();
         auto guests = std::make_shared<MemoryDataSource>(
             u"Fr_Rapor"_s, QStringList{u"ADI"_s, u"ODANO"_s, u"UYRUK"_s, u"UCRET"_s});
         guests->addRow({u"ŞÜKRÜ"_s, u"101"_s, u"TC"_s, 100});
@@ -148,6 +150,19 @@ private slots:
             for (int x = 0; x < image.width(); x += 4)
                 coloured += image.pixel(x, y) != qRgb(255, 255, 255);
         QVERIFY(coloured > 200);
+    }
+
+    // ardemo-admin installs no painter: the chart becomes a warning, never a crash
+    void chartWithoutPainterWarns()
+    {
+        ChartPainting::install({});
+        const PreparedReport r =
+            prepare(u"<TfrxChartView Name=\"Ch\" Width=\"300\" Height=\"200\" ChartType=\"ctBar\" "
+                    "DataSet=\"Fr_Rapor\" CategoryField=\"ODANO\" ValueField=\"UCRET\"/>"_s);
+        ChartDrawing::install();
+        QCOMPARE(count(r, PagePrimitive::Kind::Picture), 0);
+        QCOMPARE(count(r, PagePrimitive::Kind::Warning), 1);
+        QVERIFY(r.warnings.join('\n').contains(u"Grafik çizilemedi (Ch)"_s));
     }
 
     void crossTableSumsCells()

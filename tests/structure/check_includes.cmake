@@ -10,6 +10,7 @@ set(allowed_data "data/fb;io")
 set(allowed_xls "io")
 set(allowed_help "")
 set(allowed_reports/engine "io")
+set(allowed_reports/charts "reports/engine")
 set(allowed_reports/export "reports/engine;io;xls")
 set(allowed_reports/preview "reports/engine;reports/export")
 set(allowed_reports/designer "reports/engine;reports/export;reports/preview;ui")
@@ -18,12 +19,10 @@ set(allowed_reports/container
 # The grids still read the Firebird layer directly.
 set(allowed_ui "data/fb")
 set(allowed_notification "ui;data;data/fb;io")
-# The check-in, check-out and definitions windows still register themselves through the main
-# window's registry.
-set(allowed_register "mainwindow;ui;data;data/fb;io")
-set(allowed_definitions "mainwindow;ui;data;data/fb;io")
+set(allowed_register "ui;data;data/fb;io")
+set(allowed_definitions "ui;data;data/fb;io")
 set(allowed_mainwindow "help;reports/container;ui;xls;data;data/fb;io")
-set(ruled io data/fb data xls help reports/engine reports/export reports/preview reports/designer
+set(ruled io data/fb data xls help reports/engine reports/charts reports/export reports/preview reports/designer
   reports/container ui notification register definitions mainwindow)
 
 # A source file's folder: reports/* and data/fb count as folders of their own.

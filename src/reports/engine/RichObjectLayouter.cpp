@@ -1,26 +1,41 @@
 #include "RichObjectLayouter.h"
 
+#include "ChartPainter.h"
 #include "ReportDataSources.h"
 #include "ReportLimits.h"
 #include "RichTextDocument.h"
 
-#include <QApplication>
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QGraphicsScene>
 #include <QHash>
-#include <QLineSeries>
+#include <QLocale>
 #include <QMap>
 #include <QPainter>
-#include <QPieSeries>
-#include <QValueAxis>
 #include <zint.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+
+namespace ChartPainting {
+
+namespace {
+ChartPainter &installed()
+{
+    static ChartPainter p;
+    return p;
+}
+} // namespace
+
+void install(ChartPainter painter)
+{
+    installed() = std::move(painter);
+}
+
+const ChartPainter &painter()
+{
+    return installed();
+}
+
+} // namespace ChartPainting
 
 namespace {
 
@@ -316,8 +331,8 @@ static Grouped group(const ReportDataSource *source, const QString &keyField,
 QImage RichObjectLayouter::chart(const ReportObject &o, const QSizeF &size,
                                  const ReportDataSources *sources, QString *error)
 {
-    // Qt Charts draws through the widget scene graph; a program without widgets gets none
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+    const ChartPainter &paint = ChartPainting::painter();
+    if (!paint) {
         if (error)
             *error = QStringLiteral("grafik için pencere sistemi gerekiyor");
         return {};
@@ -328,55 +343,19 @@ QImage RichObjectLayouter::chart(const ReportObject &o, const QSizeF &size,
             *error = QStringLiteral("veri kümesi veya kategori alanı bulunamadı");
         return {};
     }
-    const Grouped data = group(source, o.categoryField, o.valueField);
-    auto *chart = new QChart;
-    chart->setTitle(o.text);
-    chart->setTitleFont(o.font.toQFont());
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->legend()->setVisible(o.chartKind == ReportObject::ChartKind::Pie);
-    if (o.chartKind == ReportObject::ChartKind::Pie) {
-        auto *series = new QPieSeries;
-        for (const QString &k : data.keys)
-            series->append(k, data.sums.value(k));
-        chart->addSeries(series);
-    } else {
-        auto *axisX = new QBarCategoryAxis;
-        axisX->append(data.keys);
-        auto *axisY = new QValueAxis;
-        double top = 0;
-        for (double v : data.sums)
-            top = qMax(top, v);
-        axisY->setRange(0, top > 0 ? top * 1.1 : 1);
-        chart->addAxis(axisX, Qt::AlignBottom);
-        chart->addAxis(axisY, Qt::AlignLeft);
-        if (o.chartKind == ReportObject::ChartKind::Bar) {
-            auto *set = new QBarSet(o.valueField);
-            for (const QString &k : data.keys)
-                *set << data.sums.value(k);
-            auto *series = new QBarSeries;
-            series->append(set);
-            chart->addSeries(series);
-            series->attachAxis(axisX);
-            series->attachAxis(axisY);
-        } else {
-            auto *series = new QLineSeries;
-            for (int i = 0; i < data.keys.size(); ++i)
-                series->append(i, data.sums.value(data.keys[i]));
-            chart->addSeries(series);
-            series->attachAxis(axisX);
-            series->attachAxis(axisY);
-        }
-    }
-    QGraphicsScene scene;
-    scene.addItem(chart);
-    const QSize px = paintedSize(size);
-    chart->resize(QSizeF(px) / 2);
-    QImage image(px, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    scene.render(&painter, QRectF(QPointF(0, 0), QSizeF(px)),
-                 QRectF(QPointF(0, 0), QSizeF(px) / 2));
+    const Grouped grouped = group(source, o.categoryField, o.valueField);
+    ChartData data;
+    data.kind = o.chartKind;
+    data.title = o.text;
+    data.titleFont = o.font;
+    data.valueName = o.valueField;
+    data.keys = grouped.keys;
+    for (const QString &k : grouped.keys)
+        data.values.append(grouped.sums.value(k));
+    data.pixels = paintedSize(size);
+    const QImage image = paint(data);
+    if (image.isNull() && error)
+        *error = QStringLiteral("grafik için pencere sistemi gerekiyor");
     return image;
 }
 
