@@ -172,10 +172,38 @@ TFRMANAFORM::TFRMANAFORM(TFrm_DataModule_Firma *firma, TFrm_DataModule *data, QW
     m_pages->addWidget(buildDepartedPage());
     setCentralWidget(m_pages);
     connect(m_pages, &QStackedWidget::currentChanged, this, &TFRMANAFORM::onPageChanged);
+    watchBackgroundReading();
     FormCreate();
 }
 
-TFRMANAFORM::~TFRMANAFORM() = default;
+TFRMANAFORM::~TFRMANAFORM()
+{
+    // The data sets outlive the window; a list being read for it is no longer wanted.
+    m_data->Tbl_Kimlik->cancelFetch();
+}
+
+void TFRMANAFORM::watchBackgroundReading()
+{
+    fb::DataSet *ds = m_data->Tbl_Kimlik;
+    connect(ds, &fb::DataSet::fetchProgress, this, [this](int rows) {
+        m_departedProgress->setText(kYukleniyor.arg(Formats::thousands(rows)));
+        m_departedProgress->setVisible(true);
+    });
+    connect(ds, &fb::DataSet::fetchFinished, this, [this] { m_departedProgress->hide(); });
+    connect(ds, &fb::DataSet::fetchFailed, this,
+            [this](const fb::Error &e) { showDatabaseError(kListeYuklenemedi, e); });
+}
+
+bool TFRMANAFORM::readWholeList()
+{
+    try {
+        m_data->Tbl_Kimlik->fetchRemaining();
+        return true;
+    } catch (const fb::Error &e) {
+        showDatabaseError(kListeYuklenemedi, e);
+        return false;
+    }
+}
 
 void TFRMANAFORM::FormCreate()
 {
@@ -213,6 +241,7 @@ void TFRMANAFORM::FormShow()
 void TFRMANAFORM::closeEvent(QCloseEvent *event)
 {
     // The close box asks nothing; closing the main window ends the program.
+    m_data->Tbl_Kimlik->cancelFetch();
     event->accept();
 }
 
@@ -236,7 +265,11 @@ bool TFRMANAFORM::reload(const QString &sql, bool departed)
             ds->setParam(0, 1);
         // Filter and order belong to the list now shown.
         grid->applyToDataSet();
-        ds->open();
+        // Years of departures are shown as they are read; the current guests are few.
+        if (departed)
+            ds->openInBackground();
+        else
+            ds->open();
         return true;
     } catch (const fb::Error &e) {
         showDatabaseError(kListeYuklenemedi, e);
@@ -509,6 +542,10 @@ QWidget *TFRMANAFORM::buildDepartedPage()
     m_departedView->setPalette(viewPalette);
     m_departedView->setContentsMargins(12, 0, 6, 0);
     sl->addWidget(m_departedView);
+    m_departedProgress = new QLabel(strip);
+    m_departedProgress->setContentsMargins(12, 0, 6, 0);
+    m_departedProgress->hide();
+    sl->addWidget(m_departedProgress);
     layout->addWidget(strip);
     auto *body = new QHBoxLayout;
     m_departedGrid = makeGrid(true);
@@ -642,6 +679,8 @@ bool TFRMANAFORM::exportToExcel(BandedGrid *grid, const QString &fileName)
     for (const BandedGrid::Column &c : columns)
         captions << c.caption;
     fb::DataSet *ds = grid->dataSet();
+    if (!readWholeList())
+        return false;
     XlsWorkbookWriter writer;
     bool ok = writer.open(fileName, captions);
     // The data set offers the rows the list shows, in its order.
@@ -766,7 +805,7 @@ void TFRMANAFORM::listeyiYazdirClick()
     if (!Messages::yetkili(this, Yetki::Incele))
         return;
     // A test of the lists alone sets no report container.
-    if (!m_rapor)
+    if (!m_rapor || !readWholeList())
         return;
     // The data set offers only the rows the list shows, so the print sees those.
     m_rapor->previewTemplate(
