@@ -24,6 +24,7 @@
 #include <QBuffer>
 #include <QCollator>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -46,6 +47,9 @@ using namespace bench;
 namespace {
 
 const QString kStayingSql = QStringLiteral("Select * from Kimlik where durumu='0'");
+// The main window's "Ayrılanların Tümü" select, with its parameter and as the bare fetch runs it.
+const QString kDepartedSql = QStringLiteral("Select * From Kimlik where durumu=:durum");
+const QString kDepartedBareSql = QStringLiteral("Select * From Kimlik where durumu='1'");
 
 QString guestDatabaseOf(const QString &folder, const QString &facility)
 {
@@ -168,6 +172,71 @@ void listCases(Run &run, TFrm_DataModule &dm)
     ds->setOrder({});
     Result &sr = run.add(QStringLiteral("sort: room descending"), s, Target::ratio(1.5));
     sr.note = QStringLiteral("%1 rows; reference builds the keys too").arg(rooms.size());
+}
+
+// The main window's way with the departed list: the first rows are read and painted, the rest
+// come in slices from the event loop, sorted by room descending as the list opens.
+void openDepartedList(TFrm_DataModule &dm, const std::function<void()> &firstScreen = {})
+{
+    fb::DataSet *ds = dm.Tbl_Kimlik;
+    ds->close();
+    ds->clearSelectSql();
+    ds->addSelectSql(kDepartedSql);
+    ds->setParam(0, 1);
+    ds->setFilter({});
+    ds->setOrder({{QStringLiteral("ODANO"), false}});
+    ds->openInBackground();
+    fb::DataSetModel *model = dm.Ds_Kimlik;
+    const int rows = std::min(model->rowCount(), 40);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < model->columnCount(); ++c)
+            doNotOptimize(model->data(model->index(r, c)));
+    if (firstScreen)
+        firstScreen();
+    while (ds->isFetching())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void departedCases(Run &run, TFrm_DataModule &dm)
+{
+    fb::DataSet *ds = dm.Tbl_Kimlik;
+    std::vector<double> firstScreens;
+    QElapsedTimer clock;
+    const Timing t = run.compare(
+        [&] {
+            clock.start();
+            openDepartedList(dm,
+                             [&] { firstScreens.push_back(double(clock.nsecsElapsed()) / 1e6); });
+        },
+        [&] { bareFetch(dm, kDepartedBareSql); }, 3);
+    Result &r = run.add(QStringLiteral("departed list, 1,000,000 rows"), t, Target::ratio(1.3));
+    r.note = QStringLiteral("%1 rows, sorted by room").arg(ds->recordCount());
+    run.addMemory(QStringLiteral("peak RSS after the departed list"), peakRssMb(), 400.0);
+
+    // The warm-up's first screen is left out, as compare() leaves out its timing.
+    firstScreens.erase(firstScreens.begin());
+    Timing first;
+    first.ours = median(firstScreens);
+    first.reference = t.reference;
+    first.repetitions = int(firstScreens.size());
+    Result &f =
+        run.add(QStringLiteral("departed list: first rows on screen"), first, Target::ratio(0.05));
+    f.note = QStringLiteral("reference: the bare fetch of every row");
+
+    qint64 shown = 0;
+    const Timing filter = run.measure(
+        [&] {
+            ds->setFilter({{QStringLiteral("ODANO"), QStringLiteral("105"), false}});
+            shown = ds->recordCount();
+        },
+        3, [&] { ds->setFilter({}); });
+    ds->setFilter({});
+    Result &fr =
+        run.add(QStringLiteral("filter row, 1,000,000 rows"), filter, Target::absoluteMs(60));
+    fr.note = QStringLiteral("room = 105: %1 of %2 rows, sorted by room")
+                  .arg(shown)
+                  .arg(ds->totalCount());
+    ds->close();
 }
 
 void digestCase(Run &run)
@@ -504,6 +573,8 @@ int main(int argc, char **argv)
     cli.addHelpOption();
     const QCommandLineOption listDb("list-db", "folder with the large facility", "folder");
     const QCommandLineOption listFacility("list-facility", "its facility code", "code");
+    const QCommandLineOption departedDb("departed-db", "folder with the departed guests", "folder");
+    const QCommandLineOption departedFacility("departed-facility", "its facility code", "code");
     const QCommandLineOption notifyDb("notify-db", "folder with the notification facility",
                                       "folder");
     const QCommandLineOption notifyFacility("notify-facility", "its facility code", "code");
@@ -512,14 +583,15 @@ int main(int argc, char **argv)
     const QCommandLineOption json("json", "JSON output file", "file");
     const QCommandLineOption repeat("repeat", "repetitions of each case", "n", "5");
     const QCommandLineOption only(
-        "only", "cases to run: list,digest,notification,excel,report,startup", "cases");
-    cli.addOptions(
-        {listDb, listFacility, notifyDb, notifyFacility, program, login, json, repeat, only});
+        "only", "cases to run: list,departed,digest,notification,excel,report,startup", "cases");
+    cli.addOptions({listDb, listFacility, departedDb, departedFacility, notifyDb, notifyFacility,
+                    program, login, json, repeat, only});
     cli.process(app);
 
-    const QStringList cases = cli.isSet(only) ? cli.value(only).split(u',')
-                                              : QStringList{"list",  "digest", "notification",
-                                                            "excel", "report", "startup"};
+    const QStringList cases = cli.isSet(only)
+                                  ? cli.value(only).split(u',')
+                                  : QStringList{"list",  "departed", "digest", "notification",
+                                                "excel", "report",   "startup"};
     const auto wanted = [&cases](const char *name) { return cases.contains(QLatin1String(name)); };
 
     Run run(cli.value(repeat).toInt());
@@ -528,17 +600,22 @@ int main(int argc, char **argv)
         // A child forked from here starts its peak at ours, which is still small now.
         if (wanted("notification") && cli.isSet(listDb))
             notifyMemoryCase(run, cli.value(listDb), cli.value(listFacility), scratch.path());
-        // The list goes first, so the process's peak memory is the list's own.
-        if (wanted("list") || wanted("excel")) {
+        // The list goes first, so the process's peak memory is the list's own; the departed
+        // list next, before the Excel cases hold their rows.
+        if (wanted("list")) {
             auto dm = openGuests(cli.value(listDb), cli.value(listFacility));
-            if (wanted("list"))
-                listCases(run, *dm);
-            if (wanted("excel")) {
-                excelCase(run, *dm, scratch.path(), 100000, QStringLiteral("Excel export"),
-                          Target::ratio(1.0), 3);
-                excelCase(run, *dm, scratch.path(), 1000000,
-                          QStringLiteral("Excel export, 1,000,000 rows"), Target::ratio(0.5), 1);
-            }
+            listCases(run, *dm);
+        }
+        if (wanted("departed") && cli.isSet(departedDb)) {
+            auto dm = openGuests(cli.value(departedDb), cli.value(departedFacility));
+            departedCases(run, *dm);
+        }
+        if (wanted("excel")) {
+            auto dm = openGuests(cli.value(listDb), cli.value(listFacility));
+            excelCase(run, *dm, scratch.path(), 100000, QStringLiteral("Excel export"),
+                      Target::ratio(1.0), 3);
+            excelCase(run, *dm, scratch.path(), 1000000,
+                      QStringLiteral("Excel export, 1,000,000 rows"), Target::ratio(0.5), 1);
         }
         if (wanted("digest"))
             digestCase(run);
