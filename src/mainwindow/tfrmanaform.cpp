@@ -185,11 +185,12 @@ TFRMANAFORM::~TFRMANAFORM()
 void TFRMANAFORM::watchBackgroundReading()
 {
     fb::DataSet *ds = m_data->Tbl_Kimlik;
+    // Only the departed list is read in the background.
     connect(ds, &fb::DataSet::fetchProgress, this, [this](int rows) {
-        m_departedProgress->setText(kYukleniyor.arg(Formats::thousands(rows)));
-        m_departedProgress->setVisible(true);
+        m_departedGrid->setStatusText(kYukleniyor.arg(Formats::thousands(rows)));
     });
-    connect(ds, &fb::DataSet::fetchFinished, this, [this] { m_departedProgress->hide(); });
+    connect(ds, &fb::DataSet::fetchFinished, this,
+            [this] { m_departedGrid->setStatusText(QString()); });
     connect(ds, &fb::DataSet::fetchFailed, this,
             [this](const fb::Error &e) { showDatabaseError(kListeYuklenemedi, e); });
 }
@@ -542,10 +543,6 @@ QWidget *TFRMANAFORM::buildDepartedPage()
     m_departedView->setPalette(viewPalette);
     m_departedView->setContentsMargins(12, 0, 6, 0);
     sl->addWidget(m_departedView);
-    m_departedProgress = new QLabel(strip);
-    m_departedProgress->setContentsMargins(12, 0, 6, 0);
-    m_departedProgress->hide();
-    sl->addWidget(m_departedProgress);
     layout->addWidget(strip);
     auto *body = new QHBoxLayout;
     m_departedGrid = makeGrid(true);

@@ -42,8 +42,6 @@ public:
     QList<QPushButton *> departedHeaderButtons() const { return m_departedButtons; }
     // The departed page's header strip naming the rows shown: today's or all departures.
     QLabel *departedViewLabel() const { return m_departedView; }
-    // Beside it while the list is still being read: how many rows have come so far.
-    QLabel *departedProgressLabel() const { return m_departedProgress; }
     // "Listeyi Yazdır" previews through the report container once it is given.
     void setReportContainer(TFrm_DataModule_Rapor *rapor) { m_rapor = rapor; }
 
@@ -116,7 +114,6 @@ private:
     QList<QPushButton *> m_headerButtons;
     QList<QPushButton *> m_departedButtons;
     QLabel *m_departedView = nullptr;
-    QLabel *m_departedProgress = nullptr;
     TFrm_DataModule_Rapor *m_rapor = nullptr;
     bool m_shown = false;
 };

@@ -548,6 +548,15 @@ private slots:
         m_form->currentGuests()->setFilterText("ODANO", "1_5");
         QTest::qWait(100);
         QVERIFY(m_form->grab().save(dir + QStringLiteral("/mainwindow-filtered.png")));
+
+        // The departed list while it is still being read.
+        for (GuestRow &g : many)
+            g.status = QStringLiteral("1");
+        insertGuests(*m_dm, many);
+        m_dm->Tbl_Kimlik->setFetchSlices(40, 40);
+        m_form->ayrilanlarClick();
+        QVERIFY(m_dm->Tbl_Kimlik->isFetching());
+        QVERIFY(m_form->grab().save(dir + QStringLiteral("/mainwindow-departed-reading.png")));
     }
 
     void exportWritesTheListedRows()
@@ -605,17 +614,15 @@ private slots:
         ds->setFetchSlices(6, 5);
         showForm();
         BandedGrid *grid = m_form->departedGuests();
-        QLabel *progress = m_form->departedProgressLabel();
 
         m_form->ayrilanlarClick();
         QVERIFY(ds->isFetching());
         QCOMPARE(grid->rowCount(), 6);
         QCOMPARE(grid->footerText(), QStringLiteral(" 6"));
-        QVERIFY(progress->isVisible());
-        QCOMPARE(progress->text(), QStringLiteral("Yükleniyor: 6 kayıt"));
+        QCOMPARE(grid->statusText(), QStringLiteral("Yükleniyor: 6 kayıt"));
         grid->setFilterText("ODANO", "10%");
         QTRY_VERIFY(!ds->isFetching());
-        QVERIFY(!progress->isVisible());
+        QCOMPARE(grid->statusText(), QString());
         QStringList rooms = listedRooms(ds);
         QCOMPARE(rooms.size(), 40 / 13 * 10 + 1);
         QCOMPARE(grid->footerText(), u' ' + QString::number(rooms.size()));
@@ -640,7 +647,7 @@ private slots:
         QVERIFY(ds->isFetching());
         m_form->konaklayanlarClick();
         QVERIFY(!ds->isFetching());
-        QVERIFY(!progress->isVisible());
+        QCOMPARE(grid->statusText(), QString());
         QCOMPARE(grid->rowCount(), 0);
         m_form->ayrilanlarClick();
         QVERIFY(ds->isFetching());
