@@ -409,6 +409,20 @@ private slots:
         QCOMPARE(ds->totalCount(), 30);
         QVERIFY(ds->locate("ADI", QStringLiteral("DEĞİŞTİ")));
 
+        // Work saved or undone meanwhile on the same connection keeps its context: the reading
+        // goes on to the end.
+        ds->close();
+        ds->openInBackground();
+        int failed = 0;
+        connect(ds, &fb::DataSet::fetchFailed, this, [&failed] { ++failed; });
+        m_dm->Transaction->commitRetaining();
+        QCoreApplication::processEvents();
+        QVERIFY(ds->isFetching());
+        m_dm->Transaction->rollbackRetaining();
+        QTRY_VERIFY(!ds->isFetching());
+        QCOMPARE(failed, 0);
+        QCOMPARE(ds->totalCount(), 30);
+
         // The connection closes while a list is being read: the reading stops first, so the
         // close commits and detaches cleanly; the same connection opens again.
         ds->close();

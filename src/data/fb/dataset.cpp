@@ -12,6 +12,67 @@ namespace fb {
 
 namespace {
 
+// What was worked out for each distinct stored value of one column: an open-addressed table
+// keyed by the value's bytes (which stay where they are while the rows do), with a hash cheap
+// enough for the few bytes of a room number or a name, looked up once per row of a long list.
+template <typename T> class ValueCache
+{
+public:
+    ValueCache() : m_slots(64) {}
+
+    // The entry for these bytes; `isNew` tells whether it was just made (its value then
+    // default) for the caller to fill.
+    T &find(QByteArrayView bytes, bool &isNew)
+    {
+        quint64 h = 1469598103934665603ull;
+        for (const char c : bytes)
+            h = (h ^ quint8(c)) * 1099511628211ull;
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+            Slot &slot = m_slots[i];
+            if (!slot.used) {
+                if (2 * (m_count + 1) > m_slots.size()) {
+                    grow();
+                    return find(bytes, isNew);
+                }
+                slot = {bytes, h, T(), true};
+                ++m_count;
+                isNew = true;
+                return slot.value;
+            }
+            if (slot.hash == h && slot.bytes == bytes) {
+                isNew = false;
+                return slot.value;
+            }
+        }
+    }
+
+private:
+    struct Slot
+    {
+        QByteArrayView bytes;
+        quint64 hash = 0;
+        T value = T();
+        bool used = false;
+    };
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        const size_t mask = m_slots.size() - 1;
+        for (Slot &slot : old) {
+            if (!slot.used)
+                continue;
+            size_t i = size_t(slot.hash) & mask;
+            while (m_slots[i].used)
+                i = (i + 1) & mask;
+            m_slots[i] = slot;
+        }
+    }
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+};
+
 const QLocale &turkish()
 {
     static const QLocale l(QLocale::Turkish, QLocale::Turkey);
@@ -687,7 +748,7 @@ QVector<int> DataSet::filterRows(qsizetype from, qsizetype to) const
         QString format;
         QString wanted;
         bool pattern;
-        QHash<QByteArrayView, bool> known;
+        ValueCache<qint8> known; // 1 passes, 0 fails
         int nullPasses = -1;
     };
     std::vector<Condition> conditions;
@@ -716,10 +777,11 @@ QVector<int> DataSet::filterRows(qsizetype from, qsizetype to) const
                         c.nullPasses = matches(c, QVariant()) ? 1 : 0;
                     passes = c.nullPasses == 1;
                 } else {
-                    auto it = c.known.constFind(bytes);
-                    if (it == c.known.constEnd())
-                        it = c.known.insert(bytes, matches(c, m_layout->value(r.packed, c.column)));
-                    passes = it.value();
+                    bool isNew;
+                    qint8 &known = c.known.find(bytes, isNew);
+                    if (isNew)
+                        known = matches(c, m_layout->value(r.packed, c.column)) ? 1 : 0;
+                    passes = known == 1;
                 }
             }
             if (!passes)
@@ -761,7 +823,7 @@ void DataSet::sortView(QVector<int> &view) const
         if (col < 0)
             continue;
         Key key{k.ascending, std::vector<int>(size_t(n)), {}, {}, {}, {}};
-        QHash<QByteArrayView, int> distinctBytes;
+        ValueCache<int> distinctBytes;
         int nullIndex = -1;
         for (qsizetype i = 0; i < n; ++i) {
             const StoredRow &r = m_rows[size_t(view[i])];
@@ -778,12 +840,13 @@ void DataSet::sortView(QVector<int> &view) const
                     }
                     d = nullIndex;
                 } else {
-                    auto it = distinctBytes.constFind(bytes);
-                    if (it == distinctBytes.constEnd()) {
-                        it = distinctBytes.insert(bytes, int(key.values.size()));
+                    bool isNew;
+                    int &entry = distinctBytes.find(bytes, isNew);
+                    if (isNew) {
+                        entry = int(key.values.size());
                         key.values.append(m_layout->value(r.packed, col));
                     }
-                    d = it.value();
+                    d = entry;
                 }
             }
             key.of[size_t(i)] = d;
