@@ -178,8 +178,10 @@ TFRMANAFORM::TFRMANAFORM(TFrm_DataModule_Firma *firma, TFrm_DataModule *data, QW
 
 TFRMANAFORM::~TFRMANAFORM()
 {
-    // The data sets outlive the window; a list being read for it is no longer wanted.
-    m_data->Tbl_Kimlik->cancelFetch();
+    // The data sets usually outlive the window; a list being read for it is no longer wanted.
+    // The grid's pointer to the data set knows whether it is still there.
+    if (fb::DataSet *ds = m_departedGrid->dataSet())
+        ds->cancelFetch();
 }
 
 void TFRMANAFORM::watchBackgroundReading()
@@ -242,7 +244,8 @@ void TFRMANAFORM::FormShow()
 void TFRMANAFORM::closeEvent(QCloseEvent *event)
 {
     // The close box asks nothing; closing the main window ends the program.
-    m_data->Tbl_Kimlik->cancelFetch();
+    if (fb::DataSet *ds = m_departedGrid->dataSet())
+        ds->cancelFetch();
     event->accept();
 }
 
