@@ -199,13 +199,20 @@ void TFRMANAFORM::watchBackgroundReading()
 
 bool TFRMANAFORM::readWholeList()
 {
-    try {
-        m_data->Tbl_Kimlik->fetchRemaining();
+    fb::DataSet *ds = m_data->Tbl_Kimlik;
+    if (!ds->isFetching())
         return true;
+    // Seconds for years of departures, with the window waiting on it.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        ds->fetchRemaining();
     } catch (const fb::Error &e) {
+        QApplication::restoreOverrideCursor();
         showDatabaseError(kListeYuklenemedi, e);
         return false;
     }
+    QApplication::restoreOverrideCursor();
+    return true;
 }
 
 void TFRMANAFORM::FormCreate()
