@@ -30,6 +30,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -515,6 +517,95 @@ void reportCases(Run &run)
                  .arg(double(bytes) / 1e6, 0, 'f', 1);
 }
 
+// The list template's cells drawn straight onto a PDF writer, page by page, with the pages the
+// preparation made: what a program that knows its one layout by heart would do.
+void drawGuestListPdf(QIODevice *out, int rows, int pages)
+{
+    static const QStringList adlar = {"ŞÜKRÜ", "İLKNUR", "ÇAĞRI", "GÜLŞEN", "ÖMER", "AYŞE"};
+    static const QStringList soyadlar = {"ÇAĞLAYAN", "ÖZGÜL", "IŞIK", "GÜNEŞ", "ŞAHİN"};
+    QPdfWriter writer(out);
+    writer.setResolution(96); // the template's units
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    QPainter p(&writer);
+    QFont bold = p.font();
+    bold.setPixelSize(16);
+    bold.setBold(true);
+    const QFont plain = p.font();
+    const int perPage = (rows + pages - 1) / std::max(1, pages);
+    const double h = 18.9;
+    const double lefts[] = {0, 40, 90, 240, 390, 500, 590, 718};
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        p.setFont(bold);
+        p.drawText(QRectF(0, 0, 500, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Deneme Oteli - Konaklayan Misafir Listesi"));
+        p.setFont(plain);
+        p.drawText(QRectF(500, 0, 218, 20), Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("Tarih: ") + QDate::currentDate().toString("dd.MM.yyyy"));
+        double y = 40;
+        for (int i = page * perPage; i < std::min(rows, (page + 1) * perPage); ++i) {
+            const QString cells[] = {QString::number(i + 1),
+                                     QString::number(100 + i % 400),
+                                     adlar[i % adlar.size()],
+                                     soyadlar[i % soyadlar.size()],
+                                     QString::number(10000000146LL + i),
+                                     QDate(2024, 1, 1).addDays(i % 300).toString("dd.MM.yyyy"),
+                                     i % 7 ? QStringLiteral("TC") : QStringLiteral("DE")};
+            for (int c = 0; c < 7; ++c) {
+                const QRectF cell(lefts[c], y, lefts[c + 1] - lefts[c], h);
+                p.drawRect(cell);
+                p.drawText(cell.adjusted(2, 0, -2, 0),
+                           (c == 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, cells[c]);
+            }
+            y += h;
+        }
+        if (page == pages - 1) {
+            p.setFont(bold);
+            p.drawText(QRectF(0, y + 4, 718, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                       QStringLiteral("Toplam: %1").arg(rows));
+            p.setFont(plain);
+        }
+        p.drawText(QRectF(418, 1047 - 20, 300, 18), Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("Sayfa %1 / %2").arg(page + 1).arg(pages));
+    }
+    p.end();
+}
+
+// The list template prepared and written as PDF, against the same cells drawn straight.
+void reportPdfCase(Run &run)
+{
+    constexpr int kRows = 10000;
+    const ReportTemplate report = guestlist::loadTemplate();
+    const ReportDataSources sources = guestlist::guests(kRows);
+    qsizetype pages = 0;
+    qint64 bytes = 0, referenceBytes = 0;
+    const Timing t = run.compare(
+        [&] {
+            const PreparedReport prepared = ReportPreparer(sources).prepare(report);
+            pages = prepared.pages.size();
+            QBuffer out;
+            out.open(QIODevice::WriteOnly);
+            QString error;
+            if (!PdfExporter::exportToDevice(prepared, &out, &error))
+                throw std::runtime_error(error.toStdString());
+            bytes = out.size();
+        },
+        [&] {
+            QBuffer out;
+            out.open(QIODevice::WriteOnly);
+            drawGuestListPdf(&out, kRows, int(std::max<qsizetype>(1, pages)));
+            referenceBytes = out.size();
+        },
+        3);
+    Result &r = run.add(QStringLiteral("report PDF, 10,000 rows"), t, Target::ratio(1.5));
+    r.note = QStringLiteral("%1 pages, %2 MB; reference %3 MB")
+                 .arg(pages)
+                 .arg(double(bytes) / 1e6, 0, 'f', 1)
+                 .arg(double(referenceBytes) / 1e6, 0, 'f', 1);
+}
+
 // The program's benchmark build, started with its options: it signs in, shows the main window
 // with the current guests and prints the moment and its peak memory, then quits.
 void startupCase(Run &run, const QString &program, const QString &login)
@@ -630,8 +721,10 @@ int main(int argc, char **argv)
                                  false, 3);
             }
         }
-        if (wanted("report"))
+        if (wanted("report")) {
             reportCases(run);
+            reportPdfCase(run);
+        }
         if (wanted("startup")) {
             const QString path = cli.isSet(program)
                                      ? cli.value(program)
