@@ -73,6 +73,16 @@ std::unique_ptr<TFrm_DataModule> openGuests(const QString &folder, const QString
     return dm;
 }
 
+// What a grid reads to paint its first screen.
+void readFirstScreen(TFrm_DataModule &dm)
+{
+    fb::DataSetModel *model = dm.Ds_Kimlik;
+    const int rows = std::min(model->rowCount(), 40);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < model->columnCount(); ++c)
+            doNotOptimize(model->data(model->index(r, c)));
+}
+
 // The main window's way: the list's select text replaced, then opened; a grid then asks for
 // the row count and paints its first screen.
 void openStayingList(TFrm_DataModule &dm)
@@ -82,11 +92,7 @@ void openStayingList(TFrm_DataModule &dm)
     ds->clearSelectSql();
     ds->addSelectSql(kStayingSql);
     ds->open();
-    fb::DataSetModel *model = dm.Ds_Kimlik;
-    const int rows = std::min(model->rowCount(), 40);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < model->columnCount(); ++c)
-            doNotOptimize(model->data(model->index(r, c)));
+    readFirstScreen(dm);
 }
 
 // Fetches the same rows through the client's object API and drops them.
@@ -188,11 +194,7 @@ void openDepartedList(TFrm_DataModule &dm, const std::function<void()> &firstScr
     ds->setFilter({});
     ds->setOrder({{QStringLiteral("ODANO"), false}});
     ds->openInBackground();
-    fb::DataSetModel *model = dm.Ds_Kimlik;
-    const int rows = std::min(model->rowCount(), 40);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < model->columnCount(); ++c)
-            doNotOptimize(model->data(model->index(r, c)));
+    readFirstScreen(dm);
     if (firstScreen)
         firstScreen();
     while (ds->isFetching())
