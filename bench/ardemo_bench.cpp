@@ -24,11 +24,14 @@
 #include <QBuffer>
 #include <QCollator>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -46,6 +49,9 @@ using namespace bench;
 namespace {
 
 const QString kStayingSql = QStringLiteral("Select * from Kimlik where durumu='0'");
+// The main window's "Ayrılanların Tümü" select, with its parameter and as the bare fetch runs it.
+const QString kDepartedSql = QStringLiteral("Select * From Kimlik where durumu=:durum");
+const QString kDepartedBareSql = QStringLiteral("Select * From Kimlik where durumu='1'");
 
 QString guestDatabaseOf(const QString &folder, const QString &facility)
 {
@@ -67,6 +73,16 @@ std::unique_ptr<TFrm_DataModule> openGuests(const QString &folder, const QString
     return dm;
 }
 
+// What a grid reads to paint its first screen.
+void readFirstScreen(TFrm_DataModule &dm)
+{
+    fb::DataSetModel *model = dm.Ds_Kimlik;
+    const int rows = std::min(model->rowCount(), 40);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < model->columnCount(); ++c)
+            doNotOptimize(model->data(model->index(r, c)));
+}
+
 // The main window's way: the list's select text replaced, then opened; a grid then asks for
 // the row count and paints its first screen.
 void openStayingList(TFrm_DataModule &dm)
@@ -76,11 +92,7 @@ void openStayingList(TFrm_DataModule &dm)
     ds->clearSelectSql();
     ds->addSelectSql(kStayingSql);
     ds->open();
-    fb::DataSetModel *model = dm.Ds_Kimlik;
-    const int rows = std::min(model->rowCount(), 40);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < model->columnCount(); ++c)
-            doNotOptimize(model->data(model->index(r, c)));
+    readFirstScreen(dm);
 }
 
 // Fetches the same rows through the client's object API and drops them.
@@ -168,6 +180,67 @@ void listCases(Run &run, TFrm_DataModule &dm)
     ds->setOrder({});
     Result &sr = run.add(QStringLiteral("sort: room descending"), s, Target::ratio(1.5));
     sr.note = QStringLiteral("%1 rows; reference builds the keys too").arg(rooms.size());
+}
+
+// The main window's way with the departed list: the first rows are read and painted, the rest
+// come in slices from the event loop, sorted by room descending as the list opens.
+void openDepartedList(TFrm_DataModule &dm, const std::function<void()> &firstScreen = {})
+{
+    fb::DataSet *ds = dm.Tbl_Kimlik;
+    ds->close();
+    ds->clearSelectSql();
+    ds->addSelectSql(kDepartedSql);
+    ds->setParam(0, 1);
+    ds->setFilter({});
+    ds->setOrder({{QStringLiteral("ODANO"), false}});
+    ds->openInBackground();
+    readFirstScreen(dm);
+    if (firstScreen)
+        firstScreen();
+    while (ds->isFetching())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void departedCases(Run &run, TFrm_DataModule &dm)
+{
+    fb::DataSet *ds = dm.Tbl_Kimlik;
+    std::vector<double> firstScreens;
+    QElapsedTimer clock;
+    const Timing t = run.compare(
+        [&] {
+            clock.start();
+            openDepartedList(dm,
+                             [&] { firstScreens.push_back(double(clock.nsecsElapsed()) / 1e6); });
+        },
+        [&] { bareFetch(dm, kDepartedBareSql); }, 3);
+    Result &r = run.add(QStringLiteral("departed list, 1,000,000 rows"), t, Target::ratio(1.3));
+    r.note = QStringLiteral("%1 rows, sorted by room").arg(ds->recordCount());
+    run.addMemory(QStringLiteral("peak RSS after the departed list"), peakRssMb(), 400.0);
+
+    // The warm-up's first screen is left out, as compare() leaves out its timing.
+    firstScreens.erase(firstScreens.begin());
+    Timing first;
+    first.ours = median(firstScreens);
+    first.reference = t.reference;
+    first.repetitions = int(firstScreens.size());
+    Result &f =
+        run.add(QStringLiteral("departed list: first rows on screen"), first, Target::ratio(0.05));
+    f.note = QStringLiteral("reference: the bare fetch of every row");
+
+    qint64 shown = 0;
+    const Timing filter = run.measure(
+        [&] {
+            ds->setFilter({{QStringLiteral("ODANO"), QStringLiteral("105"), false}});
+            shown = ds->recordCount();
+        },
+        3, [&] { ds->setFilter({}); });
+    ds->setFilter({});
+    Result &fr =
+        run.add(QStringLiteral("filter row, 1,000,000 rows"), filter, Target::absoluteMs(60));
+    fr.note = QStringLiteral("room = 105: %1 of %2 rows, sorted by room")
+                  .arg(shown)
+                  .arg(ds->totalCount());
+    ds->close();
 }
 
 void digestCase(Run &run)
@@ -446,6 +519,95 @@ void reportCases(Run &run)
                  .arg(double(bytes) / 1e6, 0, 'f', 1);
 }
 
+// The list template's cells drawn straight onto a PDF writer, page by page, with the pages the
+// preparation made: what a program that knows its one layout by heart would do.
+void drawGuestListPdf(QIODevice *out, int rows, int pages)
+{
+    static const QStringList adlar = {"ŞÜKRÜ", "İLKNUR", "ÇAĞRI", "GÜLŞEN", "ÖMER", "AYŞE"};
+    static const QStringList soyadlar = {"ÇAĞLAYAN", "ÖZGÜL", "IŞIK", "GÜNEŞ", "ŞAHİN"};
+    QPdfWriter writer(out);
+    writer.setResolution(96); // the template's units
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    QPainter p(&writer);
+    QFont bold = p.font();
+    bold.setPixelSize(16);
+    bold.setBold(true);
+    const QFont plain = p.font();
+    const int perPage = (rows + pages - 1) / std::max(1, pages);
+    const double h = 18.9;
+    const double lefts[] = {0, 40, 90, 240, 390, 500, 590, 718};
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        p.setFont(bold);
+        p.drawText(QRectF(0, 0, 500, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Deneme Oteli - Konaklayan Misafir Listesi"));
+        p.setFont(plain);
+        p.drawText(QRectF(500, 0, 218, 20), Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("Tarih: ") + QDate::currentDate().toString("dd.MM.yyyy"));
+        double y = 40;
+        for (int i = page * perPage; i < std::min(rows, (page + 1) * perPage); ++i) {
+            const QString cells[] = {QString::number(i + 1),
+                                     QString::number(100 + i % 400),
+                                     adlar[i % adlar.size()],
+                                     soyadlar[i % soyadlar.size()],
+                                     QString::number(10000000146LL + i),
+                                     QDate(2024, 1, 1).addDays(i % 300).toString("dd.MM.yyyy"),
+                                     i % 7 ? QStringLiteral("TC") : QStringLiteral("DE")};
+            for (int c = 0; c < 7; ++c) {
+                const QRectF cell(lefts[c], y, lefts[c + 1] - lefts[c], h);
+                p.drawRect(cell);
+                p.drawText(cell.adjusted(2, 0, -2, 0),
+                           (c == 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, cells[c]);
+            }
+            y += h;
+        }
+        if (page == pages - 1) {
+            p.setFont(bold);
+            p.drawText(QRectF(0, y + 4, 718, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                       QStringLiteral("Toplam: %1").arg(rows));
+            p.setFont(plain);
+        }
+        p.drawText(QRectF(418, 1047 - 20, 300, 18), Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("Sayfa %1 / %2").arg(page + 1).arg(pages));
+    }
+    p.end();
+}
+
+// The list template prepared and written as PDF, against the same cells drawn straight.
+void reportPdfCase(Run &run)
+{
+    constexpr int kRows = 10000;
+    const ReportTemplate report = guestlist::loadTemplate();
+    const ReportDataSources sources = guestlist::guests(kRows);
+    qsizetype pages = 0;
+    qint64 bytes = 0, referenceBytes = 0;
+    const Timing t = run.compare(
+        [&] {
+            const PreparedReport prepared = ReportPreparer(sources).prepare(report);
+            pages = prepared.pages.size();
+            QBuffer out;
+            out.open(QIODevice::WriteOnly);
+            QString error;
+            if (!PdfExporter::exportToDevice(prepared, &out, &error))
+                throw std::runtime_error(error.toStdString());
+            bytes = out.size();
+        },
+        [&] {
+            QBuffer out;
+            out.open(QIODevice::WriteOnly);
+            drawGuestListPdf(&out, kRows, int(std::max<qsizetype>(1, pages)));
+            referenceBytes = out.size();
+        },
+        3);
+    Result &r = run.add(QStringLiteral("report PDF, 10,000 rows"), t, Target::ratio(1.5));
+    r.note = QStringLiteral("%1 pages, %2 MB; reference %3 MB")
+                 .arg(pages)
+                 .arg(double(bytes) / 1e6, 0, 'f', 1)
+                 .arg(double(referenceBytes) / 1e6, 0, 'f', 1);
+}
+
 // The program's benchmark build, started with its options: it signs in, shows the main window
 // with the current guests and prints the moment and its peak memory, then quits.
 void startupCase(Run &run, const QString &program, const QString &login)
@@ -504,6 +666,8 @@ int main(int argc, char **argv)
     cli.addHelpOption();
     const QCommandLineOption listDb("list-db", "folder with the large facility", "folder");
     const QCommandLineOption listFacility("list-facility", "its facility code", "code");
+    const QCommandLineOption departedDb("departed-db", "folder with the departed guests", "folder");
+    const QCommandLineOption departedFacility("departed-facility", "its facility code", "code");
     const QCommandLineOption notifyDb("notify-db", "folder with the notification facility",
                                       "folder");
     const QCommandLineOption notifyFacility("notify-facility", "its facility code", "code");
@@ -512,14 +676,15 @@ int main(int argc, char **argv)
     const QCommandLineOption json("json", "JSON output file", "file");
     const QCommandLineOption repeat("repeat", "repetitions of each case", "n", "5");
     const QCommandLineOption only(
-        "only", "cases to run: list,digest,notification,excel,report,startup", "cases");
-    cli.addOptions(
-        {listDb, listFacility, notifyDb, notifyFacility, program, login, json, repeat, only});
+        "only", "cases to run: list,departed,digest,notification,excel,report,startup", "cases");
+    cli.addOptions({listDb, listFacility, departedDb, departedFacility, notifyDb, notifyFacility,
+                    program, login, json, repeat, only});
     cli.process(app);
 
-    const QStringList cases = cli.isSet(only) ? cli.value(only).split(u',')
-                                              : QStringList{"list",  "digest", "notification",
-                                                            "excel", "report", "startup"};
+    const QStringList cases = cli.isSet(only)
+                                  ? cli.value(only).split(u',')
+                                  : QStringList{"list",  "departed", "digest", "notification",
+                                                "excel", "report",   "startup"};
     const auto wanted = [&cases](const char *name) { return cases.contains(QLatin1String(name)); };
 
     Run run(cli.value(repeat).toInt());
@@ -528,17 +693,22 @@ int main(int argc, char **argv)
         // A child forked from here starts its peak at ours, which is still small now.
         if (wanted("notification") && cli.isSet(listDb))
             notifyMemoryCase(run, cli.value(listDb), cli.value(listFacility), scratch.path());
-        // The list goes first, so the process's peak memory is the list's own.
-        if (wanted("list") || wanted("excel")) {
+        // The list goes first, so the process's peak memory is the list's own; the departed
+        // list next, before the Excel cases hold their rows.
+        if (wanted("list")) {
             auto dm = openGuests(cli.value(listDb), cli.value(listFacility));
-            if (wanted("list"))
-                listCases(run, *dm);
-            if (wanted("excel")) {
-                excelCase(run, *dm, scratch.path(), 100000, QStringLiteral("Excel export"),
-                          Target::ratio(1.0), 3);
-                excelCase(run, *dm, scratch.path(), 1000000,
-                          QStringLiteral("Excel export, 1,000,000 rows"), Target::ratio(0.5), 1);
-            }
+            listCases(run, *dm);
+        }
+        if (wanted("departed") && cli.isSet(departedDb)) {
+            auto dm = openGuests(cli.value(departedDb), cli.value(departedFacility));
+            departedCases(run, *dm);
+        }
+        if (wanted("excel")) {
+            auto dm = openGuests(cli.value(listDb), cli.value(listFacility));
+            excelCase(run, *dm, scratch.path(), 100000, QStringLiteral("Excel export"),
+                      Target::ratio(1.0), 3);
+            excelCase(run, *dm, scratch.path(), 1000000,
+                      QStringLiteral("Excel export, 1,000,000 rows"), Target::ratio(0.5), 1);
         }
         if (wanted("digest"))
             digestCase(run);
@@ -553,8 +723,10 @@ int main(int argc, char **argv)
                                  false, 3);
             }
         }
-        if (wanted("report"))
+        if (wanted("report")) {
             reportCases(run);
+            reportPdfCase(run);
+        }
         if (wanted("startup")) {
             const QString path = cli.isSet(program)
                                      ? cli.value(program)

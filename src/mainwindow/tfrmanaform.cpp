@@ -172,10 +172,48 @@ TFRMANAFORM::TFRMANAFORM(TFrm_DataModule_Firma *firma, TFrm_DataModule *dataModu
     m_pages->addWidget(buildDepartedPage());
     setCentralWidget(m_pages);
     connect(m_pages, &QStackedWidget::currentChanged, this, &TFRMANAFORM::onPageChanged);
+    watchBackgroundReading();
     FormCreate();
 }
 
-TFRMANAFORM::~TFRMANAFORM() = default;
+TFRMANAFORM::~TFRMANAFORM()
+{
+    // The data sets usually outlive the window; a list being read for it is no longer wanted.
+    // The grid's pointer to the data set knows whether it is still there.
+    if (fb::DataSet *ds = m_departedGrid->dataSet())
+        ds->cancelFetch();
+}
+
+void TFRMANAFORM::watchBackgroundReading()
+{
+    fb::DataSet *ds = m_data->Tbl_Kimlik;
+    // Only the departed list is read in the background.
+    connect(ds, &fb::DataSet::fetchProgress, this, [this](int rows) {
+        m_departedGrid->setStatusText(kYukleniyor.arg(Formats::thousands(rows)));
+    });
+    connect(ds, &fb::DataSet::fetchFinished, this,
+            [this] { m_departedGrid->setStatusText(QString()); });
+    connect(ds, &fb::DataSet::fetchFailed, this,
+            [this](const fb::Error &e) { showDatabaseError(kListeYuklenemedi, e); });
+}
+
+bool TFRMANAFORM::readWholeList()
+{
+    fb::DataSet *ds = m_data->Tbl_Kimlik;
+    if (!ds->isFetching())
+        return true;
+    // Seconds for years of departures, with the window waiting on it.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        ds->fetchRemaining();
+    } catch (const fb::Error &e) {
+        QApplication::restoreOverrideCursor();
+        showDatabaseError(kListeYuklenemedi, e);
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    return true;
+}
 
 void TFRMANAFORM::FormCreate()
 {
@@ -213,6 +251,8 @@ void TFRMANAFORM::FormShow()
 void TFRMANAFORM::closeEvent(QCloseEvent *event)
 {
     // The close box asks nothing; closing the main window ends the program.
+    if (fb::DataSet *ds = m_departedGrid->dataSet())
+        ds->cancelFetch();
     event->accept();
 }
 
@@ -236,7 +276,11 @@ bool TFRMANAFORM::reload(const QString &sql, bool departed)
             ds->setParam(0, 1);
         // Filter and order belong to the list now shown.
         grid->applyToDataSet();
-        ds->open();
+        // Years of departures are shown as they are read; the current guests are few.
+        if (departed)
+            ds->openInBackground();
+        else
+            ds->open();
         return true;
     } catch (const fb::Error &e) {
         showDatabaseError(kListeYuklenemedi, e);
@@ -642,6 +686,8 @@ bool TFRMANAFORM::exportToExcel(BandedGrid *grid, const QString &fileName)
     for (const BandedGrid::Column &c : columns)
         captions << c.caption;
     fb::DataSet *ds = grid->dataSet();
+    if (!readWholeList())
+        return false;
     XlsWorkbookWriter writer;
     bool ok = writer.open(fileName, captions);
     // The data set offers the rows the list shows, in its order.
@@ -766,7 +812,7 @@ void TFRMANAFORM::listeyiYazdirClick()
     if (!Messages::yetkili(this, Yetki::Incele))
         return;
     // A test of the lists alone sets no report container.
-    if (!m_rapor)
+    if (!m_rapor || !readWholeList())
         return;
     // The data set offers only the rows the list shows, so the print sees those.
     m_rapor->previewTemplate(

@@ -91,6 +91,10 @@ private:
     void openCheckIn(int mode);
     void deleteSelected(BandedGrid *grid);
     bool reload(const QString &sql, bool departed);
+    void watchBackgroundReading();
+    // Reads what a list still has to read, for work that needs every row; false after the
+    // error was shown.
+    bool readWholeList();
     void showDatabaseError(const QString &sentence, const std::exception &e);
     void saveListAs(BandedGrid *grid);
 

@@ -92,6 +92,8 @@ inline const QString kGeriAlmaSorusu =
     QStringLiteral("Seçili kişiyi tesise geri almayı onaylıyor musunuz?");
 inline const QString kGeriAlindi = QStringLiteral("Seçili kayıt geri alındı.");
 inline const QString kListeYuklenemedi = QStringLiteral("Liste veritabanından okunamadı.");
+// While a long list is still being read; %1 is the count read so far.
+inline const QString kYukleniyor = QStringLiteral("Yükleniyor: %1 kayıt");
 inline const QString kExcelYazilamadi = QStringLiteral("Excel dosyası yazılamadı.");
 inline const QString kExcelFilter = QStringLiteral("Microsoft Excel Belgesi (*.xls)");
 inline const QString kExcelSuffix = QStringLiteral("xls");

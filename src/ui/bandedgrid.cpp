@@ -172,6 +172,9 @@ BandedGrid::BandedGrid(QWidget *parent) : QWidget(parent)
     m_footer->setFixedHeight(fontMetrics().height() + 8);
     m_footerLabel = new QLabel(m_footer);
     m_footerLabel->setIndent(4);
+    m_statusLabel = new QLabel(m_footer);
+    m_statusLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_statusLabel->hide();
     layout->addWidget(m_footer);
 
     // The bands are separate views without focus; a selected row must look the same in all.
@@ -508,6 +511,18 @@ QString BandedGrid::footerText() const
     return m_footerLabel->text();
 }
 
+void BandedGrid::setStatusText(const QString &text)
+{
+    m_statusLabel->setText(text);
+    m_statusLabel->setVisible(!text.isEmpty());
+    updateFooter();
+}
+
+QString BandedGrid::statusText() const
+{
+    return m_statusLabel->isHidden() ? QString() : m_statusLabel->text();
+}
+
 int BandedGrid::rowCount() const
 {
     return m_ds ? m_ds->recordCount() : 0;
@@ -657,6 +672,9 @@ void BandedGrid::updateFooter()
 {
     if (m_closing || !m_footerLabel)
         return;
+    if (!m_statusLabel->isHidden())
+        m_statusLabel->setGeometry(m_footer->width() / 2, 0, m_footer->width() / 2 - 8,
+                                   m_footer->height());
     const int i = columnIndex(m_footerField);
     if (i < 0) {
         m_footerLabel->clear();

@@ -74,6 +74,10 @@ public:
     // The row count is shown under this column, after the prefix.
     void setFooterColumn(const QString &field, const QString &prefix = QString());
     QString footerText() const;
+    // A word on the list's state at the footer's right end (a list still being read); empty
+    // hides it.
+    void setStatusText(const QString &text);
+    QString statusText() const;
 
     int rowCount() const;
     // The scrolling part; the fixed bands are views laid over it.
@@ -117,6 +121,7 @@ private:
     QTableView *m_right = nullptr;
     QWidget *m_footer = nullptr;
     QLabel *m_footerLabel = nullptr;
+    QLabel *m_statusLabel = nullptr;
     QLabel *m_prompt = nullptr;
     QIcon m_icon;
     QStringList m_filterTexts; // per column

@@ -9,6 +9,7 @@
 #include "transaction.h"
 
 #include <QDate>
+#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
@@ -275,6 +276,168 @@ private slots:
 
         ds->setFilter({});
         QCOMPARE(model.rowCount(), 4);
+    }
+
+    void backgroundReading_data()
+    {
+        // Order: columns, "-" after one for descending; filter: a pattern for the room.
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("roomPattern");
+        QTest::newRow("as read") << ""
+                                 << "";
+        QTest::newRow("ordered") << "ODANO-,ADI"
+                                 << "";
+        QTest::newRow("filtered") << ""
+                                  << "1%";
+        QTest::newRow("both") << "ADI-"
+                              << "2%";
+    }
+    void backgroundReading()
+    {
+        QFETCH(QString, order);
+        QFETCH(QString, roomPattern);
+        QList<fb::DataSet::SortKey> keys;
+        for (const QString &k : order.split(u',', Qt::SkipEmptyParts))
+            keys.append({k.endsWith(u'-') ? k.chopped(1) : k, !k.endsWith(u'-')});
+        QList<fb::DataSet::FilterCondition> filter;
+        if (!roomPattern.isEmpty())
+            filter.append({"ODANO", roomPattern, true});
+        {
+            fb::Statement s(m_dm->Database, m_dm->Transaction);
+            s.setSql("insert into kimlik (id, odano, adi, durumu) values "
+                     "(gen_id(gen_kimlik_id, 1), :odano, :adi, '1')");
+            for (int i = 0; i < 60; ++i) {
+                s.setParam(0, QString::number(i % 23 + 1));
+                s.setParam(1, QStringLiteral("MİSAFİR %1").arg(i, 2, 10, QLatin1Char('0')));
+                s.execute();
+            }
+            m_dm->Transaction->commitRetaining();
+        }
+        fb::DataSet *ds = kimlik();
+        ds->close();
+        ds->setFilter(filter);
+        ds->setOrder(keys);
+        const auto listed = [ds] {
+            QStringList r;
+            for (int i = 0; i < ds->recordCount(); ++i)
+                r << ds->value(i, "ODANO").toString() + u' ' + ds->value(i, "ADI").toString();
+            return r;
+        };
+        ds->open();
+        const QStringList whole = listed();
+        ds->close();
+
+        fb::DataSetModel model(ds);
+        ds->setFetchSlices(5, 7);
+        QSignalSpy finished(ds, &fb::DataSet::fetchFinished);
+        QList<int> progress;
+        connect(ds, &fb::DataSet::fetchProgress, this, [&](int rows) {
+            progress << rows;
+            // The views see exactly the rows offered, every step of the way.
+            QCOMPARE(model.rowCount(), ds->recordCount());
+            QVERIFY(ds->recordCount() <= rows);
+        });
+        ds->openInBackground();
+        QCOMPARE(ds->totalCount(), 5);
+        QVERIFY(ds->isFetching());
+        QCOMPARE(model.rowCount(), ds->recordCount());
+        QTRY_VERIFY(!ds->isFetching());
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(ds->totalCount(), 60);
+        QCOMPARE(progress.first(), 5);
+        QCOMPARE(progress.last(), 60);
+        QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+        QCOMPARE(listed(), whole);
+        QCOMPARE(model.rowCount(), whole.size());
+        disconnect(ds, &fb::DataSet::fetchProgress, this, nullptr);
+
+        // A filter given while rows are still coming holds for those still to come.
+        ds->close();
+        ds->setFilter({});
+        ds->openInBackground();
+        QVERIFY(ds->isFetching());
+        ds->setFilter(filter);
+        QTRY_VERIFY(!ds->isFetching());
+        QCOMPARE(listed(), whole);
+
+        // Work that needs every row reads the rest at once.
+        ds->close();
+        ds->openInBackground();
+        ds->fetchRemaining();
+        QVERIFY(!ds->isFetching());
+        QCOMPARE(listed(), whole);
+    }
+
+    void stoppedReadingLeavesTheConnectionSound()
+    {
+        for (int i = 0; i < 30; ++i)
+            addGuest(QString::number(i), QStringLiteral("KONUK"), 1);
+        m_dm->Transaction->commitRetaining();
+        fb::DataSet *ds = kimlik();
+        ds->close();
+        ds->setFetchSlices(4, 4);
+        QSignalSpy finished(ds, &fb::DataSet::fetchFinished);
+
+        // Closed while reading: the rows go, the cursor is closed and the set opens again.
+        ds->openInBackground();
+        QVERIFY(ds->isFetching());
+        ds->close();
+        QVERIFY(!ds->isFetching());
+        QCOMPARE(finished.count(), 1);
+        QTest::qWait(20);
+        QCOMPARE(ds->totalCount(), 0);
+        ds->open();
+        QCOMPARE(ds->totalCount(), 30);
+
+        // Opened again while reading: the first reading ends, the new one starts afresh.
+        ds->close();
+        ds->openInBackground();
+        ds->fullRefresh();
+        QCOMPARE(ds->totalCount(), 4);
+        QTRY_VERIFY(!ds->isFetching());
+        QCOMPARE(ds->totalCount(), 30);
+
+        // Editing a row pauses the reading; it goes on once the row is saved.
+        ds->close();
+        ds->openInBackground();
+        ds->edit();
+        ds->setValue("ADI", QStringLiteral("DEĞİŞTİ"));
+        QTest::qWait(20);
+        QCOMPARE(ds->totalCount(), 4);
+        ds->post();
+        QTRY_VERIFY(!ds->isFetching());
+        QCOMPARE(ds->totalCount(), 30);
+        QVERIFY(ds->locate("ADI", QStringLiteral("DEĞİŞTİ")));
+
+        // Work saved or undone meanwhile on the same connection keeps its context: the reading
+        // goes on to the end.
+        ds->close();
+        ds->openInBackground();
+        int failed = 0;
+        connect(ds, &fb::DataSet::fetchFailed, this, [&failed] { ++failed; });
+        m_dm->Transaction->commitRetaining();
+        QCoreApplication::processEvents();
+        QVERIFY(ds->isFetching());
+        m_dm->Transaction->rollbackRetaining();
+        QTRY_VERIFY(!ds->isFetching());
+        QCOMPARE(failed, 0);
+        QCOMPARE(ds->totalCount(), 30);
+
+        // The connection closes while a list is being read: the reading stops first, so the
+        // close commits and detaches cleanly; the same connection opens again.
+        ds->close();
+        ds->openInBackground();
+        QVERIFY(ds->isFetching());
+        m_dm->Database->close();
+        QVERIFY(!ds->isFetching());
+        m_dm->Database->open();
+        QCOMPARE(count("select count(*) from kimlik where adi = 'DEĞİŞTİ'"), 1);
+
+        // A data set that goes while reading takes its cursor with it.
+        ds->close();
+        ds->openInBackground();
+        QVERIFY(ds->isFetching());
+        m_dm.reset();
     }
 
     void patternMatching_data()

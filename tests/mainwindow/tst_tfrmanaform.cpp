@@ -19,6 +19,7 @@
 
 #include <QDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -547,6 +548,15 @@ private slots:
         m_form->currentGuests()->setFilterText("ODANO", "1_5");
         QTest::qWait(100);
         QVERIFY(m_form->grab().save(dir + QStringLiteral("/mainwindow-filtered.png")));
+
+        // The departed list while it is still being read.
+        for (GuestRow &g : many)
+            g.status = QStringLiteral("1");
+        insertGuests(*m_dm, many);
+        m_dm->Tbl_Kimlik->setFetchSlices(40, 40);
+        m_form->ayrilanlarClick();
+        QVERIFY(m_dm->Tbl_Kimlik->isFetching());
+        QVERIFY(m_form->grab().save(dir + QStringLiteral("/mainwindow-departed-reading.png")));
     }
 
     void exportWritesTheListedRows()
@@ -589,6 +599,63 @@ private slots:
         QCOMPARE(m_answers->shown()[0].icon, QMessageBox::Critical);
         QVERIFY(m_answers->shown()[0].text.startsWith(QStringLiteral("Excel dosyası yazılamadı.")));
         QVERIFY(!QFile::exists(file));
+    }
+
+    // A long departed list is on screen from its first rows on; filter, order, footer and the
+    // progress follow the rows as they come, and leaving the page stops the reading.
+    void departedListShowsRowsAsTheyCome()
+    {
+        QList<GuestRow> guests;
+        for (int i = 0; i < 40; ++i)
+            guests.append({QString::number(100 + i % 13), QStringLiteral("KONUK %1").arg(i),
+                           QStringLiteral("YILMAZ"), QStringLiteral("1")});
+        insertGuests(*m_dm, guests);
+        fb::DataSet *ds = m_dm->Tbl_Kimlik;
+        ds->setFetchSlices(6, 5);
+        showForm();
+        BandedGrid *grid = m_form->departedGuests();
+
+        m_form->ayrilanlarClick();
+        QVERIFY(ds->isFetching());
+        QCOMPARE(grid->rowCount(), 6);
+        QCOMPARE(grid->footerText(), QStringLiteral(" 6"));
+        QCOMPARE(grid->statusText(), QStringLiteral("Yükleniyor: 6 kayıt"));
+        grid->setFilterText("ODANO", "10%");
+        QTRY_VERIFY(!ds->isFetching());
+        QCOMPARE(grid->statusText(), QString());
+        QStringList rooms = listedRooms(ds);
+        QCOMPARE(rooms.size(), 40 / 13 * 10 + 1);
+        QCOMPARE(grid->footerText(), u' ' + QString::number(rooms.size()));
+        QCOMPARE(grid->view()->model()->rowCount(), rooms.size());
+        QStringList sorted = rooms;
+        std::sort(sorted.begin(), sorted.end(), std::greater<>());
+        QCOMPARE(rooms, sorted);
+
+        // The export writes every listed row, whether read yet or not.
+        grid->clearFilters();
+        m_form->ayrilanlarinTumuClick();
+        QVERIFY(ds->isFetching());
+        const QString file = m_db->scratch() + QStringLiteral("/ayrilanlar.xls");
+        QVERIFY(m_form->exportToExcel(grid, file));
+        QVERIFY(!ds->isFetching());
+        FreeXlReader xls(file);
+        QVERIFY(xls.selectSheet(0));
+        QCOMPARE(xls.rows(), 41u);
+
+        // Leaving the page stops the reading; so does closing the window.
+        m_form->ayrilanlarinTumuClick();
+        QVERIFY(ds->isFetching());
+        m_form->konaklayanlarClick();
+        QVERIFY(!ds->isFetching());
+        QCOMPARE(grid->statusText(), QString());
+        QCOMPARE(grid->rowCount(), 0);
+        m_form->ayrilanlarClick();
+        QVERIFY(ds->isFetching());
+        delete m_form;
+        QVERIFY(!ds->isFetching());
+        QTest::qWait(10);
+        m_dm->Database->close();
+        QVERIFY(m_answers->shown().isEmpty());
     }
 
 private:

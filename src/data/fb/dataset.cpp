@@ -12,6 +12,67 @@ namespace fb {
 
 namespace {
 
+// What was worked out for each distinct stored value of one column: an open-addressed table
+// keyed by the value's bytes (which stay where they are while the rows do), with a hash cheap
+// enough for the few bytes of a room number or a name, looked up once per row of a long list.
+template <typename T> class ValueCache
+{
+public:
+    ValueCache() : m_slots(64) {}
+
+    // The entry for these bytes; `isNew` tells whether it was just made (its value then
+    // default) for the caller to fill.
+    T &find(QByteArrayView bytes, bool &isNew)
+    {
+        quint64 h = 1469598103934665603ull;
+        for (const char c : bytes)
+            h = (h ^ quint8(c)) * 1099511628211ull;
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+            Slot &slot = m_slots[i];
+            if (!slot.used) {
+                if (2 * (m_count + 1) > m_slots.size()) {
+                    grow();
+                    return find(bytes, isNew);
+                }
+                slot = {bytes, h, T(), true};
+                ++m_count;
+                isNew = true;
+                return slot.value;
+            }
+            if (slot.hash == h && slot.bytes == bytes) {
+                isNew = false;
+                return slot.value;
+            }
+        }
+    }
+
+private:
+    struct Slot
+    {
+        QByteArrayView bytes;
+        quint64 hash = 0;
+        T value = T();
+        bool used = false;
+    };
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        const size_t mask = m_slots.size() - 1;
+        for (Slot &slot : old) {
+            if (!slot.used)
+                continue;
+            size_t i = size_t(slot.hash) & mask;
+            while (m_slots[i].used)
+                i = (i + 1) & mask;
+            m_slots[i] = slot;
+        }
+    }
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+};
+
 const QLocale &turkish()
 {
     static const QLocale l(QLocale::Turkish, QLocale::Turkey);
@@ -69,17 +130,28 @@ DataSet::DataSet(Database *db, Transaction *tr, QObject *parent)
 {
     m_collator.setNumericMode(false);
     m_collator.setCaseSensitivity(Qt::CaseSensitive);
+    // Before the select is first prepared, so the cursor closes before its statement does.
+    if (m_db)
+        connect(m_db, &Database::aboutToClose, this, &DataSet::cancelFetch);
+    m_fetchTimer.setInterval(0);
+    connect(&m_fetchTimer, &QTimer::timeout, this, &DataSet::fetchSlice);
 }
 
-DataSet::~DataSet() = default;
+DataSet::~DataSet()
+{
+    m_fetchTimer.stop();
+    m_cursor.reset();
+}
 
 void DataSet::setSelectSql(const QString &sql)
 {
+    cancelFetch();
     m_select.setSql(sql);
 }
 
 void DataSet::addSelectSql(const QString &line)
 {
+    cancelFetch();
     const QString cur = m_select.sql();
     m_select.setSql(cur.isEmpty() ? line : cur + u'\n' + line);
 }
@@ -137,27 +209,47 @@ void DataSet::open()
 {
     if (isOpen())
         return;
+    m_background = false;
     load();
+}
+
+void DataSet::openInBackground()
+{
+    if (isOpen())
+        return;
+    m_background = true;
+    load();
+}
+
+void DataSet::setFetchSlices(int first, int next)
+{
+    m_firstSlice = std::max(1, first);
+    m_slice = std::max(1, next);
 }
 
 void DataSet::load()
 {
+    cancelFetch();
     emit aboutToReset();
     try {
         m_columns = m_select.columnNames();
         m_rows.clear();
-        QVector<QByteArray> packed;
-        m_layout = m_select.fetchPacked(packed);
-        if (m_layout) {
-            m_rows.reserve(packed.size());
-            for (QByteArray &r : packed)
-                m_rows.append({std::move(r), {}});
+        m_store.clear();
+        m_cursor = m_select.openPackedCursor();
+        if (m_cursor) {
+            m_layout = m_cursor->layout();
+            fetchRows(m_background ? m_firstSlice : -1);
         } else {
-            m_select.execute([this](const Row &r) { m_rows.append({{}, r}); });
+            m_layout.reset();
+            m_select.execute([this](const Row &r) {
+                m_rows.push_back({nullptr, std::make_unique<Row>(r)});
+            });
         }
     } catch (...) {
+        m_cursor.reset();
         m_columns.clear();
         m_rows.clear();
+        m_store.clear();
         m_layout.reset();
         m_view.clear();
         m_current = -1;
@@ -169,18 +261,121 @@ void DataSet::load()
     m_insertedSource = -1;
     m_eof = false;
     m_view = computeView();
+    m_viewBuiltAt = qsizetype(m_rows.size());
     m_current = m_view.isEmpty() ? -1 : 0;
     emit resetDone();
     emit stateChanged();
     emit currentChanged(m_current);
+    if (m_cursor) {
+        m_fetchTimer.start();
+        emit fetchProgress(totalCount());
+    }
+}
+
+void DataSet::fetchRows(int max)
+{
+    try {
+        for (int n = 0; m_cursor && (max < 0 || n < max); ++n) {
+            const unsigned char *row = m_cursor->fetchNext(m_store);
+            if (!row)
+                m_cursor.reset();
+            else
+                m_rows.push_back({row, nullptr});
+        }
+    } catch (...) {
+        m_cursor.reset();
+        m_fetchTimer.stop();
+        throw;
+    }
+}
+
+void DataSet::fetchSlice()
+{
+    if (!m_cursor) {
+        m_fetchTimer.stop();
+        return;
+    }
+    // Paused while a row is edited: rebuilding the offered rows would post it.
+    if (m_state != State::Browse)
+        return;
+    const qsizetype before = qsizetype(m_rows.size());
+    try {
+        fetchRows(m_slice);
+    } catch (const Error &e) {
+        showNewRows(before);
+        emit fetchProgress(totalCount());
+        emit fetchFinished();
+        emit fetchFailed(e);
+        return;
+    }
+    showNewRows(before);
+    emit fetchProgress(totalCount());
+    if (!m_cursor) {
+        m_fetchTimer.stop();
+        emit fetchFinished();
+    }
+}
+
+void DataSet::fetchRemaining()
+{
+    if (!m_cursor)
+        return;
+    const qsizetype before = qsizetype(m_rows.size());
+    try {
+        fetchRows(-1);
+    } catch (...) {
+        showNewRows(before);
+        emit fetchFinished();
+        throw;
+    }
+    m_fetchTimer.stop();
+    showNewRows(before);
+    emit fetchProgress(totalCount());
+    emit fetchFinished();
+}
+
+void DataSet::cancelFetch()
+{
+    m_fetchTimer.stop();
+    if (!m_cursor)
+        return;
+    m_cursor.reset();
+    emit fetchFinished();
+}
+
+void DataSet::showNewRows(qsizetype before)
+{
+    const qsizetype now = qsizetype(m_rows.size());
+    if (now == before && m_cursor)
+        return;
+    if (m_order.isEmpty()) {
+        const QVector<int> added = filterRows(before, now);
+        if (!added.isEmpty()) {
+            const int first = int(m_view.size());
+            emit rowsAboutToBeAppended(first, first + int(added.size()) - 1);
+            m_view += added;
+            emit rowsAppended();
+        }
+        m_viewBuiltAt = now;
+    } else if (!m_cursor || now >= 2 * m_viewBuiltAt) {
+        // Sorting again costs the whole list, so it is done each time the list has doubled
+        // and at the end: a few sorts in all, whatever the list's length.
+        rebuildView();
+    }
+    if (m_current < 0 && !m_view.isEmpty()) {
+        m_current = 0;
+        emit currentChanged(m_current);
+    }
 }
 
 void DataSet::close()
 {
     if (!isOpen())
         return;
+    cancelFetch();
     emit aboutToReset();
     m_rows.clear();
+    m_store.clear();
     m_layout.reset();
     m_view.clear();
     m_columns.clear();
@@ -206,18 +401,23 @@ int DataSet::columnOrThrow(const QString &column) const
 
 QVariant DataSet::cell(int src, int column) const
 {
-    const StoredRow &r = m_rows[src];
-    if (!r.values.isEmpty() || !m_layout)
-        return r.values.value(column);
-    return m_layout->value(r.packed, column);
+    const StoredRow &r = m_rows[size_t(src)];
+    if (r.values)
+        return r.values->value(column);
+    return m_layout ? m_layout->value(r.packed, column) : QVariant();
 }
 
 Row DataSet::rowValues(int src) const
 {
-    const StoredRow &r = m_rows[src];
-    if (!r.values.isEmpty() || !m_layout)
-        return r.values;
-    return m_layout->values(r.packed);
+    const StoredRow &r = m_rows[size_t(src)];
+    if (r.values)
+        return *r.values;
+    return m_layout ? m_layout->values(r.packed) : Row();
+}
+
+void DataSet::setValues(int src, const Row &values)
+{
+    m_rows[size_t(src)].values = std::make_unique<Row>(values);
 }
 
 int DataSet::sourceIndex(int row) const
@@ -354,7 +554,7 @@ void DataSet::append()
     }
     const int pos = int(m_view.size());
     emit rowAboutToBeInserted(pos);
-    m_rows.append({{}, row});
+    m_rows.push_back({nullptr, std::make_unique<Row>(row)});
     m_insertedSource = int(m_rows.size()) - 1;
     m_view.append(m_insertedSource);
     emit rowInserted(pos);
@@ -392,7 +592,7 @@ void DataSet::post()
     s.setSql(m_state == State::Insert ? m_insertSql : m_updateSql);
     bindModifyParams(s, m_buffer, rowValues(src));
     s.execute(); // on failure the row stays in edit
-    m_rows[src] = {{}, m_buffer};
+    setValues(src, m_buffer);
     m_insertedSource = -1;
     setState(State::Browse);
     emit rowChanged(m_current);
@@ -403,7 +603,7 @@ void DataSet::removeSourceRow(int src)
     const int pos = int(m_view.indexOf(src));
     if (pos >= 0)
         emit rowAboutToBeRemoved(pos);
-    m_rows.remove(src);
+    m_rows.erase(m_rows.begin() + src);
     if (pos >= 0)
         m_view.remove(pos);
     for (int &v : m_view) {
@@ -509,7 +709,7 @@ bool DataSet::rereadCurrent(bool dropIfGone)
         if (c >= 0)
             values[c] = rows.first()[i];
     }
-    m_rows[src] = {{}, values};
+    setValues(src, values);
     emit rowChanged(m_current);
     return true;
 }
@@ -537,36 +737,65 @@ bool DataSet::matchesPattern(const QString &text, const QString &pattern)
     return p == pattern.size();
 }
 
-QVector<int> DataSet::computeView() const
+QVector<int> DataSet::filterRows(qsizetype from, qsizetype to) const
 {
-    // Column and folded text of each condition once, not once per row.
+    // Column and folded text of each condition once, not once per row; and each distinct
+    // stored value is formatted and matched once: a long list repeats its rooms, dates and
+    // names a great deal, and comparing stored bytes costs far less than formatting them.
     struct Condition
     {
         int column;
         QString format;
         QString wanted;
         bool pattern;
+        ValueCache<qint8> known; // 1 passes, 0 fails
+        int nullPasses = -1;
     };
-    QList<Condition> conditions;
+    std::vector<Condition> conditions;
     for (const FilterCondition &c : m_filter) {
         const int col = c.text.isEmpty() ? -1 : fieldIndex(c.column);
         if (col >= 0)
-            conditions.append({col, m_formats.value(m_columns[col]), fold(c.text), c.pattern});
+            conditions.push_back(
+                {col, m_formats.value(m_columns[col]), fold(c.text), c.pattern, {}, -1});
     }
+    const auto matches = [](const Condition &c, const QVariant &v) {
+        const QString value = fold(formatValue(v, c.format));
+        return c.pattern ? matchesPattern(value, c.wanted) : value == c.wanted;
+    };
     QVector<int> view;
-    view.reserve(m_rows.size());
-    for (int i = 0; i < m_rows.size(); ++i) {
+    view.reserve(to - from);
+    for (qsizetype i = from; i < to; ++i) {
+        const StoredRow &r = m_rows[size_t(i)];
         bool passes = true;
-        for (const Condition &c : conditions) {
-            const QString value = fold(formatValue(cell(i, c.column), c.format));
-            if (c.pattern ? !matchesPattern(value, c.wanted) : value != c.wanted) {
-                passes = false;
-                break;
+        for (Condition &c : conditions) {
+            if (r.values || !m_layout) {
+                passes = matches(c, cell(int(i), c.column));
+            } else {
+                const QByteArrayView bytes = m_layout->bytes(r.packed, c.column);
+                if (bytes.isNull()) {
+                    if (c.nullPasses < 0)
+                        c.nullPasses = matches(c, QVariant()) ? 1 : 0;
+                    passes = c.nullPasses == 1;
+                } else {
+                    bool isNew;
+                    qint8 &known = c.known.find(bytes, isNew);
+                    if (isNew)
+                        known = matches(c, m_layout->value(r.packed, c.column)) ? 1 : 0;
+                    passes = known == 1;
+                }
             }
+            if (!passes)
+                break;
         }
         if (passes)
-            view.append(i);
+            view.append(int(i));
     }
+    return view;
+}
+
+QVector<int> DataSet::computeView() const
+{
+    QVector<int> view = filterRows(0, qsizetype(m_rows.size()));
     if (!m_order.isEmpty())
         sortView(view);
     return view;
@@ -574,12 +803,14 @@ QVector<int> DataSet::computeView() const
 
 void DataSet::sortView(QVector<int> &view) const
 {
-    // Each key's values are read once and classified once, so the comparisons of the sort
-    // compare numbers rather than inspect variants and run the collator on two strings.
+    // Each key's distinct stored values are decoded and classified once, and every row points
+    // at its value's entry, so the comparisons of the sort compare numbers rather than inspect
+    // variants and run the collator on two strings.
     enum Kind : quint8 { Null, Number, Text, Other };
     struct Key
     {
         bool ascending;
+        std::vector<int> of; // per position: index of its distinct value
         QVector<QVariant> values;
         std::vector<Kind> kinds;
         std::vector<double> numbers;
@@ -591,45 +822,69 @@ void DataSet::sortView(QVector<int> &view) const
         const int col = fieldIndex(k.column);
         if (col < 0)
             continue;
-        Key key{k.ascending,
-                QVector<QVariant>(n),
-                std::vector<Kind>(size_t(n)),
-                std::vector<double>(size_t(n)),
-                {}};
-        bool anyText = false;
+        Key key{k.ascending, std::vector<int>(size_t(n)), {}, {}, {}, {}};
+        ValueCache<int> distinctBytes;
+        int nullIndex = -1;
         for (qsizetype i = 0; i < n; ++i) {
-            const QVariant v = cell(view[i], col);
+            const StoredRow &r = m_rows[size_t(view[i])];
+            int d;
+            if (r.values || !m_layout) {
+                d = int(key.values.size());
+                key.values.append(cell(view[i], col));
+            } else {
+                const QByteArrayView bytes = m_layout->bytes(r.packed, col);
+                if (bytes.isNull()) {
+                    if (nullIndex < 0) {
+                        nullIndex = int(key.values.size());
+                        key.values.append(QVariant());
+                    }
+                    d = nullIndex;
+                } else {
+                    bool isNew;
+                    int &entry = distinctBytes.find(bytes, isNew);
+                    if (isNew) {
+                        entry = int(key.values.size());
+                        key.values.append(m_layout->value(r.packed, col));
+                    }
+                    d = entry;
+                }
+            }
+            key.of[size_t(i)] = d;
+        }
+        const qsizetype distinct = key.values.size();
+        key.kinds.assign(size_t(distinct), Other);
+        key.numbers.assign(size_t(distinct), 0.0);
+        bool anyText = false;
+        for (qsizetype d = 0; d < distinct; ++d) {
+            const QVariant &v = key.values[d];
             Kind kind = Other;
             if (!v.isValid() || v.isNull()) {
                 kind = Null;
             } else if (isNumber(v)) {
                 kind = Number;
-                key.numbers[size_t(i)] = v.toDouble();
+                key.numbers[size_t(d)] = v.toDouble();
             } else if (v.typeId() == QMetaType::QString) {
                 kind = Text;
                 anyText = true;
             }
-            key.kinds[size_t(i)] = kind;
-            key.values[i] = v;
+            key.kinds[size_t(d)] = kind;
         }
         // A text on either side makes the collator decide, so every value of a column with
-        // texts gets the rank of its text among the column's distinct texts: a list repeats
-        // its rooms and names a great deal, and ranking the distinct ones once leaves the sort
-        // comparing integers.
+        // texts gets the rank of its text among the column's distinct texts.
         if (anyText) {
-            QHash<QString, int> distinct;
+            QHash<QString, int> distinctTexts;
             QStringList texts;
-            std::vector<int> textOf(size_t(n), -1);
-            for (qsizetype i = 0; i < n; ++i) {
-                if (key.kinds[size_t(i)] == Null)
+            std::vector<int> textOf(size_t(distinct), -1);
+            for (qsizetype d = 0; d < distinct; ++d) {
+                if (key.kinds[size_t(d)] == Null)
                     continue;
-                const QString text = key.values[i].toString();
-                auto it = distinct.constFind(text);
-                if (it == distinct.constEnd()) {
-                    it = distinct.insert(text, int(texts.size()));
+                const QString text = key.values[d].toString();
+                auto it = distinctTexts.constFind(text);
+                if (it == distinctTexts.constEnd()) {
+                    it = distinctTexts.insert(text, int(texts.size()));
                     texts.append(text);
                 }
-                textOf[size_t(i)] = it.value();
+                textOf[size_t(d)] = it.value();
             }
             std::vector<QCollatorSortKey> collationKeys;
             collationKeys.reserve(size_t(texts.size()));
@@ -650,10 +905,10 @@ void DataSet::sortView(QVector<int> &view) const
                     ++r;
                 rank[size_t(byText[i])] = r;
             }
-            key.textRanks.resize(size_t(n));
-            for (qsizetype i = 0; i < n; ++i) {
-                if (textOf[size_t(i)] >= 0)
-                    key.textRanks[size_t(i)] = rank[size_t(textOf[size_t(i)])];
+            key.textRanks.assign(size_t(distinct), 0);
+            for (qsizetype d = 0; d < distinct; ++d) {
+                if (textOf[size_t(d)] >= 0)
+                    key.textRanks[size_t(d)] = rank[size_t(textOf[size_t(d)])];
             }
         }
         keys.push_back(std::move(key));
@@ -666,19 +921,24 @@ void DataSet::sortView(QVector<int> &view) const
         positions[size_t(i)] = int(i);
     const auto compare = [&keys](int a, int b) {
         for (const Key &k : keys) {
-            const Kind ka = k.kinds[size_t(a)];
-            const Kind kb = k.kinds[size_t(b)];
+            const size_t da = size_t(k.of[size_t(a)]);
+            const size_t db = size_t(k.of[size_t(b)]);
+            if (da == db)
+                continue;
+            const Kind ka = k.kinds[da];
+            const Kind kb = k.kinds[db];
             int cmp = 0;
             if (ka == Null || kb == Null) {
                 cmp = ka == kb ? 0 : (ka == Null ? -1 : 1);
             } else if (ka == Number && kb == Number) {
-                const double x = k.numbers[size_t(a)], y = k.numbers[size_t(b)];
+                const double x = k.numbers[da], y = k.numbers[db];
                 cmp = x < y ? -1 : (x > y ? 1 : 0);
             } else if (ka == Text || kb == Text) {
-                const int x = k.textRanks[size_t(a)], y = k.textRanks[size_t(b)];
+                const int x = k.textRanks[da], y = k.textRanks[db];
                 cmp = x < y ? -1 : (x > y ? 1 : 0);
             } else {
-                const QPartialOrdering o = QVariant::compare(k.values[a], k.values[b]);
+                const QPartialOrdering o =
+                    QVariant::compare(k.values[qsizetype(da)], k.values[qsizetype(db)]);
                 cmp = o == QPartialOrdering::Less ? -1 : (o == QPartialOrdering::Greater ? 1 : 0);
             }
             if (cmp != 0)
@@ -700,6 +960,7 @@ void DataSet::rebuildView(bool keepCurrent)
     const int curSrc = keepCurrent ? sourceIndex(m_current) : -1;
     emit aboutToReset();
     m_view = computeView();
+    m_viewBuiltAt = qsizetype(m_rows.size());
     const int pos = curSrc >= 0 ? int(m_view.indexOf(curSrc)) : -1;
     m_current = pos >= 0 ? pos : (m_view.isEmpty() ? -1 : 0);
     emit resetDone();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "fberror.h"
 #include "statement.h"
 
 #include <QCollator>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 
 namespace fb {
@@ -69,6 +71,18 @@ public:
     static QString formatValue(const QVariant &v, const QString &format = QString());
 
     void open();
+    // Opens with the first rows only and reads the rest a slice at a time from the event loop,
+    // so a long list is on screen at once; filter and order apply to the rows read so far and
+    // follow as more arrive. The rows are read on this thread: the connection is used from one
+    // thread only. A refresh reads the same way; open() reads everything at once again.
+    void openInBackground();
+    bool isFetching() const { return m_cursor != nullptr; }
+    // Reads the rows still to come now, for work that needs every row (exports, prints).
+    void fetchRemaining();
+    // Stops reading; the rows read so far stay.
+    void cancelFetch();
+    // Rows read before openInBackground() returns, and in each later slice.
+    void setFetchSlices(int first, int next);
     void close();
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
@@ -126,16 +140,30 @@ signals:
     void rowChanged(int row);
     void currentChanged(int row);
     void stateChanged();
+    // Rows appended at the end of the offered rows (a background read without an order).
+    void rowsAboutToBeAppended(int first, int last);
+    void rowsAppended();
+    // A background read: rows read so far; the end (done, cancelled or failed).
+    void fetchProgress(int rowsRead);
+    void fetchFinished();
+    void fetchFailed(const fb::Error &error);
 
 private:
-    // A row as read (packed) until it is written or reread; then its values.
+    // A row as read (packed, in m_store) until it is written or reread; then its values.
     struct StoredRow
     {
-        QByteArray packed;
-        Row values;
+        const unsigned char *packed = nullptr;
+        std::unique_ptr<Row> values;
     };
 
     void load();
+    // Reads up to max rows from the open cursor (all when max < 0).
+    void fetchRows(int max);
+    void fetchSlice();
+    // Offers rows read since the offered rows were last built.
+    void showNewRows(qsizetype before);
+    QVector<int> filterRows(qsizetype from, qsizetype to) const;
+    void setValues(int src, const Row &values);
     // False when the database no longer has the current row.
     bool rereadCurrent(bool dropIfGone);
     void rebuildView(bool keepCurrent = true);
@@ -158,8 +186,16 @@ private:
     QHash<QString, QString> m_formats;
 
     QStringList m_columns;
-    QVector<StoredRow> m_rows;
+    std::vector<StoredRow> m_rows;
+    PackedRowStore m_store;
     std::shared_ptr<const PackedLayout> m_layout;
+    // Declared after m_select: the cursor goes before the statement it reads.
+    std::unique_ptr<PackedCursor> m_cursor;
+    QTimer m_fetchTimer;
+    bool m_background = false;
+    int m_firstSlice = 2000;
+    int m_slice = 10000;
+    qsizetype m_viewBuiltAt = 0;
     QVector<int> m_view; // offered row -> index into m_rows
     int m_current = -1;
     bool m_eof = false;

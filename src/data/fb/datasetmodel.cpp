@@ -12,6 +12,9 @@ DataSetRowsModel::DataSetRowsModel(DataSet *dataSet, QObject *parent)
     connect(m_ds, &DataSet::rowAboutToBeInserted, this,
             [this](int row) { beginInsertRows({}, row, row); });
     connect(m_ds, &DataSet::rowInserted, this, [this](int) { endInsertRows(); });
+    connect(m_ds, &DataSet::rowsAboutToBeAppended, this,
+            [this](int first, int last) { beginInsertRows({}, first, last); });
+    connect(m_ds, &DataSet::rowsAppended, this, [this] { endInsertRows(); });
     connect(m_ds, &DataSet::rowAboutToBeRemoved, this,
             [this](int row) { beginRemoveRows({}, row, row); });
     connect(m_ds, &DataSet::rowRemoved, this, [this](int) { endRemoveRows(); });

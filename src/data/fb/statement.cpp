@@ -219,10 +219,9 @@ bool packable(const QVector<OutColumn> &cols, unsigned messageLength)
     return 2 * unsigned(cols.size()) + messageLength <= kPackedLimit;
 }
 
-QByteArray packRow(const QVector<OutColumn> &cols, const unsigned char *buf)
+unsigned packedSize(const QVector<OutColumn> &cols, const unsigned char *buf)
 {
-    const int n = int(cols.size());
-    unsigned size = 2 * unsigned(n);
+    unsigned size = 2 * unsigned(cols.size());
     for (const OutColumn &c : cols) {
         if (*reinterpret_cast<const short *>(buf + c.nullOffset))
             continue;
@@ -234,8 +233,12 @@ QByteArray packRow(const QVector<OutColumn> &cols, const unsigned char *buf)
             size += c.length;
         }
     }
-    QByteArray row(qsizetype(size), Qt::Uninitialized);
-    auto *out = reinterpret_cast<unsigned char *>(row.data());
+    return size;
+}
+
+void packInto(const QVector<OutColumn> &cols, const unsigned char *buf, unsigned char *out)
+{
+    const int n = int(cols.size());
     unsigned at = 2 * unsigned(n);
     for (int i = 0; i < n; ++i) {
         const OutColumn &c = cols[i];
@@ -257,7 +260,6 @@ QByteArray packRow(const QVector<OutColumn> &cols, const unsigned char *buf)
         }
         std::memcpy(out + 2 * i, &end, sizeof end);
     }
-    return row;
 }
 
 // How one parameter value travels to the engine; the engine converts it to the column's type
@@ -562,7 +564,62 @@ void Statement::execute(const std::function<void(const Row &)> &onRow)
     }
 }
 
-std::shared_ptr<const PackedLayout> Statement::fetchPacked(QVector<QByteArray> &rows)
+struct PackedCursor::State
+{
+    Ref<IResultSet> rs;
+    std::vector<unsigned char> buf;
+    QVector<OutColumn> out;
+    bool atEnd = false;
+};
+
+PackedCursor::PackedCursor(std::unique_ptr<State> state) : d(std::move(state)) {}
+
+PackedCursor::~PackedCursor()
+{
+    close();
+}
+
+bool PackedCursor::atEnd() const
+{
+    return d->atEnd;
+}
+
+const unsigned char *PackedCursor::fetchNext(PackedRowStore &store)
+{
+    if (d->atEnd || !d->rs)
+        return nullptr;
+    try {
+        Status st;
+        if (d->rs->fetchNext(&st, d->buf.data()) != IStatus::RESULT_OK) {
+            d->atEnd = true;
+            close();
+            return nullptr;
+        }
+    } catch (const FbException &e) {
+        d->atEnd = true;
+        d->rs.reset();
+        detail::rethrow(e);
+    }
+    unsigned char *row = store.allocate(packedSize(d->out, d->buf.data()));
+    packInto(d->out, d->buf.data(), row);
+    return row;
+}
+
+void PackedCursor::close()
+{
+    if (!d || !d->rs)
+        return;
+    // A cursor that the engine already closed (its transaction ended) only needs releasing.
+    try {
+        Status st;
+        d->rs->close(&st);
+        d->rs.release();
+    } catch (const FbException &) {
+        d->rs.reset();
+    }
+}
+
+std::unique_ptr<PackedCursor> Statement::openPackedCursor()
 {
     prepare();
     Prepared &p = *m_prepared;
@@ -574,15 +631,15 @@ std::shared_ptr<const PackedLayout> Statement::fetchPacked(QVector<QByteArray> &
         auto layout = std::make_shared<PackedLayout>();
         for (const OutColumn &c : p.out)
             layout->m_columns.append(c);
+        auto state = std::make_unique<PackedCursor::State>();
+        state->buf.assign(length, 0);
+        state->out = p.out;
         InputMessage in = buildInput(p.inMeta, m_parsed, m_params);
-        std::vector<unsigned char> outBuf(length);
-        Ref<IResultSet> rs(
+        state->rs.reset(
             p.stmt->openCursor(&st, m_tr->handle(), in.meta.get(), in.data(), p.outMeta, 0));
-        while (rs->fetchNext(&st, outBuf.data()) == IStatus::RESULT_OK)
-            rows.append(packRow(p.out, outBuf.data()));
-        rs->close(&st);
-        rs.release();
-        return layout;
+        std::unique_ptr<PackedCursor> cursor(new PackedCursor(std::move(state)));
+        cursor->m_layout = std::move(layout);
+        return cursor;
     } catch (const FbException &e) {
         detail::rethrow(e);
     }
@@ -595,30 +652,62 @@ QVector<Row> Statement::fetchAll()
     return rows;
 }
 
-QVariant PackedLayout::value(const QByteArray &row, int column) const
+QByteArrayView PackedLayout::bytes(const unsigned char *row, int column) const
 {
-    if (column < 0 || column >= m_columns.size() || row.isEmpty())
-        return QVariant();
-    const auto *base = reinterpret_cast<const unsigned char *>(row.constData());
+    if (!row || column < 0 || column >= m_columns.size())
+        return {};
     quint16 end;
-    std::memcpy(&end, base + 2 * column, sizeof end);
+    std::memcpy(&end, row + 2 * column, sizeof end);
     if (end & kPackedNull)
-        return QVariant();
+        return {};
     unsigned start = 2 * unsigned(m_columns.size());
     if (column > 0) {
         quint16 previous;
-        std::memcpy(&previous, base + 2 * (column - 1), sizeof previous);
+        std::memcpy(&previous, row + 2 * (column - 1), sizeof previous);
         start = previous & kPackedLimit;
     }
-    return decodeValue(m_columns[column], base + start, end - start);
+    // Not null, so never a null view, even when empty.
+    return QByteArrayView(reinterpret_cast<const char *>(row) + start, qsizetype(end - start));
 }
 
-Row PackedLayout::values(const QByteArray &row) const
+QVariant PackedLayout::value(const unsigned char *row, int column) const
+{
+    const QByteArrayView b = bytes(row, column);
+    if (b.isNull())
+        return QVariant();
+    return decodeValue(m_columns[column], reinterpret_cast<const unsigned char *>(b.data()),
+                       unsigned(b.size()));
+}
+
+Row PackedLayout::values(const unsigned char *row) const
 {
     Row r(m_columns.size());
     for (int i = 0; i < m_columns.size(); ++i)
         r[i] = value(row, i);
     return r;
+}
+
+unsigned char *PackedRowStore::allocate(unsigned size)
+{
+    constexpr unsigned kBlock = 1u << 20;
+    if (m_capacity - m_used < size || m_blocks.empty()) {
+        // A row longer than a block gets a block of its own size.
+        const unsigned capacity = std::max(kBlock, size);
+        m_blocks.emplace_back(new unsigned char[capacity]);
+        m_capacity = capacity;
+        m_used = 0;
+        m_held += capacity;
+    }
+    unsigned char *p = m_blocks.back().get() + m_used;
+    m_used += size;
+    return p;
+}
+
+void PackedRowStore::clear()
+{
+    m_blocks.clear();
+    m_used = m_capacity = 0;
+    m_held = 0;
 }
 
 qint64 nextGeneratorValue(Database *db, Transaction *tr, const QString &generator, int step)

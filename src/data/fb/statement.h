@@ -2,11 +2,13 @@
 
 #include "sqlparams.h"
 
+#include <QByteArrayView>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace fb {
 
@@ -31,12 +33,56 @@ public:
     };
 
     int columnCount() const { return int(m_columns.size()); }
-    QVariant value(const QByteArray &row, int column) const;
-    Row values(const QByteArray &row) const;
+    QVariant value(const unsigned char *row, int column) const;
+    Row values(const unsigned char *row) const;
+    // The stored bytes of one value, for comparing values without decoding them; null for SQL
+    // NULL (an empty text is an empty, non-null view).
+    QByteArrayView bytes(const unsigned char *row, int column) const;
 
 private:
     friend class Statement;
     QVector<Column> m_columns;
+};
+
+// Packed rows laid one after another in large blocks: a million rows cost their bytes and
+// a few hundred allocations, not an allocation and an array header each. A row stays where it
+// was put until clear().
+class PackedRowStore
+{
+public:
+    unsigned char *allocate(unsigned size);
+    void clear();
+    qint64 bytesHeld() const { return m_held; }
+
+private:
+    std::vector<std::unique_ptr<unsigned char[]>> m_blocks;
+    unsigned m_used = 0;
+    unsigned m_capacity = 0;
+    qint64 m_held = 0;
+};
+
+// An open select whose rows are read one at a time, packed, whenever the caller wants the next
+// one. It must be used on the thread that opened it and closed before its statement is
+// prepared again or its connection closes.
+class PackedCursor
+{
+public:
+    ~PackedCursor();
+    PackedCursor(const PackedCursor &) = delete;
+    PackedCursor &operator=(const PackedCursor &) = delete;
+
+    const std::shared_ptr<const PackedLayout> &layout() const { return m_layout; }
+    // The next row, packed into the store; null at the end.
+    const unsigned char *fetchNext(PackedRowStore &store);
+    bool atEnd() const;
+    void close();
+
+private:
+    friend class Statement;
+    struct State;
+    explicit PackedCursor(std::unique_ptr<State> state);
+    std::unique_ptr<State> d;
+    std::shared_ptr<const PackedLayout> m_layout;
 };
 
 // One SQL statement with named parameters (`:NAME`), run inside a given transaction.
@@ -66,10 +112,10 @@ public:
     void execute(const std::function<void(const Row &)> &onRow = {});
     // Runs a select and returns its rows.
     QVector<Row> fetchAll();
-    // Runs a select and hands each row over packed. Returns the layout that reads them, or
-    // null without running anything when the rows are too wide to pack (blobs, very long
-    // texts); fetchAll() is then the way.
-    std::shared_ptr<const PackedLayout> fetchPacked(QVector<QByteArray> &rows);
+    // Opens a select for reading its rows packed, one at a time; null, without running
+    // anything, when the rows are too wide to pack (blobs, very long texts): fetchAll() is
+    // then the way.
+    std::unique_ptr<PackedCursor> openPackedCursor();
     // Column names of the last prepared select, upper case as the engine gives them.
     QStringList columnNames();
     // Releases the prepared handle; the next execute prepares again.
