@@ -102,6 +102,27 @@ private slots:
         QCOMPARE(pageNames(doc->report()), (QStringList{u"Page1"_s, u"Page3"_s, u"Page2"_s}));
         QCOMPARE(doc->currentPage(), 1);
 
+        // A drag past two tabs, as the bar reports it, position by position: one undo step
+        const int steps = doc->undoStack()->count();
+        QTest::mousePress(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+        tabs->moveTab(2, 1);
+        tabs->moveTab(1, 0);
+        QTest::mouseRelease(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        QCOMPARE(pageNames(doc->report()), (QStringList{u"Page2"_s, u"Page1"_s, u"Page3"_s}));
+        QCOMPARE(doc->undoStack()->count(), steps + 1);
+        doc->undoStack()->undo();
+        QCOMPARE(pageNames(doc->report()), (QStringList{u"Page1"_s, u"Page3"_s, u"Page2"_s}));
+        QCOMPARE(tabTexts(tabs), pageNames(doc->report()));
+        doc->undoStack()->redo();
+        // The next drag is a step of its own
+        QTest::mousePress(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        tabs->moveTab(0, 1);
+        QTest::mouseRelease(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QCOMPARE(doc->undoStack()->count(), steps + 2);
+        doc->undoStack()->undo();
+        doc->undoStack()->undo();
+        QCOMPARE(pageNames(doc->report()), (QStringList{u"Page1"_s, u"Page3"_s, u"Page2"_s}));
+
         const ReportTemplate loaded = saveAndLoad(*d);
         QCOMPARE(pageNames(loaded), pageNames(doc->report()));
         QCOMPARE(loaded.pages[2].bands.size(), 1);

@@ -299,7 +299,11 @@ private slots:
         ObjectRef ref;
         auto d = withMemo(ref, u"Ad"_s);
         QVERIFY(d);
+        // The menu offers the editor only with one text selected
+        d->document()->select({});
+        QVERIFY(!d->action(u"editMemo"_s)->isEnabled());
         d->document()->select({ref});
+        QVERIFY(d->action(u"editMemo"_s)->isEnabled());
         bool accept = true;
         d->runModal = [&](QDialog &dialog) {
             auto &editor = static_cast<MemoEditorDialog &>(dialog);

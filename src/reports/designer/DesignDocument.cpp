@@ -14,13 +14,24 @@ class SnapshotCommand : public QUndoCommand
 {
 public:
     SnapshotCommand(DesignDocument *doc, ReportTemplate before, ReportTemplate after,
-                    const QString &label, int pageBefore, int pageAfter)
+                    const QString &label, int pageBefore, int pageAfter, int gesture = 0)
         : QUndoCommand(label), m_doc(doc), m_before(std::move(before)), m_after(std::move(after)),
-          m_pageBefore(pageBefore), m_pageAfter(pageAfter)
+          m_pageBefore(pageBefore), m_pageAfter(pageAfter), m_gesture(gesture)
     {}
     // Undoing shows the page the step was made on
     void undo() override { m_doc->restore(m_before, m_pageBefore); }
     void redo() override { m_doc->restore(m_after, m_pageAfter); }
+    // Steps of one gesture (a tab dragged past several others) undo as one
+    int id() const override { return m_gesture ? kGestureId : -1; }
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        const auto *next = static_cast<const SnapshotCommand *>(other);
+        if (next->m_gesture != m_gesture)
+            return false;
+        m_after = next->m_after;
+        m_pageAfter = next->m_pageAfter;
+        return true;
+    }
 
 private:
     DesignDocument *m_doc;
@@ -28,6 +39,8 @@ private:
     ReportTemplate m_after;
     int m_pageBefore;
     int m_pageAfter;
+    int m_gesture;
+    static constexpr int kGestureId = 1;
 };
 
 namespace {
@@ -322,7 +335,7 @@ bool DesignDocument::removePage(int index)
     return true;
 }
 
-void DesignDocument::movePage(int from, int to)
+void DesignDocument::movePage(int from, int to, int gesture)
 {
     const int count = int(m_report.pages.size());
     if (from < 0 || from >= count || to < 0 || to >= count || from == to)
@@ -330,7 +343,7 @@ void DesignDocument::movePage(int from, int to)
     ReportTemplate after = m_report;
     after.pages.move(from, to);
     m_undo.push(new SnapshotCommand(this, m_report, std::move(after),
-                                    QStringLiteral("Sayfa sırası"), from, to));
+                                    QStringLiteral("Sayfa sırası"), from, to, gesture));
 }
 
 void DesignDocument::dropStaleSelection()

@@ -50,7 +50,8 @@ public:
     // last page stays
     int addPage();
     bool removePage(int page);
-    void movePage(int from, int to);
+    // Moves of the same non-zero gesture become one undo step.
+    void movePage(int from, int to, int gesture = 0);
 
     // Display order of the bands (by their Top), and each band's body top in the printable
     // area, captions included

@@ -270,6 +270,10 @@ void ReportDesignerDialog::buildUi()
     auto *editText = new QAction(QStringLiteral("Metni Düzenle..."), this);
     editText->setObjectName(QStringLiteral("editMemo"));
     connect(editText, &QAction::triggered, this, [this] { editMemo(); });
+    // Offered only where it can open: one text object selected
+    editText->setEnabled(false);
+    connect(m_doc, &DesignDocument::selectionChanged, editText,
+            [this, editText] { editText->setEnabled(selectedText() != nullptr); });
     m_canvas->addAction(editText);
     for (const char *name : {"cut", "copy", "paste", "delete"})
         m_canvas->addAction(action(QString::fromLatin1(name)));
@@ -395,8 +399,9 @@ QWidget *ReportDesignerDialog::buildPageArea(QWidget *parent)
         if (m_updatingTabs)
             return;
         // The bar moved its tab already; the document's step puts it back as it redraws
-        m_doc->movePage(from, to);
+        m_doc->movePage(from, to, m_tabDrag);
     });
+    m_pageTabs->installEventFilter(this);
     updatePageTabs();
     return area;
 }
@@ -586,14 +591,22 @@ bool ReportDesignerDialog::insertPicture(const QString &imagePath)
     return true;
 }
 
-bool ReportDesignerDialog::editMemo()
+const ReportObject *ReportDesignerDialog::selectedText() const
 {
     if (m_doc->selection().size() != 1)
+        return nullptr;
+    const ReportObject *o = m_doc->object(m_doc->selection().first());
+    if (!o || (o->kind != ReportObject::Kind::Memo && o->kind != ReportObject::Kind::SysMemo))
+        return nullptr;
+    return o;
+}
+
+bool ReportDesignerDialog::editMemo()
+{
+    const ReportObject *o = selectedText();
+    if (!o)
         return false;
     const ObjectRef ref = m_doc->selection().first();
-    const ReportObject *o = m_doc->object(ref);
-    if (!o || (o->kind != ReportObject::Kind::Memo && o->kind != ReportObject::Kind::SysMemo))
-        return false;
     QHash<QString, QStringList> columns;
     for (const QString &ds : kDataSets)
         columns.insert(ds, m_fields->columns(ds));
@@ -645,6 +658,17 @@ bool ReportDesignerDialog::confirmClose()
     if (answer == QMessageBox::Yes)
         return save();
     return true;
+}
+
+bool ReportDesignerDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_pageTabs) {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_tabDrag = ++m_tabDrags;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            m_tabDrag = 0;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ReportDesignerDialog::closeEvent(QCloseEvent *e)

@@ -64,6 +64,7 @@ public:
     // The memo editor with its expression builder for the one selected text object; true
     // when the text was changed
     bool editMemo();
+    const ReportObject *selectedText() const;
 
     QAction *action(const QString &name) const;
 
@@ -77,6 +78,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent *e) override;
     void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildUi();
@@ -102,4 +104,7 @@ private:
     QString m_fileName;
     bool m_closing = false;
     bool m_updatingTabs = false;
+    // Set while the mouse holds a page tab, so that a drag is one undo step.
+    int m_tabDrag = 0;
+    int m_tabDrags = 0;
 };
