@@ -3,6 +3,7 @@
 #include "dataset.h"
 #include "definitionlistmodel.h"
 #include "definitionlistview.h"
+#include "facilitycontainers.h"
 #include "inifile.h"
 #include "kimlikformmodu.h"
 #include "kimlikgrid.h"
@@ -11,7 +12,6 @@
 #include "recordeditor.h"
 #include "settings.h"
 #include "statement.h"
-#include "testdatabase.h"
 #include "tfrm_ayrilma.h"
 #include "tfrm_datamodule.h"
 #include "tfrm_datamodule_firma.h"
@@ -79,9 +79,7 @@ class TestEditorWidths : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<TFrm_DataModule_Firma> m_firma;
-    std::unique_ptr<TFrm_DataModule> m_dm;
+    std::unique_ptr<FacilityContainers> m_c;
     std::unique_ptr<Messages::ScriptedAnswers> m_answers;
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<QObject> m_owner;
@@ -89,8 +87,8 @@ class TestEditorWidths : public QObject
 
     QString pathOf(const QString &table) const
     {
-        return table == "FIRMA_TANIM"_L1 || table == "KULLANICI"_L1 ? m_db->firmaPath()
-                                                                    : m_db->guestPath();
+        return table == "FIRMA_TANIM"_L1 || table == "KULLANICI"_L1 ? m_c->db.firmaPath()
+                                                                    : m_c->db.guestPath();
     }
 
     static void fromRecordEditor(QList<Girdi> &out, RecordEditor *editor, const QString &table,
@@ -123,8 +121,8 @@ class TestEditorWidths : public QObject
         QList<Girdi> out;
         if (window == "check-in"_L1) {
             KimlikFormModu = 1;
-            m_dm->Tbl_Kimlik->open();
-            auto *w = new TFrm_Kimlik(m_dm.get());
+            m_c->dm.Tbl_Kimlik->open();
+            auto *w = new TFrm_Kimlik(&m_c->dm);
             m_window.reset(w);
             for (KimlikGrid *g : {w->genelBilgiler(), w->detayBilgileri()}) {
                 for (const QString &f : g->fields()) {
@@ -135,16 +133,16 @@ class TestEditorWidths : public QObject
                 }
             }
         } else if (window == "check-out"_L1) {
-            auto *w = new TFrm_Ayrilma(m_dm.get());
+            auto *w = new TFrm_Ayrilma(&m_c->dm);
             m_window.reset(w);
             out.append({u"KIMLIK"_s, u"ODANO"_s, w->odaNo()});
         } else if (window == "facilities"_L1) {
-            auto *w = new TFrm_Firma_Tanimlari(m_firma.get(), m_program.path());
+            auto *w = new TFrm_Firma_Tanimlari(&m_c->firma, m_program.path());
             m_window.reset(w);
             fromRecordEditor(out, w->editor(), u"FIRMA_TANIM"_s,
                              {u"FIRMA_KODU"_s, u"TAHSISKODU"_s, u"UNVANI"_s, u"EGMKLASORU"_s});
         } else if (window == "users"_L1) {
-            auto *w = new TFrm_Kullanici(m_firma.get());
+            auto *w = new TFrm_Kullanici(&m_c->firma);
             m_window.reset(w);
             fromRecordEditor(out, w->editor(), u"KULLANICI"_s, {u"KULLANICI_ADI"_s});
         } else if (window == "countries"_L1 || window == "provinces"_L1 ||
@@ -152,20 +150,20 @@ class TestEditorWidths : public QObject
             ReferenceListWindow *w = nullptr;
             QString table;
             if (window == "countries"_L1) {
-                w = new TFrm_Ulke_Tanimlari(m_dm.get());
+                w = new TFrm_Ulke_Tanimlari(&m_c->dm);
                 table = u"ULKE"_s;
             } else if (window == "provinces"_L1) {
-                w = new TFrm_Il_Tanim(m_dm.get());
+                w = new TFrm_Il_Tanim(&m_c->dm);
                 table = u"IL_TANIM"_s;
             } else {
-                w = new TFrm_Ilce_Tanim(m_dm.get());
+                w = new TFrm_Ilce_Tanim(&m_c->dm);
                 table = u"ILCE_TANIM"_s;
             }
             m_window.reset(w);
             w->show();
             fromGrid(out, w->grid(), table, declaredWidths(pathOf(table), table));
         } else if (window == "notification wizard"_L1) {
-            auto *w = new TFrm_Gonderim(m_firma.get(), m_dm.get());
+            auto *w = new TFrm_Gonderim(&m_c->firma, &m_c->dm);
             m_window.reset(w);
             out.append({u"FIRMA_TANIM"_s, u"TAHSISKODU"_s, w->tesisKoduEditor()});
             out.append({u"FIRMA_TANIM"_s, u"EGMKLASORU"_s, w->klasorEditor()});
@@ -209,19 +207,13 @@ private slots:
     void init()
     {
         Oturum::clear();
-        m_db = std::make_unique<TestDatabase>();
-        QVERIFY(m_db->isValid());
+        m_c = std::make_unique<FacilityContainers>();
+        QVERIFY(m_c->isValid());
         QDir(m_program.path()).mkpath(u"Ayarlar"_s);
         IniFile ini(Settings::dbAyarPath(m_program.path()));
-        ini.setValue(Settings::kDbSection, Settings::kDbFolderKey, m_db->folder());
+        ini.setValue(Settings::kDbSection, Settings::kDbFolderKey, m_c->db.folder());
         QVERIFY(ini.save());
-        m_firma = std::make_unique<TFrm_DataModule_Firma>();
-        m_firma->openRegistry(m_db->folder());
-        m_firma->Tbl_Firmalar->open();
-        QVERIFY(m_firma->Tbl_Firmalar->locate(u"FIRMA_KODU"_s, TestDatabase::kFacility));
-        m_dm = std::make_unique<TFrm_DataModule>();
-        m_dm->openGuestDatabase(m_db->guestPath());
-        m_dm->Tbl_Kimlik->setSelectSql(u"Select * from Kimlik where durumu='0'"_s);
+        m_c->dm.Tbl_Kimlik->setSelectSql(u"Select * from Kimlik where durumu='0'"_s);
         m_answers = std::make_unique<Messages::ScriptedAnswers>();
     }
     void cleanup()
@@ -231,9 +223,7 @@ private slots:
         m_window.reset();
         m_owner.reset();
         m_answers.reset();
-        m_dm.reset();
-        m_firma.reset();
-        m_db.reset();
+        m_c.reset();
     }
 
     void editorsTakeNoMoreThanTheirColumn_data()

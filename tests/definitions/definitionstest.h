@@ -1,37 +1,12 @@
 #pragma once
 
-#include "database.h"
-#include "statement.h"
-#include "transaction.h"
+#include "committedrows.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QVariant>
 #include <QWidget>
-
-// What the database holds as committed, read through a connection of its own.
-inline QList<QVariantList> storedRows(const QString &path, const QString &sql)
-{
-    fb::Database db;
-    db.setDatabaseName(path);
-    db.open();
-    fb::Transaction tr(&db);
-    fb::Statement st(&db, &tr);
-    st.setSql(sql);
-    QList<QVariantList> out;
-    for (const fb::Row &r : st.fetchAll())
-        out << QVariantList(r.cbegin(), r.cend());
-    tr.commit();
-    db.close();
-    return out;
-}
-
-inline QVariant storedValue(const QString &path, const QString &sql)
-{
-    const auto rows = storedRows(path, sql);
-    return rows.isEmpty() ? QVariant() : rows.first().value(0);
-}
 
 // A program folder whose Db_Ayar.ini names the database folder.
 inline void writeDbAyar(const QString &programFolder, const QString &databaseFolder,

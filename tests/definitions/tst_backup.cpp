@@ -1,4 +1,5 @@
 #include "backupset.h"
+#include "database.h"
 #include "definitionstest.h"
 #include "safefile.h"
 #include "testdatabase.h"

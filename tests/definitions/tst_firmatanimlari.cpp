@@ -8,6 +8,7 @@
 #include "testdatabase.h"
 #include "tfrm_datamodule_firma.h"
 #include "tfrm_firma_tanimlari.h"
+#include "transaction.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,3 +1,4 @@
+#include "database.h"
 #include "dataset.h"
 #include "definitionlistmodel.h"
 #include "definitionstest.h"

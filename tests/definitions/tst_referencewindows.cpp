@@ -5,11 +5,13 @@
 #include "definitionwindows.h"
 #include "messages.h"
 #include "oturum.h"
+#include "statement.h"
 #include "testdatabase.h"
 #include "tfrm_datamodule.h"
 #include "tfrm_il_tanim.h"
 #include "tfrm_ilce_tanim.h"
 #include "tfrm_ulke_tanimlari.h"
+#include "transaction.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,4 +1,5 @@
 #include "backupset.h"
+#include "database.h"
 #include "definitionstest.h"
 #include "testdatabase.h"
 

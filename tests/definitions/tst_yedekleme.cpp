@@ -1,5 +1,6 @@
 #include "backupset.h"
 #include "backupsettings.h"
+#include "database.h"
 #include "definitionstest.h"
 #include "definitionwindows.h"
 #include "messages.h"

@@ -1,6 +1,7 @@
 #include "bandedgrid.h"
 #include "database.h"
 #include "dataset.h"
+#include "facilitycontainers.h"
 #include "filterheader.h"
 #include "formats.h"
 #include "freexlreader.h"
@@ -10,7 +11,6 @@
 #include "oturum.h"
 #include "propertygrid.h"
 #include "statement.h"
-#include "testdatabase.h"
 #include "tfrm_datamodule.h"
 #include "tfrm_datamodule_firma.h"
 #include "tfrmanaform.h"
@@ -101,18 +101,14 @@ class TestTFRMANAFORM : public QObject
 private slots:
     void init()
     {
-        m_db = std::make_unique<TestDatabase>();
-        QVERIFY(m_db->isValid());
-        m_firma = std::make_unique<TFrm_DataModule_Firma>();
-        m_firma->openRegistry(m_db->folder());
-        m_dm = std::make_unique<TFrm_DataModule>();
-        m_dm->openGuestDatabase(m_db->guestPath());
+        m_c = std::make_unique<FacilityContainers>();
+        QVERIFY(m_c->isValid());
         m_answers = std::make_unique<Messages::ScriptedAnswers>();
         m_opened.clear();
         for (AnaFormWindow w :
              {AnaFormWindow::CheckIn, AnaFormWindow::CheckOut, AnaFormWindow::NotificationWizard}) {
             WindowFactories::set(w, [this, w](QWidget *parent) -> QDialog * {
-                return new RecordingDialog(parent, w, m_dm.get(), &m_opened);
+                return new RecordingDialog(parent, w, &m_c->dm, &m_opened);
             });
         }
     }
@@ -122,9 +118,7 @@ private slots:
         delete m_form;
         WindowFactories::clear();
         m_answers.reset();
-        m_dm.reset();
-        m_firma.reset();
-        m_db.reset();
+        m_c.reset();
     }
 
     void emptyListMessages_data()
@@ -164,12 +158,12 @@ private slots:
 
     void listCommandsActOnTheSelectedGuest()
     {
-        insertGuests(*m_dm, guestsInRooms({"101", "102", "103"}));
+        insertGuests(m_c->dm, guestsInRooms({"101", "102", "103"}));
         showForm();
         QTableView *view = m_form->currentGuests()->view();
         view->setFocus();
         view->setCurrentIndex(view->model()->index(1, 5));
-        QCOMPARE(m_dm->Tbl_Kimlik->text("ODANO"), QStringLiteral("102"));
+        QCOMPARE(m_c->dm.Tbl_Kimlik->text("ODANO"), QStringLiteral("102"));
 
         QTest::keyClick(view, Qt::Key_Return);
         // The room is in the fixed band, a view of its own over the list.
@@ -200,9 +194,9 @@ private slots:
     {
         QFETCH(QMessageBox::StandardButton, answer);
         QFETCH(QStringList, rooms);
-        insertGuests(*m_dm, guestsInRooms({"101", "102", "103"}));
+        insertGuests(m_c->dm, guestsInRooms({"101", "102", "103"}));
         showForm();
-        QVERIFY(m_dm->Tbl_Kimlik->locate("ODANO", "102"));
+        QVERIFY(m_c->dm.Tbl_Kimlik->locate("ODANO", "102"));
         m_answers->push(answer);
         m_form->headerButtons().at(2)->click();
 
@@ -212,11 +206,11 @@ private slots:
         QCOMPARE(box.caption, QStringLiteral("Onay"));
         QCOMPARE(box.icon, QMessageBox::Warning);
         QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
-        QCOMPARE(listedRooms(m_dm->Tbl_Kimlik), rooms);
+        QCOMPARE(listedRooms(m_c->dm.Tbl_Kimlik), rooms);
         QCOMPARE(m_form->currentGuests()->footerText(), QString::number(rooms.size()));
         // Committed: another connection sees the same.
         TFrm_DataModule other;
-        other.openGuestDatabase(m_db->guestPath());
+        other.openGuestDatabase(m_c->db.guestPath());
         QCOMPARE(storedGuests(other), rooms.size());
     }
 
@@ -246,17 +240,17 @@ private slots:
         QList<GuestRow> guests = guestsInRooms({"101", "102", "103", "104"});
         for (GuestRow &g : guests)
             g.status = departed ? QStringLiteral("1") : QStringLiteral("0");
-        insertGuests(*m_dm, guests);
+        insertGuests(m_c->dm, guests);
         showForm();
         if (departed)
             m_form->ayrilanlarClick();
         BandedGrid *grid = departed ? m_form->departedGuests() : m_form->currentGuests();
         QTableView *view = grid->view();
-        QCOMPARE(listedRooms(m_dm->Tbl_Kimlik), QStringList({"104", "103", "102", "101"}));
+        QCOMPARE(listedRooms(m_c->dm.Tbl_Kimlik), QStringList({"104", "103", "102", "101"}));
         view->setFocus();
         view->setCurrentIndex(
-            view->model()->index(int(listedRooms(m_dm->Tbl_Kimlik).indexOf(deleted)), 5));
-        QCOMPARE(m_dm->Tbl_Kimlik->text("ODANO"), deleted);
+            view->model()->index(int(listedRooms(m_c->dm.Tbl_Kimlik).indexOf(deleted)), 5));
+        QCOMPARE(m_c->dm.Tbl_Kimlik->text("ODANO"), deleted);
 
         m_answers->push(QMessageBox::Yes);
         (departed ? m_form->departedHeaderButtons().at(0) : m_form->headerButtons().at(2))->click();
@@ -264,9 +258,9 @@ private slots:
         QCOMPARE(m_answers->shown().first().text,
                  QStringLiteral("Seçili Kişiyi Silmek İstiyor musunuz?"));
         QCOMPARE(m_answers->shown().first().defaultButton, QMessageBox::No);
-        QVERIFY(!listedRooms(m_dm->Tbl_Kimlik).contains(deleted));
-        QCOMPARE(m_dm->Tbl_Kimlik->text("ODANO"), selected);
-        QCOMPARE(view->currentIndex().row(), listedRooms(m_dm->Tbl_Kimlik).indexOf(selected));
+        QVERIFY(!listedRooms(m_c->dm.Tbl_Kimlik).contains(deleted));
+        QCOMPARE(m_c->dm.Tbl_Kimlik->text("ODANO"), selected);
+        QCOMPARE(view->currentIndex().row(), listedRooms(m_c->dm.Tbl_Kimlik).indexOf(selected));
         QVERIFY(view->selectionModel()->isRowSelected(view->currentIndex().row()));
         if (!departed)
             QCOMPARE(m_form->upperPanel()->value("ODANO"), selected);
@@ -275,7 +269,7 @@ private slots:
     // On the real question box, Enter answers "Hayır": nothing is deleted.
     void enterOnTheDeleteQuestionDeletesNothing()
     {
-        insertGuests(*m_dm, guestsInRooms({"101", "102"}));
+        insertGuests(m_c->dm, guestsInRooms({"101", "102"}));
         showForm();
         m_answers.reset(); // the real box this time
         QString asked;
@@ -294,8 +288,8 @@ private slots:
         m_form->kayitSilClick();
         QCOMPARE(asked, QStringLiteral("Seçili Kişiyi Silmek İstiyor musunuz?"));
         QCOMPARE(defaultButton, QMessageBox::No);
-        QCOMPARE(listedRooms(m_dm->Tbl_Kimlik), QStringList({"102", "101"}));
-        QCOMPARE(storedGuests(*m_dm), 2);
+        QCOMPARE(listedRooms(m_c->dm.Tbl_Kimlik), QStringList({"102", "101"}));
+        QCOMPARE(storedGuests(m_c->dm), 2);
         m_answers = std::make_unique<Messages::ScriptedAnswers>();
     }
 
@@ -313,7 +307,7 @@ private slots:
     {
         QFETCH(QVariant, sil);
         QFETCH(bool, allowed);
-        insertGuests(*m_dm, guestsInRooms({"101", "102"}));
+        insertGuests(m_c->dm, guestsInRooms({"101", "102"}));
         showForm();
         Oturum::setKullanici(QStringLiteral("kisitli"), 1, 1, sil, 1, 0);
         m_answers->push(QMessageBox::Yes);
@@ -323,12 +317,12 @@ private slots:
         if (allowed) {
             QCOMPARE(m_answers->shown().first().text,
                      QStringLiteral("Seçili Kişiyi Silmek İstiyor musunuz?"));
-            QCOMPARE(listedRooms(m_dm->Tbl_Kimlik).size(), 1);
+            QCOMPARE(listedRooms(m_c->dm.Tbl_Kimlik).size(), 1);
         } else {
             QCOMPARE(m_answers->shown().first().text,
                      QStringLiteral("Bu işlem için yetkiniz bulunmamaktadır."));
             QCOMPARE(m_answers->shown().first().caption, QStringLiteral("Uyarı"));
-            QCOMPARE(listedRooms(m_dm->Tbl_Kimlik).size(), 2);
+            QCOMPARE(listedRooms(m_c->dm.Tbl_Kimlik).size(), 2);
         }
     }
 
@@ -344,7 +338,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QStringList, rooms);
-        insertGuests(*m_dm, guestsInRooms({"1", "9", "10", "12", "112", "21"}));
+        insertGuests(m_c->dm, guestsInRooms({"1", "9", "10", "12", "112", "21"}));
         showForm();
         BandedGrid *grid = m_form->currentGuests();
         grid->setFilterText("ADI", "XYZ");
@@ -357,12 +351,12 @@ private slots:
         QCOMPARE(cell, grid->filterHeader(BandedGrid::Band::Left)->editor(1));
         QTest::keyClicks(cell, typed);
 
-        QCOMPARE(listedRooms(m_dm->Tbl_Kimlik), rooms);
+        QCOMPARE(listedRooms(m_c->dm.Tbl_Kimlik), rooms);
         QCOMPARE(grid->footerText(), QString::number(rooms.size()));
-        QCOMPARE(m_dm->Tbl_Kimlik->totalCount(), 6);
+        QCOMPARE(m_c->dm.Tbl_Kimlik->totalCount(), 6);
         // The panels follow the selected guest, always one of those listed.
         const QString selected = m_form->upperPanel()->value("ODANO");
-        QCOMPARE(selected, m_dm->Tbl_Kimlik->text("ODANO"));
+        QCOMPARE(selected, m_c->dm.Tbl_Kimlik->text("ODANO"));
         QVERIFY(rooms.isEmpty() ? selected.isEmpty() : rooms.contains(selected));
     }
 
@@ -371,7 +365,7 @@ private slots:
         QList<GuestRow> many;
         for (int i = 0; i < 1205; ++i)
             many.append({QString::number(i % 40), QStringLiteral("KONUK")});
-        insertGuests(*m_dm, many);
+        insertGuests(m_c->dm, many);
         showForm();
         BandedGrid *grid = m_form->currentGuests();
         QCOMPARE(grid->footerText(), QStringLiteral("1,205"));
@@ -381,25 +375,25 @@ private slots:
 
     void konaklayanlarOnPageZeroDoesNotReload()
     {
-        insertGuests(*m_dm, guestsInRooms({"1", "2"}));
+        insertGuests(m_c->dm, guestsInRooms({"1", "2"}));
         showForm();
         BandedGrid *grid = m_form->currentGuests();
         grid->setFilterText("ODANO", "2");
         QCOMPARE(grid->rowCount(), 1);
-        insertGuests(*m_dm, guestsInRooms({"3"}));
+        insertGuests(m_c->dm, guestsInRooms({"3"}));
 
         m_form->konaklayanlarClick();
         QCOMPARE(m_form->pages()->currentIndex(), 0);
         QCOMPARE(grid->filterText("ODANO"), QString());
-        QCOMPARE(listedRooms(m_dm->Tbl_Kimlik), QStringList({"2", "1"}));
+        QCOMPARE(listedRooms(m_c->dm.Tbl_Kimlik), QStringList({"2", "1"}));
 
         // Coming back from the departed page loads the list again.
         m_form->ayrilanlarClick();
         QCOMPARE(m_form->pages()->currentIndex(), 1);
-        QCOMPARE(m_dm->Tbl_Kimlik->recordCount(), 0);
+        QCOMPARE(m_c->dm.Tbl_Kimlik->recordCount(), 0);
         m_form->konaklayanlarClick();
-        QCOMPARE(listedRooms(m_dm->Tbl_Kimlik), QStringList({"3", "2", "1"}));
-        QCOMPARE(m_dm->Tbl_Kimlik->selectSql(),
+        QCOMPARE(listedRooms(m_c->dm.Tbl_Kimlik), QStringList({"3", "2", "1"}));
+        QCOMPARE(m_c->dm.Tbl_Kimlik->selectSql(),
                  QStringLiteral("Select * from Kimlik where durumu='0'"));
     }
 
@@ -407,7 +401,7 @@ private slots:
     {
         // Whatever the system's regional settings were.
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        insertGuests(*m_dm, {{"7", "AYŞE", "ÇELİK", "0", QDate(2008, 10, 29), QTime(14, 5, 9)}});
+        insertGuests(m_c->dm, {{"7", "AYŞE", "ÇELİK", "0", QDate(2008, 10, 29), QTime(14, 5, 9)}});
         showForm();
         QCOMPARE(Formats::dateText(QDate(2008, 10, 29)), QStringLiteral("29.10.2008"));
         QCOMPARE(Formats::timeText(QTime(14, 5)), QStringLiteral("14:05:00"));
@@ -420,7 +414,7 @@ private slots:
 
     void detailPanelsSpellCodesOut()
     {
-        insertGuests(*m_dm, guestsInRooms({"5"}));
+        insertGuests(m_c->dm, guestsInRooms({"5"}));
         showForm();
         PropertyGrid *upper = m_form->upperPanel();
         PropertyGrid *lower = m_form->lowerPanel();
@@ -438,7 +432,7 @@ private slots:
     // row as the same text drawn with room to spare.
     void detailPanelsDrawCapitalsWhole()
     {
-        insertGuests(*m_dm, {{"5", QStringLiteral("İÖÜ ÖZGÜL İLKİN")}});
+        insertGuests(m_c->dm, {{"5", QStringLiteral("İÖÜ ÖZGÜL İLKİN")}});
         showForm();
         PropertyGrid *upper = m_form->upperPanel();
         const QList<QTreeWidgetItem *> rows = upper->findItems("Adı", Qt::MatchExactly, 0);
@@ -512,11 +506,11 @@ private slots:
         QCOMPARE(m_answers->shown()[0].caption, QStringLiteral("Uyarı"));
         QCOMPARE(m_answers->shown()[0].icon, QMessageBox::Information);
         QVERIFY(m_form && m_form->isVisible());
-        QVERIFY(m_dm->Database->isOpen());
+        QVERIFY(m_c->dm.Database->isOpen());
 
         m_answers->push(QMessageBox::Yes);
         m_form->programdanCikisClick();
-        QVERIFY(!m_dm->Database->isOpen());
+        QVERIFY(!m_c->dm.Database->isOpen());
         QTRY_VERIFY(m_form.isNull()); // destroyed once closed
     }
 
@@ -540,7 +534,7 @@ private slots:
             many.append({QString::number(100 + i % 60), names[i % names.size()],
                          QStringLiteral("YILDIZ"), "0", QDate(2024, 3, 1 + i % 28),
                          QTime(8 + i % 12, i % 60)});
-        insertGuests(*m_dm, many);
+        insertGuests(m_c->dm, many);
         showForm();
         m_form->currentGuests()->view()->setFocus();
         QTest::qWait(200);
@@ -552,23 +546,23 @@ private slots:
         // The departed list while it is still being read.
         for (GuestRow &g : many)
             g.status = QStringLiteral("1");
-        insertGuests(*m_dm, many);
-        m_dm->Tbl_Kimlik->setFetchSlices(40, 40);
+        insertGuests(m_c->dm, many);
+        m_c->dm.Tbl_Kimlik->setFetchSlices(40, 40);
         m_form->ayrilanlarClick();
-        QVERIFY(m_dm->Tbl_Kimlik->isFetching());
+        QVERIFY(m_c->dm.Tbl_Kimlik->isFetching());
         QVERIFY(m_form->grab().save(dir + QStringLiteral("/mainwindow-departed-reading.png")));
     }
 
     void exportWritesTheListedRows()
     {
-        insertGuests(*m_dm, {{"9", "ŞÜKRÜ", "IŞIK", "0", QDate(2024, 1, 2), QTime(8, 30)},
-                             {"10", "ÖMER", "ÇAĞLAR", "0", QDate(2024, 1, 3), QTime(9, 0)},
-                             {"11", "İPEK", "GÜL", "0", QDate(2024, 1, 4), QTime(10, 0)},
-                             {"20", "ALİ", "ER", "0", QDate(2024, 1, 5), QTime(11, 0)}});
+        insertGuests(m_c->dm, {{"9", "ŞÜKRÜ", "IŞIK", "0", QDate(2024, 1, 2), QTime(8, 30)},
+                               {"10", "ÖMER", "ÇAĞLAR", "0", QDate(2024, 1, 3), QTime(9, 0)},
+                               {"11", "İPEK", "GÜL", "0", QDate(2024, 1, 4), QTime(10, 0)},
+                               {"20", "ALİ", "ER", "0", QDate(2024, 1, 5), QTime(11, 0)}});
         showForm();
         BandedGrid *grid = m_form->currentGuests();
         grid->setFilterText("ODANO", "1%");
-        const QString file = m_db->scratch() + QStringLiteral("/liste.xls");
+        const QString file = m_c->db.scratch() + QStringLiteral("/liste.xls");
         QVERIFY(m_form->exportToExcel(grid, file));
         QVERIFY(m_answers->shown().isEmpty());
 
@@ -591,9 +585,9 @@ private slots:
 
     void exportFailureIsShown()
     {
-        insertGuests(*m_dm, guestsInRooms({"1"}));
+        insertGuests(m_c->dm, guestsInRooms({"1"}));
         showForm();
-        const QString file = m_db->scratch() + QStringLiteral("/no/such/folder/liste.xls");
+        const QString file = m_c->db.scratch() + QStringLiteral("/no/such/folder/liste.xls");
         QVERIFY(!m_form->exportToExcel(m_form->currentGuests(), file));
         QCOMPARE(m_answers->shown().size(), 1);
         QCOMPARE(m_answers->shown()[0].icon, QMessageBox::Critical);
@@ -609,8 +603,8 @@ private slots:
         for (int i = 0; i < 40; ++i)
             guests.append({QString::number(100 + i % 13), QStringLiteral("KONUK %1").arg(i),
                            QStringLiteral("YILMAZ"), QStringLiteral("1")});
-        insertGuests(*m_dm, guests);
-        fb::DataSet *ds = m_dm->Tbl_Kimlik;
+        insertGuests(m_c->dm, guests);
+        fb::DataSet *ds = m_c->dm.Tbl_Kimlik;
         ds->setFetchSlices(6, 5);
         showForm();
         BandedGrid *grid = m_form->departedGuests();
@@ -635,7 +629,7 @@ private slots:
         grid->clearFilters();
         m_form->ayrilanlarinTumuClick();
         QVERIFY(ds->isFetching());
-        const QString file = m_db->scratch() + QStringLiteral("/ayrilanlar.xls");
+        const QString file = m_c->db.scratch() + QStringLiteral("/ayrilanlar.xls");
         QVERIFY(m_form->exportToExcel(grid, file));
         QVERIFY(!ds->isFetching());
         FreeXlReader xls(file);
@@ -654,21 +648,19 @@ private slots:
         delete m_form;
         QVERIFY(!ds->isFetching());
         QTest::qWait(10);
-        m_dm->Database->close();
+        m_c->dm.Database->close();
         QVERIFY(m_answers->shown().isEmpty());
     }
 
 private:
     void showForm()
     {
-        m_form = new TFRMANAFORM(m_firma.get(), m_dm.get());
+        m_form = new TFRMANAFORM(&m_c->firma, &m_c->dm);
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form));
     }
 
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<TFrm_DataModule_Firma> m_firma;
-    std::unique_ptr<TFrm_DataModule> m_dm;
+    std::unique_ptr<FacilityContainers> m_c;
     std::unique_ptr<Messages::ScriptedAnswers> m_answers;
     QPointer<TFRMANAFORM> m_form;
     QList<Opened> m_opened;

@@ -2,9 +2,9 @@
 #include "dataset.h"
 #include "datasetmodel.h"
 #include "egmdogrulayici.h"
+#include "facilitycontainers.h"
 #include "messages.h"
 #include "statement.h"
-#include "testdatabase.h"
 #include "tfrm_datamodule.h"
 #include "tfrm_datamodule_firma.h"
 #include "tfrm_gonderim.h"
@@ -22,14 +22,12 @@ class TestGonderim : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<TFrm_DataModule_Firma> m_firma;
-    std::unique_ptr<TFrm_DataModule> m_dm;
+    std::unique_ptr<FacilityContainers> m_c;
     const QDate m_day{2018, 7, 20};
 
     void addGuest(const QString &adi, const QString &durumu, const QVariant &ayrilis = {})
     {
-        fb::DataSet *ds = m_dm->Tbl_Kimlik;
+        fb::DataSet *ds = m_c->dm.Tbl_Kimlik;
         ds->append();
         ds->setValue(u"ADI"_s, adi);
         ds->setValue(u"DURUMU"_s, durumu);
@@ -47,7 +45,7 @@ class TestGonderim : public QObject
 
     std::unique_ptr<TFrm_Gonderim> openWizard()
     {
-        auto w = std::make_unique<TFrm_Gonderim>(m_firma.get(), m_dm.get());
+        auto w = std::make_unique<TFrm_Gonderim>(&m_c->firma, &m_c->dm);
         w->show();
         w->setGonderimTarihi(m_day);
         return w;
@@ -56,25 +54,14 @@ class TestGonderim : public QObject
 private slots:
     void init()
     {
-        m_db = std::make_unique<TestDatabase>();
-        QVERIFY(m_db->isValid());
-        m_firma = std::make_unique<TFrm_DataModule_Firma>();
-        m_firma->openRegistry(m_db->folder());
-        m_firma->Tbl_Firmalar->open();
-        QVERIFY(m_firma->Tbl_Firmalar->locate(u"FIRMA_KODU"_s, TestDatabase::kFacility));
-        m_dm = std::make_unique<TFrm_DataModule>();
-        m_dm->openGuestDatabase(m_db->guestPath());
-        m_dm->Tbl_Kimlik->open();
+        m_c = std::make_unique<FacilityContainers>();
+        QVERIFY(m_c->isValid());
+        m_c->dm.Tbl_Kimlik->open();
         addGuest(u"KALAN"_s, u"0"_s);
         addGuest(u"GUNUNDE AYRILAN"_s, u"1"_s, m_day);
         addGuest(u"ONCE AYRILAN"_s, u"1"_s, m_day.addDays(-3));
     }
-    void cleanup()
-    {
-        m_dm.reset();
-        m_firma.reset();
-        m_db.reset();
-    }
+    void cleanup() { m_c.reset(); }
 
     void emptyFacilityCodeStaysOnFirstPage()
     {
@@ -82,7 +69,7 @@ private slots:
         auto w = openWizard();
         w->tesisKoduEditor()->selectAll();
         QTest::keyClick(w->tesisKoduEditor(), Qt::Key_Delete);
-        QVERIFY(m_firma->Tbl_Firmalar->text(u"TAHSISKODU"_s).isEmpty());
+        QVERIFY(m_c->firma.Tbl_Firmalar->text(u"TAHSISKODU"_s).isEmpty());
         w->cxButton3Click();
         QCOMPARE(w->currentPage(), 1);
         QCOMPARE(answers.shown().size(), 1);
@@ -102,23 +89,23 @@ private slots:
         snapshot(w.get(), u"gonderim2"_s);
         QVERIFY(w->geriButton()->isEnabled());
         QVERIFY(w->yazdirButton()->isEnabled());
-        QCOMPARE(m_dm->Tbl_Temp->recordCount(), 2);
+        QCOMPARE(m_c->dm.Tbl_Temp->recordCount(), 2);
 
         // Taking a guest out, then going back and forward again, brings the guest back.
-        QVERIFY(m_dm->Tbl_Temp->locate(u"ADI"_s, u"KALAN"_s));
+        QVERIFY(m_c->dm.Tbl_Temp->locate(u"ADI"_s, u"KALAN"_s));
         answers.push(QMessageBox::No);
         w->cxButton1Click();
-        QCOMPARE(m_dm->Tbl_Temp->recordCount(), 2);
+        QCOMPARE(m_c->dm.Tbl_Temp->recordCount(), 2);
         answers.push(QMessageBox::Yes);
         w->cxButton1Click();
         QCOMPARE(answers.shown().last().text, u"Seçili Kişiyi silmek istiyor musunuz?"_s);
         QCOMPARE(answers.shown().last().caption, u"Dikkat"_s);
-        QCOMPARE(m_dm->Tbl_Temp->recordCount(), 1);
+        QCOMPARE(m_c->dm.Tbl_Temp->recordCount(), 1);
         w->cxButton2Click();
         QCOMPARE(w->currentPage(), 1);
         QVERIFY(!w->geriButton()->isEnabled());
         w->cxButton3Click();
-        QCOMPARE(m_dm->Tbl_Temp->recordCount(), 2);
+        QCOMPARE(m_c->dm.Tbl_Temp->recordCount(), 2);
         answers.push(QMessageBox::Yes);
         w->cxButton1Click(); // the first row: KALAN
 
@@ -127,13 +114,13 @@ private slots:
         snapshot(w.get(), u"gonderim3"_s);
         QCOMPARE(w->ileriButton()->text(), u"&İleri >>"_s);
         w->klasorEditor()->clear();
-        QTest::keyClicks(w->klasorEditor(), m_db->scratch());
+        QTest::keyClicks(w->klasorEditor(), m_c->db.scratch());
         answers.clear();
         w->cxButton3Click();
         QCOMPARE(w->currentPage(), 4);
         QCOMPARE(w->ileriButton()->text(), u"&Son"_s);
         snapshot(w.get(), u"gonderim4"_s);
-        const QString path = m_db->scratch() + u"/2018-07-20.xml"_s;
+        const QString path = m_c->db.scratch() + u"/2018-07-20.xml"_s;
         QCOMPARE(w->shownPath(), path);
         QCOMPARE(answers.shown().size(), 1);
         QCOMPARE(answers.shown()[0].text,
@@ -153,14 +140,14 @@ private slots:
 
         // The folder typed in the wizard was stored for the facility.
         TFrm_DataModule_Firma other;
-        other.openRegistry(m_db->folder());
+        other.openRegistry(m_c->db.folder());
         other.Tbl_Firmalar->open();
         QVERIFY(other.Tbl_Firmalar->locate(u"FIRMA_KODU"_s, TestDatabase::kFacility));
-        QCOMPARE(other.Tbl_Firmalar->text(u"EGMKLASORU"_s), m_db->scratch());
+        QCOMPARE(other.Tbl_Firmalar->text(u"EGMKLASORU"_s), m_c->db.scratch());
 
         // The register itself was not touched.
-        m_dm->Tbl_Kimlik->fullRefresh();
-        QCOMPARE(m_dm->Tbl_Kimlik->recordCount(), 3);
+        m_c->dm.Tbl_Kimlik->fullRefresh();
+        QCOMPARE(m_c->dm.Tbl_Kimlik->recordCount(), 3);
     }
 
     void sortedListKeepsRecordOrderAndMarksForeignLetters()
@@ -180,8 +167,8 @@ private slots:
         // The clerk sorts the list by name, last first.
         grid->sortBy(u"ADI"_s, Qt::DescendingOrder);
         QStringList listede;
-        for (int r = 0; r < m_dm->Tbl_Temp->recordCount(); ++r)
-            listede << m_dm->Tbl_Temp->value(r, u"ADI"_s).toString();
+        for (int r = 0; r < m_c->dm.Tbl_Temp->recordCount(); ++r)
+            listede << m_c->dm.Tbl_Temp->value(r, u"ADI"_s).toString();
         QCOMPARE(listede, QStringList({u"ŁUKASZ DVOŘÁK"_s, u"KALAN"_s, u"GUNUNDE AYRILAN"_s}));
         // The guest whose name the file writes otherwise is marked, with the written form.
         QCOMPARE(w->degisenDegerIpucu(0),
@@ -193,7 +180,7 @@ private slots:
 
         w->cxButton3Click();
         w->klasorEditor()->clear();
-        QTest::keyClicks(w->klasorEditor(), m_db->scratch());
+        QTest::keyClicks(w->klasorEditor(), m_c->db.scratch());
         w->cxButton3Click();
         QCOMPARE(w->currentPage(), 4);
         // The file follows the records, not the list.
@@ -206,7 +193,7 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(EgmDogrulayici::verify(f.readAll()).ok);
         // The list keeps the clerk's order.
-        QCOMPARE(m_dm->Tbl_Temp->value(0, u"ADI"_s).toString(), u"ŁUKASZ DVOŘÁK"_s);
+        QCOMPARE(m_c->dm.Tbl_Temp->value(0, u"ADI"_s).toString(), u"ŁUKASZ DVOŘÁK"_s);
     }
 
     void failedWriteShowsBodyButNoPath()
@@ -216,7 +203,7 @@ private slots:
         w->cxButton3Click();
         w->cxButton3Click();
         w->klasorEditor()->clear();
-        QTest::keyClicks(w->klasorEditor(), m_db->scratch() + u"/yok/olmayan"_s);
+        QTest::keyClicks(w->klasorEditor(), m_c->db.scratch() + u"/yok/olmayan"_s);
         answers.clear();
         w->cxButton3Click();
         QCOMPARE(w->currentPage(), 4);
@@ -229,11 +216,11 @@ private slots:
     void removingFromAnEmptyList()
     {
         Messages::ScriptedAnswers answers;
-        m_dm->sql->setSql(u"delete from kimlik"_s);
-        m_dm->sql->execute();
+        m_c->dm.sql->setSql(u"delete from kimlik"_s);
+        m_c->dm.sql->execute();
         auto w = openWizard();
         w->cxButton3Click();
-        QCOMPARE(m_dm->Tbl_Temp->recordCount(), 0);
+        QCOMPARE(m_c->dm.Tbl_Temp->recordCount(), 0);
         w->cxButton1Click();
         QCOMPARE(answers.shown().last().text, u"Silinecek kayıt bulunamadı !"_s);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "committedrows.h"
 #include "database.h"
 #include "dataset.h"
 #include "messages.h"
@@ -21,27 +22,8 @@
 // when there is none.
 inline QVariantMap kayitliSatir(const QString &database, qint64 id, const QString &password = {})
 {
-    fb::Database other;
-    other.setDatabaseName(database);
-    if (!password.isEmpty())
-        other.setPassword(password);
-    other.open();
-    QVariantMap out;
-    {
-        fb::Transaction tr(&other);
-        fb::Statement s(&other, &tr);
-        s.setSql(QStringLiteral("select * from kimlik where id = :id"));
-        s.setParam(0, id);
-        const QStringList cols = s.columnNames();
-        const QVector<fb::Row> rows = s.fetchAll();
-        if (!rows.isEmpty()) {
-            for (int i = 0; i < cols.size(); ++i)
-                out.insert(cols[i], rows.first()[i]);
-        }
-        tr.commit();
-    }
-    other.close();
-    return out;
+    return storedRow(database, QStringLiteral("select * from kimlik where id = :id"), {id},
+                     password);
 }
 
 // A facility's guest database opened as the program opens it, with guests put straight into
@@ -104,19 +86,7 @@ public:
 
     int kayitliSayi()
     {
-        fb::Database other;
-        other.setDatabaseName(db.guestPath());
-        other.open();
-        int n = 0;
-        {
-            fb::Transaction tr(&other);
-            fb::Statement s(&other, &tr);
-            s.setSql(QStringLiteral("select count(*) from kimlik"));
-            n = s.fetchAll().value(0).value(0).toInt();
-            tr.commit();
-        }
-        other.close();
-        return n;
+        return storedValue(db.guestPath(), QStringLiteral("select count(*) from kimlik")).toInt();
     }
 
     TestDatabase db;

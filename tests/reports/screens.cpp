@@ -7,7 +7,7 @@
 #include "TFRMTANIMLIRAPOR.h"
 #include "TFrm_DataModule_Rapor.h"
 #include "dataset.h"
-#include "testdatabase.h"
+#include "facilitycontainers.h"
 #include "tfrm_datamodule.h"
 #include "tfrm_datamodule_firma.h"
 
@@ -68,15 +68,11 @@ int main(int argc, char *argv[])
     const QString templates = qEnvironmentVariable("ARDEMO_SOURCE_DIR", ARDEMO_SOURCE_DIR) +
                               QStringLiteral("/resources/Rapor");
 
-    TestDatabase db;
-    if (!db.isValid())
+    FacilityContainers containers;
+    if (!containers.isValid())
         return 1;
-    TFrm_DataModule_Firma firma;
-    firma.openRegistry(db.folder());
-    firma.Tbl_Firmalar->open();
-    firma.Tbl_Firmalar->locate("FIRMA_KODU", TestDatabase::kFacility);
-    TFrm_DataModule dm;
-    dm.openGuestDatabase(db.guestPath());
+    TFrm_DataModule_Firma &firma = containers.firma;
+    TFrm_DataModule &dm = containers.dm;
     dm.Tbl_Kimlik->open();
     addGuests(dm, 90);
     TFrm_DataModule_Rapor rapor(&firma, &dm);

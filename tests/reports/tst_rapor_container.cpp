@@ -5,10 +5,10 @@
 #include "database.h"
 #include "dataset.h"
 #include "dbsetup.h"
+#include "facilitycontainers.h"
 #include "messages.h"
 #include "reporttestsupport.h"
 #include "statement.h"
-#include "testdatabase.h"
 #include "tfrm_datamodule.h"
 #include "tfrm_datamodule_firma.h"
 
@@ -27,9 +27,7 @@ class TestRaporContainer : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<TFrm_DataModule_Firma> m_firma;
-    std::unique_ptr<TFrm_DataModule> m_dm;
+    std::unique_ptr<FacilityContainers> m_c;
     std::unique_ptr<TFrm_DataModule_Rapor> m_rapor;
     QTemporaryDir m_dir;
 
@@ -45,7 +43,7 @@ class TestRaporContainer : public QObject
     void addGuest(const QString &adi, const QString &soyadi, const QString &oda,
                   const QString &durumu = u"0"_s)
     {
-        fb::DataSet *ds = m_dm->Tbl_Kimlik;
+        fb::DataSet *ds = m_c->dm.Tbl_Kimlik;
         ds->append();
         ds->setValue(u"ADI"_s, adi);
         ds->setValue(u"SOYADI"_s, soyadi);
@@ -72,19 +70,13 @@ class TestRaporContainer : public QObject
 private slots:
     void init()
     {
-        m_db = std::make_unique<TestDatabase>();
-        QVERIFY(m_db->isValid());
-        m_firma = std::make_unique<TFrm_DataModule_Firma>();
-        m_firma->openRegistry(m_db->folder());
-        m_firma->Tbl_Firmalar->open();
-        QVERIFY(m_firma->Tbl_Firmalar->locate(u"FIRMA_KODU"_s, TestDatabase::kFacility));
-        m_dm = std::make_unique<TFrm_DataModule>();
-        m_dm->openGuestDatabase(m_db->guestPath());
-        m_dm->Tbl_Kimlik->open();
+        m_c = std::make_unique<FacilityContainers>();
+        QVERIFY(m_c->isValid());
+        m_c->dm.Tbl_Kimlik->open();
         addGuest(u"ŞÜKRÜ"_s, u"ÇAĞLAYAN"_s, u"101"_s);
         addGuest(u"İLKNUR"_s, u"ÖZGÜL"_s, u"102"_s);
         addGuest(u"AYŞE"_s, u"IŞIK"_s, u"101"_s, u"1"_s);
-        m_rapor = std::make_unique<TFrm_DataModule_Rapor>(m_firma.get(), m_dm.get());
+        m_rapor = std::make_unique<TFrm_DataModule_Rapor>(&m_c->firma, &m_c->dm);
         m_shownCount = 0;
         m_shown = PreparedReport();
         m_shownNote.clear();
@@ -110,9 +102,7 @@ private slots:
     void cleanup()
     {
         m_rapor.reset();
-        m_dm.reset();
-        m_firma.reset();
-        m_db.reset();
+        m_c.reset();
     }
 
     void previewPrintsTheRowsTheDataSetOffers_data()
@@ -138,7 +128,7 @@ private slots:
         QFETCH(QString, filterText);
         QFETCH(bool, descending);
         QFETCH(QStringList, expected);
-        fb::DataSet *ds = m_dm->Tbl_Kimlik;
+        fb::DataSet *ds = m_c->dm.Tbl_Kimlik;
         if (!filterColumn.isEmpty())
             ds->setFilter({{filterColumn, filterText, false}});
         if (descending)
@@ -156,17 +146,17 @@ private slots:
     void eachUseRebindsGuestRows()
     {
         // The wizard prints the work table first
-        m_dm->sql->setSql(u"insert into temp (id, adi, soyadi) values "
-                          "(gen_id(gen_temp_id, 1), 'ÇALIŞMA', 'TABLOSU')"_s);
-        m_dm->sql->execute();
-        m_dm->Tbl_Temp->close();
+        m_c->dm.sql->setSql(u"insert into temp (id, adi, soyadi) values "
+                            "(gen_id(gen_temp_id, 1), 'ÇALIŞMA', 'TABLOSU')"_s);
+        m_c->dm.sql->execute();
+        m_c->dm.Tbl_Temp->close();
         Messages::ScriptedAnswers answers;
-        m_rapor->previewTemplate(m_dm->Tbl_Temp, namesTemplate());
+        m_rapor->previewTemplate(m_c->dm.Tbl_Temp, namesTemplate());
         QCOMPARE(shownTexts(), QStringList{u"ÇALIŞMA TABLOSU"_s});
         // The work table was closed: the report opened it and leaves it open
-        QVERIFY(m_dm->Tbl_Temp->isOpen());
+        QVERIFY(m_c->dm.Tbl_Temp->isOpen());
 
-        m_rapor->previewTemplate(m_dm->Ds_Kimlik, namesTemplate());
+        m_rapor->previewTemplate(m_c->dm.Ds_Kimlik, namesTemplate());
         QCOMPARE(m_shownCount, 2);
         QVERIFY(!shownTexts().contains(u"ÇALIŞMA TABLOSU"_s));
         QCOMPARE(shownTexts().size(), 3);
@@ -180,11 +170,11 @@ private slots:
         second.name = u"İkinci Pansiyon"_s;
         second.dataYol = u"OTEL2"_s;
         fb::Database firma;
-        firma.setDatabaseName(m_db->firmaPath());
+        firma.setDatabaseName(m_c->db.firmaPath());
         firma.open();
         DbSetup::addFacility(firma, second);
         firma.close();
-        fb::DataSet *f = m_firma->Tbl_Firmalar;
+        fb::DataSet *f = m_c->firma.Tbl_Firmalar;
         f->close();
         f->open();
         QCOMPARE(f->recordCount(), 2);
@@ -198,7 +188,7 @@ private slots:
                              </TfrxReportTitle>)"_s));
         for (const QString &code : {u"OTEL2"_s, u"OTEL1"_s}) {
             QVERIFY(f->locate(u"FIRMA_KODU"_s, code));
-            m_rapor->previewTemplate(m_dm->Tbl_Kimlik, path);
+            m_rapor->previewTemplate(m_c->dm.Tbl_Kimlik, path);
             const QString expected =
                 code == u"OTEL1"_s ? u"Deneme Oteli / 12345"_s : u"İkinci Pansiyon / "_s;
             QCOMPARE(shownTexts().value(0), expected);
@@ -206,7 +196,7 @@ private slots:
         // A facility code typed in the wizard and not yet stored prints as typed
         f->edit();
         f->setValue(u"TAHSISKODU"_s, u"99999"_s);
-        m_rapor->previewTemplate(m_dm->Tbl_Kimlik, path);
+        m_rapor->previewTemplate(m_c->dm.Tbl_Kimlik, path);
         QCOMPARE(shownTexts().value(0), u"Deneme Oteli / 99999"_s);
         f->cancel();
     }
@@ -225,14 +215,14 @@ private slots:
         QFETCH(bool, design);
         QFETCH(QString, name);
         // Something loaded before must not survive
-        m_rapor->previewTemplate(m_dm->Tbl_Kimlik, namesTemplate());
+        m_rapor->previewTemplate(m_c->dm.Tbl_Kimlik, namesTemplate());
         QCOMPARE(m_rapor->frxReport1.prepared().pages.size(), 1);
         Messages::ScriptedAnswers answers;
         const QString path = m_dir.filePath(name);
         if (design)
-            m_rapor->designTemplate(m_dm->Tbl_Kimlik, path);
+            m_rapor->designTemplate(m_c->dm.Tbl_Kimlik, path);
         else
-            m_rapor->previewTemplate(m_dm->Tbl_Kimlik, path);
+            m_rapor->previewTemplate(m_c->dm.Tbl_Kimlik, path);
         QVERIFY(answers.shown().isEmpty());
         QCOMPARE(m_shownCount, 2);
         QVERIFY(m_shown.pages.isEmpty());
@@ -262,7 +252,7 @@ private slots:
         const QString path =
             templateFile(u"ust.fr3"_s, listTemplate(u"[%1.\"ADI\"]"_s.arg(dataSet), dataSet));
         Messages::ScriptedAnswers answers;
-        m_rapor->previewTemplate(m_dm->Tbl_Kimlik, path);
+        m_rapor->previewTemplate(m_c->dm.Tbl_Kimlik, path);
         QCOMPARE(m_shownCount, 0);
         QCOMPARE(answers.shown().size(), 1);
         QVERIFY(answers.shown()[0].text.contains(dataSet));
@@ -271,7 +261,7 @@ private slots:
 
         // The designer opens it all the same: a template is edited before it can print
         answers.clear();
-        m_rapor->designTemplate(m_dm->Tbl_Kimlik, path);
+        m_rapor->designTemplate(m_c->dm.Tbl_Kimlik, path);
         QVERIFY(answers.shown().isEmpty());
         QCOMPARE(m_shownCount, 1);
         QVERIFY(m_designed);
@@ -279,7 +269,7 @@ private slots:
 
         // Without a designer the preview says why there are no pages
         m_rapor->designer = nullptr;
-        m_rapor->designTemplate(m_dm->Tbl_Kimlik, path);
+        m_rapor->designTemplate(m_c->dm.Tbl_Kimlik, path);
         QVERIFY(answers.shown().isEmpty());
         QCOMPARE(m_shownCount, 2);
         QVERIFY(m_shown.pages.isEmpty());
@@ -298,9 +288,9 @@ private slots:
         const QString path = templateFile(u"bozuk.fr3"_s, "<TfrxReport><TfrxReportPage Name=");
         Messages::ScriptedAnswers answers;
         if (design)
-            m_rapor->designTemplate(m_dm->Tbl_Kimlik, path);
+            m_rapor->designTemplate(m_c->dm.Tbl_Kimlik, path);
         else
-            m_rapor->previewTemplate(m_dm->Tbl_Kimlik, path);
+            m_rapor->previewTemplate(m_c->dm.Tbl_Kimlik, path);
         QCOMPARE(m_shownCount, 0);
         QCOMPARE(answers.shown().size(), 1);
         QCOMPARE(answers.shown()[0].caption, Messages::kProgramTitle);
@@ -309,7 +299,7 @@ private slots:
     void designOpensDesignerOrPreviewWithNote()
     {
         const QString path = namesTemplate();
-        m_rapor->designTemplate(m_dm->Tbl_Kimlik, path);
+        m_rapor->designTemplate(m_c->dm.Tbl_Kimlik, path);
         QCOMPARE(m_shownCount, 1);
         QVERIFY(m_designed);
         QCOMPARE(m_designedFile, path);
@@ -317,7 +307,7 @@ private slots:
         QCOMPARE(shownTexts().size(), 3);
 
         m_rapor->designer = nullptr;
-        m_rapor->designTemplate(m_dm->Tbl_Kimlik, path);
+        m_rapor->designTemplate(m_c->dm.Tbl_Kimlik, path);
         QCOMPARE(m_shownCount, 2);
         QVERIFY(!m_designed);
         QVERIFY(!m_shownNote.isEmpty());
@@ -332,7 +322,7 @@ private slots:
             QVERIFY(report.dataSets().find(u"Fr_Rapor"_s));
             QVERIFY(report.dataSets().find(u"Fr_Firma"_s));
         };
-        m_rapor->designTemplate(m_dm->Tbl_Temp, path);
+        m_rapor->designTemplate(m_c->dm.Tbl_Temp, path);
         QCOMPARE(designed, 1);
         QCOMPARE(m_shownCount, 1);
     }
@@ -348,7 +338,7 @@ private slots:
                             QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
             m_shown = preview.preview()->report();
         };
-        m_rapor->previewTemplate(m_dm->Tbl_Kimlik, namesTemplate());
+        m_rapor->previewTemplate(m_c->dm.Tbl_Kimlik, namesTemplate());
         QCOMPARE(m_shown.pages.size(), 1);
         QVERIFY(m_shown.pages[0].width > m_shown.pages[0].height);
         QCOMPARE(texts(m_shown).size(), 3);
@@ -375,7 +365,7 @@ private slots:
             preview->pageSetupInteractively();
             m_shown = preview->report();
         };
-        m_rapor->previewTemplate(m_dm->Tbl_Kimlik, path);
+        m_rapor->previewTemplate(m_c->dm.Tbl_Kimlik, path);
 
         QCOMPARE(offered.orientation(), QPageLayout::Landscape);
         QCOMPARE(offered.pageSize().id(), QPageSize::A5);
@@ -404,7 +394,7 @@ private slots:
             qEnvironmentVariable("ARDEMO_SOURCE_DIR") + u"/resources/Rapor/"_s + name;
         QVERIFY(QFile::exists(path));
         Messages::ScriptedAnswers answers;
-        m_rapor->previewTemplate(m_dm->Tbl_Kimlik, path);
+        m_rapor->previewTemplate(m_c->dm.Tbl_Kimlik, path);
         QVERIFY(answers.shown().isEmpty());
         QCOMPARE(m_shownCount, 1);
         QVERIFY(m_shown.warnings.isEmpty());

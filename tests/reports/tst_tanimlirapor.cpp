@@ -4,9 +4,9 @@
 #include "TFRMTANIMLIRAPOR.h"
 #include "TFrm_DataModule_Rapor.h"
 #include "dataset.h"
+#include "facilitycontainers.h"
 #include "messages.h"
 #include "reporttestsupport.h"
-#include "testdatabase.h"
 #include "tfrm_datamodule.h"
 #include "tfrm_datamodule_firma.h"
 
@@ -29,9 +29,7 @@ class TestTanimliRapor : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<TFrm_DataModule_Firma> m_firma;
-    std::unique_ptr<TFrm_DataModule> m_dm;
+    std::unique_ptr<FacilityContainers> m_c;
     std::unique_ptr<TFrm_DataModule_Rapor> m_rapor;
     QTemporaryDir m_dir;
     int m_shownCount = 0;
@@ -44,7 +42,7 @@ class TestTanimliRapor : public QObject
 
     void addGuest(const QString &adi, const QString &oda)
     {
-        fb::DataSet *ds = m_dm->Tbl_Kimlik;
+        fb::DataSet *ds = m_c->dm.Tbl_Kimlik;
         ds->append();
         ds->setValue(u"ADI"_s, adi);
         ds->setValue(u"ODANO"_s, oda);
@@ -54,18 +52,12 @@ class TestTanimliRapor : public QObject
 private slots:
     void init()
     {
-        m_db = std::make_unique<TestDatabase>();
-        QVERIFY(m_db->isValid());
-        m_firma = std::make_unique<TFrm_DataModule_Firma>();
-        m_firma->openRegistry(m_db->folder());
-        m_firma->Tbl_Firmalar->open();
-        QVERIFY(m_firma->Tbl_Firmalar->locate(u"FIRMA_KODU"_s, TestDatabase::kFacility));
-        m_dm = std::make_unique<TFrm_DataModule>();
-        m_dm->openGuestDatabase(m_db->guestPath());
-        m_dm->Tbl_Kimlik->open();
+        m_c = std::make_unique<FacilityContainers>();
+        QVERIFY(m_c->isValid());
+        m_c->dm.Tbl_Kimlik->open();
         addGuest(u"ÇAĞRI"_s, u"201"_s);
         addGuest(u"GÜLŞEN"_s, u"202"_s);
-        m_rapor = std::make_unique<TFrm_DataModule_Rapor>(m_firma.get(), m_dm.get());
+        m_rapor = std::make_unique<TFrm_DataModule_Rapor>(&m_c->firma, &m_c->dm);
         m_shownCount = 0;
         m_designed = false;
         m_rapor->runModal = [this](QDialog &dialog) {
@@ -94,14 +86,12 @@ private slots:
     void cleanup()
     {
         m_rapor.reset();
-        m_dm.reset();
-        m_firma.reset();
-        m_db.reset();
+        m_c.reset();
     }
 
     void captionsAndControls()
     {
-        TFRMTANIMLIRAPOR w(m_rapor.get(), m_dm.get());
+        TFRMTANIMLIRAPOR w(m_rapor.get(), &m_c->dm);
         QCOMPARE(w.windowTitle(), u"Çıktı Tasarla"_s);
         QCOMPARE(w.tasarlaButton()->text(), u"Tasarla"_s);
         QCOMPARE(w.ciktiAlButton()->text(), u"Çıktı Al"_s);
@@ -119,7 +109,7 @@ private slots:
             if (made)
                 QDir().rmdir(rapor);
         });
-        TFRMTANIMLIRAPOR w(m_rapor.get(), m_dm.get());
+        TFRMTANIMLIRAPOR w(m_rapor.get(), &m_c->dm);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.WPath, QDir(programFolder).absolutePath() + u'/');
@@ -141,7 +131,7 @@ private slots:
 
     void folderTreeMovesTheFileList()
     {
-        TFRMTANIMLIRAPOR w(m_rapor.get(), m_dm.get());
+        TFRMTANIMLIRAPOR w(m_rapor.get(), &m_c->dm);
         w.show();
         w.setCurrentFolder(m_dir.filePath(u"baska/alt"_s));
         QTreeWidgetItem *alt = w.folderTree()->currentItem();
@@ -155,7 +145,7 @@ private slots:
 
     void keyboardChoosesAFile()
     {
-        TFRMTANIMLIRAPOR w(m_rapor.get(), m_dm.get());
+        TFRMTANIMLIRAPOR w(m_rapor.get(), &m_c->dm);
         w.show();
         w.setCurrentFolder(m_dir.filePath(u"baska"_s));
         w.fileList()->setFocus();
@@ -172,7 +162,7 @@ private slots:
 
     void onlyTemplateFilesListed()
     {
-        TFRMTANIMLIRAPOR w(m_rapor.get(), m_dm.get());
+        TFRMTANIMLIRAPOR w(m_rapor.get(), &m_c->dm);
         w.show();
         w.setCurrentFolder(m_dir.filePath(u"baska"_s));
         QCOMPARE(w.listedFiles(), (QStringList{u"Eski Liste.FR3"_s, u"liste.fr3"_s}));
@@ -182,8 +172,8 @@ private slots:
 
     void ciktiAlPrintsTheGuestListAsItStands()
     {
-        m_dm->Tbl_Kimlik->setFilter({{u"ODANO"_s, u"202"_s, false}});
-        TFRMTANIMLIRAPOR w(m_rapor.get(), m_dm.get());
+        m_c->dm.Tbl_Kimlik->setFilter({{u"ODANO"_s, u"202"_s, false}});
+        TFRMTANIMLIRAPOR w(m_rapor.get(), &m_c->dm);
         w.show();
         w.setCurrentFolder(m_dir.filePath(u"baska"_s));
         w.chooseFile(u"liste.fr3"_s);
@@ -194,7 +184,7 @@ private slots:
         QCOMPARE(texts(m_shown), QStringList{u"GÜLŞEN"_s});
         QVERIFY(m_shownNote.isEmpty());
 
-        m_dm->Tbl_Kimlik->setFilter({});
+        m_c->dm.Tbl_Kimlik->setFilter({});
         QTest::mouseClick(w.tasarlaButton(), Qt::LeftButton);
         QCOMPARE(m_shownCount, 2);
         QCOMPARE(texts(m_shown), (QStringList{u"ÇAĞRI"_s, u"GÜLŞEN"_s}));
@@ -216,7 +206,7 @@ private slots:
     {
         QFETCH(bool, design);
         QFETCH(bool, choseElsewhere);
-        TFRMTANIMLIRAPOR w(m_rapor.get(), m_dm.get());
+        TFRMTANIMLIRAPOR w(m_rapor.get(), &m_c->dm);
         w.show();
         w.setCurrentFolder(m_dir.filePath(u"baska"_s));
         if (choseElsewhere) {
@@ -249,7 +239,7 @@ private slots:
     // in the window when the designer closes: folder in the tree, file listed and chosen
     void templateSavedInTheDesignerIsListedAtOnce()
     {
-        TFRMTANIMLIRAPOR w(m_rapor.get(), m_dm.get());
+        TFRMTANIMLIRAPOR w(m_rapor.get(), &m_c->dm);
         w.show();
         w.setCurrentFolder(m_dir.filePath(u"baska"_s));
         w.chooseFile(u"liste.fr3"_s);
@@ -274,7 +264,7 @@ private slots:
 
     void onlyKapatCloses()
     {
-        TFRMTANIMLIRAPOR w(m_rapor.get(), m_dm.get());
+        TFRMTANIMLIRAPOR w(m_rapor.get(), &m_c->dm);
         w.show();
         QTest::keyClick(&w, Qt::Key_Escape);
         QVERIFY(w.isVisible());

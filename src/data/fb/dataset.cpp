@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "fberror.h"
+#include "numericvariant.h"
 #include "transaction.h"
 
 #include <QDateTime>
@@ -103,23 +104,6 @@ QString fold(const QString &s)
             ch = QChar(char16_t(u + 32));
     }
     return out;
-}
-
-bool isNumber(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -489,7 +473,7 @@ bool DataSet::locate(const QString &column, const QVariant &value)
     for (int r = 0; r < m_view.size(); ++r) {
         const QVariant v = cell(m_view[r], col);
         if (v == value || (v.isValid() && value.isValid() && v.toString() == value.toString() &&
-                           !isNumber(v) == !isNumber(value))) {
+                           !isNumericVariant(v) == !isNumericVariant(value))) {
             setCurrentRow(r);
             return true;
         }
@@ -860,7 +844,7 @@ void DataSet::sortView(QVector<int> &view) const
             Kind kind = Other;
             if (!v.isValid() || v.isNull()) {
                 kind = Null;
-            } else if (isNumber(v)) {
+            } else if (isNumericVariant(v)) {
                 kind = Number;
                 key.numbers[size_t(d)] = v.toDouble();
             } else if (v.typeId() == QMetaType::QString) {

@@ -3,6 +3,7 @@
 #include "DisplayFormatter.h"
 #include "ExpressionContext.h"
 #include "IntegerArithmetic.h"
+#include "numericvariant.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -129,21 +130,7 @@ const Builtin builtins[] = {
 
 bool ExpressionEvaluator::isNumeric(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
+    return isNumericVariant(v);
 }
 
 double ExpressionEvaluator::toNumber(const QVariant &v)

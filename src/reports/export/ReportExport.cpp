@@ -801,72 +801,69 @@ bool writePictures(const PreparedReport &report, const QString &path, const char
     return true;
 }
 
+// Each format once: its name for the clerk and its file name extensions, the first being the
+// one a new file gets.
+struct FormatInfo
+{
+    Format format;
+    const char16_t *name;
+    const char *extensions[2]; // the second may be null
+};
+
+const FormatInfo formats[] = {
+    {Format::Pdf, u"PDF dosyası", {"pdf"}},
+    {Format::Html, u"HTML dosyası", {"html", "htm"}},
+    {Format::Rtf, u"RTF belgesi", {"rtf"}},
+    {Format::Xls, u"Excel dosyası", {"xls"}},
+    {Format::XmlSpreadsheet, u"Excel XML tablosu", {"xml"}},
+    {Format::Csv, u"CSV dosyası", {"csv"}},
+    {Format::Text, u"Düz metin", {"txt"}},
+    {Format::Bmp, u"BMP resmi", {"bmp"}},
+    {Format::Jpeg, u"JPEG resmi", {"jpg", "jpeg"}},
+    {Format::Tiff, u"TIFF resmi", {"tiff", "tif"}},
+};
+
+const FormatInfo *infoOf(Format f)
+{
+    for (const FormatInfo &info : formats) {
+        if (info.format == f)
+            return &info;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 std::optional<Format> formatForPath(const QString &path)
 {
     const QString s = QFileInfo(path).suffix().toLower();
-    if (s == QLatin1String("pdf"))
-        return Format::Pdf;
-    if (s == QLatin1String("html") || s == QLatin1String("htm"))
-        return Format::Html;
-    if (s == QLatin1String("rtf"))
-        return Format::Rtf;
-    if (s == QLatin1String("xls"))
-        return Format::Xls;
-    if (s == QLatin1String("xml"))
-        return Format::XmlSpreadsheet;
-    if (s == QLatin1String("csv"))
-        return Format::Csv;
-    if (s == QLatin1String("txt"))
-        return Format::Text;
-    if (s == QLatin1String("bmp"))
-        return Format::Bmp;
-    if (s == QLatin1String("jpg") || s == QLatin1String("jpeg"))
-        return Format::Jpeg;
-    if (s == QLatin1String("tif") || s == QLatin1String("tiff"))
-        return Format::Tiff;
+    for (const FormatInfo &info : formats) {
+        for (const char *ext : info.extensions) {
+            if (ext && s == QLatin1String(ext))
+                return info.format;
+        }
+    }
     return std::nullopt;
 }
 
 QList<Format> allFormats()
 {
-    return {Format::Pdf, Format::Html, Format::Rtf, Format::Xls,  Format::XmlSpreadsheet,
-            Format::Csv, Format::Text, Format::Bmp, Format::Jpeg, Format::Tiff};
+    QList<Format> out;
+    for (const FormatInfo &info : formats)
+        out.append(info.format);
+    return out;
 }
 
 QString displayName(Format f)
 {
-    switch (f) {
-    case Format::Pdf:
-        return QStringLiteral("PDF dosyası");
-    case Format::Html:
-        return QStringLiteral("HTML dosyası");
-    case Format::Rtf:
-        return QStringLiteral("RTF belgesi");
-    case Format::Xls:
-        return QStringLiteral("Excel dosyası");
-    case Format::XmlSpreadsheet:
-        return QStringLiteral("Excel XML tablosu");
-    case Format::Csv:
-        return QStringLiteral("CSV dosyası");
-    case Format::Text:
-        return QStringLiteral("Düz metin");
-    case Format::Bmp:
-        return QStringLiteral("BMP resmi");
-    case Format::Jpeg:
-        return QStringLiteral("JPEG resmi");
-    case Format::Tiff:
-        return QStringLiteral("TIFF resmi");
-    }
-    return {};
+    const FormatInfo *info = infoOf(f);
+    return info ? QString::fromUtf16(info->name) : QString();
 }
 
 QString extension(Format f)
 {
-    static const char *const ext[] = {"pdf", "html", "rtf", "xls", "xml",
-                                      "csv", "txt",  "bmp", "jpg", "tiff"};
-    return QString::fromLatin1(ext[int(f)]);
+    const FormatInfo *info = infoOf(f);
+    return info ? QString::fromLatin1(info->extensions[0]) : QString();
 }
 
 QString fileFilter(Format f)
