@@ -149,6 +149,15 @@ void TestBadFiles::engineTextExplained_data()
         << QStringLiteral("Can not access lock files directory /tmp/firebird/") << "/tmp/firebird/";
     QTest::newRow("lock folder without a path")
         << QStringLiteral("Can not access lock files directory") << "/tmp/firebird";
+    // What an account outside the group gets from the engine on Debian 12
+    QTest::newRow("lock folder refused to a system call")
+        << QStringLiteral("operating system directive access failed\n-Permission denied\n"
+                          "-/tmp/firebird/")
+        << "/tmp/firebird/";
+    QTest::newRow("database file refused")
+        << QStringLiteral("operating system directive access failed\n-Permission denied\n"
+                          "-/srv/veri/FIRMA.FDB")
+        << QString();
     QTest::newRow("damaged file") << QStringLiteral("file /x/FIRMA.FDB is not a valid database")
                                   << QString();
     QTest::newRow("missing file")

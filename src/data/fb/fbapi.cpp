@@ -3,6 +3,7 @@
 #include <ibase.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QRegularExpression>
 #include <cstring>
 #include <pwd.h>
@@ -11,30 +12,52 @@
 namespace fb {
 
 namespace {
-// Embedded engines of every account share one lock folder, made by whoever ran first;
-// another account reaches it only through the group the Debian package sets up.
-const QRegularExpression &lockFolderText()
+
+// The engine's own setting, read as the engine reads it.
+QString engineLockFolder()
 {
-    static const QRegularExpression re(
-        QStringLiteral("Can not access lock files directory\\s*(\\S*)"));
-    return re;
+    const QString set = qEnvironmentVariable("FIREBIRD_LOCK");
+    return QDir::cleanPath(set.isEmpty() ? QStringLiteral("/tmp/firebird") : set);
 }
+
+// Embedded engines of every account share one lock folder, made by whoever ran first;
+// another account reaches it only through the group the Debian package sets up. The engine
+// says so in one of two ways: naming the lock folder, or as a refused system call whose last
+// line is the folder's path.
+QString refusedLockFolder(const QString &engineText)
+{
+    static const QRegularExpression named(
+        QStringLiteral("Can not access lock files directory\\s*(\\S*)"));
+    const QRegularExpressionMatch m = named.match(engineText);
+    if (m.hasMatch())
+        return m.captured(1).isEmpty() ? engineLockFolder() : m.captured(1);
+    if (!engineText.contains(QLatin1String("Permission denied")))
+        return {};
+    const QString folder = engineLockFolder();
+    for (QString line : engineText.split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.startsWith(QLatin1Char('-')))
+            line.remove(0, 1);
+        if (!line.isEmpty() && QDir::cleanPath(line) == folder)
+            return line;
+    }
+    return {};
+}
+
 } // namespace
 
 bool isLockFolderRefusal(const QString &engineText)
 {
-    return lockFolderText().match(engineText).hasMatch();
+    return !refusedLockFolder(engineText).isEmpty();
 }
 
 QString explainedEngineText(const QString &engineText)
 {
-    const QRegularExpressionMatch m = lockFolderText().match(engineText);
-    if (!m.hasMatch())
+    const QString folder = refusedLockFolder(engineText);
+    if (folder.isEmpty())
         return engineText;
     const passwd *pw = ::getpwuid(::geteuid());
     const QString account = pw ? QString::fromLocal8Bit(pw->pw_name) : QStringLiteral("KULLANICI");
-    const QString folder =
-        m.captured(1).isEmpty() ? QStringLiteral("/tmp/firebird") : m.captured(1);
     return QStringLiteral("Veri tabanı motorunun kilit klasörüne (%1) bu hesabın erişim izni yok. "
                           "Hesabın \"firebird\" grubuna eklenmesi gerekir (sudo adduser %2 "
                           "firebird), ardından oturumu kapatıp yeniden açın.\n\n%3")
