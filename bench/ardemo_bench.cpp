@@ -48,6 +48,17 @@ using namespace bench;
 
 namespace {
 
+// The report's PDF written into memory; its size in bytes.
+qint64 pdfSize(const PreparedReport &prepared)
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QString error;
+    if (!PdfExporter::exportToDevice(prepared, &out, &error))
+        throw std::runtime_error(error.toStdString());
+    return out.size();
+}
+
 const QString kStayingSql = QStringLiteral("Select * from Kimlik where durumu='0'");
 // The main window's "Ayrılanların Tümü" select, with its parameter and as the bare fetch runs it.
 const QString kDepartedSql = QStringLiteral("Select * From Kimlik where durumu=:durum");
@@ -503,16 +514,7 @@ void reportCases(Run &run)
 
     const PreparedReport prepared = ReportPreparer(sources).prepare(report);
     qint64 bytes = 0;
-    const Timing pdf = run.measure(
-        [&] {
-            QBuffer out;
-            out.open(QIODevice::WriteOnly);
-            QString error;
-            if (!PdfExporter::exportToDevice(prepared, &out, &error))
-                throw std::runtime_error(error.toStdString());
-            bytes = out.size();
-        },
-        3);
+    const Timing pdf = run.measure([&] { bytes = pdfSize(prepared); }, 3);
     Result &p = run.add(QStringLiteral("report: PDF of those pages"), pdf, Target::none());
     p.note = QStringLiteral("%1 pages/s, %2 MB")
                  .arg(pages / (pdf.ours / 1000.0), 0, 'f', 0)
@@ -587,12 +589,7 @@ void reportPdfCase(Run &run)
         [&] {
             const PreparedReport prepared = ReportPreparer(sources).prepare(report);
             pages = prepared.pages.size();
-            QBuffer out;
-            out.open(QIODevice::WriteOnly);
-            QString error;
-            if (!PdfExporter::exportToDevice(prepared, &out, &error))
-                throw std::runtime_error(error.toStdString());
-            bytes = out.size();
+            bytes = pdfSize(prepared);
         },
         [&] {
             QBuffer out;
@@ -734,12 +731,9 @@ int main(int argc, char **argv)
             startupCase(run, path, cli.value(login));
         }
     } catch (const std::exception &e) {
+        // Database failures too: their text is the engine's message
         run.printTable();
         fprintf(stderr, "ardemo-bench: %s\n", e.what());
-        return 1;
-    } catch (const fb::Error &e) {
-        run.printTable();
-        fprintf(stderr, "ardemo-bench: %s\n", qPrintable(e.message()));
         return 1;
     }
     run.printTable();

@@ -331,10 +331,11 @@ static Grouped group(const ReportDataSource *source, const QString &keyField,
 QImage RichObjectLayouter::chart(const ReportObject &o, const QSizeF &size,
                                  const ReportDataSources *sources, QString *error)
 {
+    const QString noWindows = QStringLiteral("grafik için pencere sistemi gerekiyor");
     const ChartPainter &paint = ChartPainting::painter();
     if (!paint) {
         if (error)
-            *error = QStringLiteral("grafik için pencere sistemi gerekiyor");
+            *error = noWindows;
         return {};
     }
     const ReportDataSource *source = sources ? sources->find(o.dataSetName) : nullptr;
@@ -355,7 +356,7 @@ QImage RichObjectLayouter::chart(const ReportObject &o, const QSizeF &size,
     data.pixels = paintedSize(size);
     const QImage image = paint(data);
     if (image.isNull() && error)
-        *error = QStringLiteral("grafik için pencere sistemi gerekiyor");
+        *error = noWindows;
     return image;
 }
 
