@@ -38,7 +38,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-using namespace AnaFormText;
+using namespace AnaFormTexts;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QString>
 
 // Every text the main window shows, in one place.
-namespace AnaFormText {
+namespace AnaFormTexts {
 
 inline const QString kTitle = QStringLiteral("Kavro Yazılım  - Ardemo Programı 4.0.2");
 
@@ -104,4 +104,4 @@ inline const QString kAyrilanlarSql = QStringLiteral("Select * From Kimlik where
 inline const QString kBugunAyrilanlarSql =
     QStringLiteral("Select * From Kimlik where durumu=:durum and ayrilistarihi=:ayrilis");
 
-} // namespace AnaFormText
+} // namespace AnaFormTexts

@@ -39,7 +39,7 @@
 namespace {
 
 // The wizard's own texts, as the clerk sees them.
-namespace Metin {
+namespace GonderimTexts {
 const QString baslik = QStringLiteral("EGM Dosyası Oluşturma Sihirbazı");
 const QString ustBaslik = QStringLiteral("EGM Dosyası Oluşturma :");
 const QString ustSatir1 =
@@ -101,7 +101,7 @@ const QString yazdirmakIcin = QStringLiteral("Yazdırmak İçin \"Yazdır\" buto
 const QString aktariliyor = QStringLiteral("Konuklar aktarılıyor...");
 const QString degisenBaslik =
     QStringLiteral("Dosyanın kod sayfasında olmayan harfler dosyaya şöyle yazılacak:");
-} // namespace Metin
+} // namespace GonderimTexts
 
 // Rows whose values the file writes otherwise than stored are tinted and marked in the name
 // column; their tooltip shows the values as written.
@@ -183,7 +183,7 @@ TFrm_Gonderim::TFrm_Gonderim(TFrm_DataModule_Firma *firma, TFrm_DataModule *data
                              QWidget *parent)
     : QDialog(parent), m_firma(firma), m_data(dataModule)
 {
-    setWindowTitle(Metin::baslik);
+    setWindowTitle(GonderimTexts::baslik);
     // It closes only through "&Kapat".
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
@@ -195,9 +195,9 @@ TFrm_Gonderim::TFrm_Gonderim(TFrm_DataModule_Firma *firma, TFrm_DataModule *data
         QStringLiteral("#baslikBandi { background: #ffffff; border-bottom: 1px solid #b0b8c8; }"));
     auto *hl = new QHBoxLayout(header);
     auto *hText = new QVBoxLayout;
-    hText->addWidget(boldLabel(Metin::ustBaslik));
-    hText->addWidget(new QLabel(Metin::ustSatir1));
-    hText->addWidget(new QLabel(Metin::ustSatir2));
+    hText->addWidget(boldLabel(GonderimTexts::ustBaslik));
+    hText->addWidget(new QLabel(GonderimTexts::ustSatir1));
+    hText->addWidget(new QLabel(GonderimTexts::ustSatir2));
     hl->addLayout(hText, 1);
     auto *hPic = new QLabel;
     hPic->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(48, 48));
@@ -220,11 +220,11 @@ TFrm_Gonderim::TFrm_Gonderim(TFrm_DataModule_Firma *firma, TFrm_DataModule *data
     root->addLayout(middle, 1);
 
     auto *buttons = new QHBoxLayout;
-    m_yazdir = new QPushButton(Metin::yazdir);
-    m_tasarla = new QPushButton(Metin::tasarla);
-    m_geri = new QPushButton(Metin::geri);
-    m_ileri = new QPushButton(Metin::ileri);
-    m_kapat = new QPushButton(Metin::kapat);
+    m_yazdir = new QPushButton(GonderimTexts::yazdir);
+    m_tasarla = new QPushButton(GonderimTexts::tasarla);
+    m_geri = new QPushButton(GonderimTexts::geri);
+    m_ileri = new QPushButton(GonderimTexts::ileri);
+    m_kapat = new QPushButton(GonderimTexts::kapat);
     m_yazdir->setEnabled(false);
     m_geri->setEnabled(false);
     buttons->addWidget(m_yazdir);
@@ -260,18 +260,18 @@ QWidget *TFrm_Gonderim::buildPage1()
 {
     auto *page = new QWidget;
     auto *l = new QVBoxLayout(page);
-    l->addWidget(boldLabel(Metin::s1Baslik));
-    addLines(l, {Metin::s1Satir1, Metin::s1Satir2});
+    l->addWidget(boldLabel(GonderimTexts::s1Baslik));
+    addLines(l, {GonderimTexts::s1Satir1, GonderimTexts::s1Satir2});
     l->addSpacing(16);
-    l->addWidget(new QLabel(Metin::s1Kod));
+    l->addWidget(new QLabel(GonderimTexts::s1Kod));
     auto *row = new QHBoxLayout;
-    row->addWidget(emphasised(Metin::s1TesisKodu));
+    row->addWidget(emphasised(GonderimTexts::s1TesisKodu));
     m_tesisKodu = new QLineEdit;
     row->addWidget(m_tesisKodu);
     row->addStretch(1);
     l->addLayout(row);
     auto *row2 = new QHBoxLayout;
-    row2->addWidget(emphasised(Metin::s1Tarih));
+    row2->addWidget(emphasised(GonderimTexts::s1Tarih));
     m_tarih = new QDateEdit;
     m_tarih->setCalendarPopup(true);
     m_tarih->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
@@ -279,8 +279,8 @@ QWidget *TFrm_Gonderim::buildPage1()
     row2->addStretch(1);
     l->addLayout(row2);
     l->addSpacing(16);
-    addLines(l, Metin::s1Bilgi);
-    auto *link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(Metin::akbsAdresi));
+    addLines(l, GonderimTexts::s1Bilgi);
+    auto *link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(GonderimTexts::akbsAdresi));
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     connect(link, &QLabel::linkActivated, this,
             [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); });
@@ -298,7 +298,7 @@ QWidget *TFrm_Gonderim::buildPage2()
 {
     auto *page = new QWidget;
     auto *l = new QVBoxLayout(page);
-    addLines(l, Metin::s2Satirlar);
+    addLines(l, GonderimTexts::s2Satirlar);
     m_grid = new BandedGrid;
     // Staying and departed guests carry different icons.
     BandedGrid::Column durum{QStringLiteral("DURUMU"), QString(), BandedGrid::Band::Left, 28, true};
@@ -314,7 +314,7 @@ QWidget *TFrm_Gonderim::buildPage2()
          {QStringLiteral("GELISSAATI"), QStringLiteral("Geliş Saati"), BandedGrid::Band::Middle,
           90},
          {QStringLiteral("ODANO"), QStringLiteral("Oda No"), BandedGrid::Band::Middle, 70}});
-    m_grid->setFooterColumn(QStringLiteral("ADI"), Metin::kayitSayisi);
+    m_grid->setFooterColumn(QStringLiteral("ADI"), GonderimTexts::kayitSayisi);
     m_grid->setFilterRowVisible(false);
     auto *isaret =
         new DegisenIsareti(this, m_grid->model()->columnOf(QStringLiteral("ADI")), m_grid->view());
@@ -324,7 +324,7 @@ QWidget *TFrm_Gonderim::buildPage2()
         m_grid->view()->setItemDelegateForColumn(m_grid->model()->columnOf(kolon), isaret);
     connect(m_data->Tbl_Temp, &fb::DataSet::aboutToReset, this, [this] { m_degisenler.clear(); });
     l->addWidget(m_grid, 1);
-    auto *sil = new QPushButton(Metin::kayitSil);
+    auto *sil = new QPushButton(GonderimTexts::kayitSil);
     sil->setAutoDefault(false);
     connect(sil, &QPushButton::clicked, this, &TFrm_Gonderim::cxButton1Click);
     auto *row = new QHBoxLayout;
@@ -338,9 +338,9 @@ QWidget *TFrm_Gonderim::buildPage3()
 {
     auto *page = new QWidget;
     auto *l = new QVBoxLayout(page);
-    addLines(l, Metin::s3Satirlar);
+    addLines(l, GonderimTexts::s3Satirlar);
     l->addSpacing(16);
-    l->addWidget(new QLabel(Metin::s3Yol));
+    l->addWidget(new QLabel(GonderimTexts::s3Yol));
     auto *row = new QHBoxLayout;
     m_klasor = new QLineEdit;
     QAction *browse = m_klasor->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
@@ -348,7 +348,7 @@ QWidget *TFrm_Gonderim::buildPage3()
     browse->setToolTip(QStringLiteral("..."));
     connect(browse, &QAction::triggered, this, &TFrm_Gonderim::cxButton7Click);
     row->addWidget(m_klasor, 1);
-    auto *sec = new QPushButton(Metin::klasorSec);
+    auto *sec = new QPushButton(GonderimTexts::klasorSec);
     sec->setAutoDefault(false);
     connect(sec, &QPushButton::clicked, this, &TFrm_Gonderim::cxButton7Click);
     row->addWidget(sec);
@@ -364,17 +364,17 @@ QWidget *TFrm_Gonderim::buildPage4()
 {
     auto *page = new QWidget;
     auto *l = new QVBoxLayout(page);
-    addLines(l, Metin::s4Satirlar);
+    addLines(l, GonderimTexts::s4Satirlar);
     m_govde = new QPlainTextEdit;
     m_govde->setReadOnly(true);
     m_govde->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_govde->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     l->addWidget(m_govde, 1);
-    l->addWidget(new QLabel(Metin::s4Yol));
-    m_yol = emphasised(Metin::yolYok);
+    l->addWidget(new QLabel(GonderimTexts::s4Yol));
+    m_yol = emphasised(GonderimTexts::yolYok);
     m_yol->setTextInteractionFlags(Qt::TextSelectableByMouse);
     l->addWidget(m_yol);
-    auto *ac = new QPushButton(Metin::s4KlasorAc);
+    auto *ac = new QPushButton(GonderimTexts::s4KlasorAc);
     ac->setAutoDefault(false);
     connect(ac, &QPushButton::clicked, this, &TFrm_Gonderim::cxButton8Click);
     auto *row = new QHBoxLayout;
@@ -422,7 +422,7 @@ QString TFrm_Gonderim::degisenDegerIpucu(int row) const
             kayit.insert(kolon, temp->value(row, kolon));
         const QStringList degisen = egmDegisenDegerler(kayit);
         it = m_degisenler.insert(id.toLongLong(), degisen.isEmpty() ? QString()
-                                                                    : Metin::degisenBaslik + u'\n' +
+                                                                    : GonderimTexts::degisenBaslik + u'\n' +
                                                                           degisen.join(u'\n'));
     }
     return *it;
@@ -446,7 +446,7 @@ void TFrm_Gonderim::FormShow()
     m_tarih->setDate(QDate::currentDate());
     m_govde->clear();
     m_geri->setEnabled(false);
-    m_ileri->setText(Metin::ileri);
+    m_ileri->setText(GonderimTexts::ileri);
     loadFacilityEditors();
     showPage(1);
 }
@@ -458,7 +458,7 @@ void TFrm_Gonderim::showPage(int page)
 
 void TFrm_Gonderim::setForwardCaption()
 {
-    m_ileri->setText(currentPage() == 4 ? Metin::son : Metin::ileri);
+    m_ileri->setText(currentPage() == 4 ? GonderimTexts::son : GonderimTexts::ileri);
 }
 
 void TFrm_Gonderim::cxButton3Click()
@@ -469,7 +469,7 @@ void TFrm_Gonderim::cxButton3Click()
     if (from != 4) {
         if (from == 1) {
             if (m_firma->Tbl_Firmalar->text(QStringLiteral("TAHSISKODU")).isEmpty()) {
-                Messages::warning(this, Metin::tesisKoduYok);
+                Messages::warning(this, GonderimTexts::tesisKoduYok);
                 m_tesisKodu->setFocus();
                 return;
             }
@@ -488,7 +488,7 @@ void TFrm_Gonderim::cxButton3Click()
 void TFrm_Gonderim::kisileriSec()
 {
     // The copy goes in steps; the dialog (modal, so it paints at each step) shows how far.
-    QProgressDialog progress(Metin::aktariliyor, QString(), 0, 1, this);
+    QProgressDialog progress(GonderimTexts::aktariliyor, QString(), 0, 1, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(400);
     progress.setValue(0);
@@ -526,8 +526,8 @@ void TFrm_Gonderim::dosyaOlustur()
         Messages::error(this, r.error);
         return;
     }
-    Messages::information(this, r.path + Metin::olusturuldu + QStringLiteral("\r\r") +
-                                    Metin::yazdirmakIcin);
+    Messages::information(this, r.path + GonderimTexts::olusturuldu + QStringLiteral("\r\r") +
+                                    GonderimTexts::yazdirmakIcin);
     m_yol->setText(r.path);
 }
 
@@ -546,10 +546,10 @@ void TFrm_Gonderim::cxButton1Click()
         return;
     fb::DataSet *temp = m_data->Tbl_Temp;
     if (!temp->isOpen() || temp->isEmpty()) {
-        Messages::warning(this, Metin::silinecekYok);
+        Messages::warning(this, GonderimTexts::silinecekYok);
         return;
     }
-    if (Messages::show(this, Metin::silinsinMi, QStringLiteral("Dikkat"), QMessageBox::Warning,
+    if (Messages::show(this, GonderimTexts::silinsinMi, QStringLiteral("Dikkat"), QMessageBox::Warning,
                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     temp->remove();
@@ -560,7 +560,7 @@ void TFrm_Gonderim::cxButton7Click()
 {
     if (!Messages::yetkili(this, Yetki::Degistir))
         return;
-    const QString folder = QFileDialog::getExistingDirectory(this, Metin::klasorDialog);
+    const QString folder = QFileDialog::getExistingDirectory(this, GonderimTexts::klasorDialog);
     if (folder.isEmpty())
         return;
     const QString native = QDir::toNativeSeparators(folder);

@@ -19,7 +19,7 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-using namespace BelgeOkuText;
+using namespace BelgeOkuTexts;
 
 namespace {
 
@@ -28,12 +28,12 @@ const QString kSonGecerlilik = QStringLiteral("EXPIRY");
 QString belgeTuruAciklamasi(const QString &deger)
 {
     if (deger == QLatin1String("P"))
-        return KimlikText::kPasaport;
+        return KimlikTexts::kPasaport;
     if (deger == QLatin1String("A"))
-        return KimlikText::kAbKimligi;
+        return KimlikTexts::kAbKimligi;
     if (deger == QLatin1String("N"))
-        return KimlikText::kNufusCuzdani;
-    return KimlikText::kDiger;
+        return KimlikTexts::kNufusCuzdani;
+    return KimlikTexts::kDiger;
 }
 
 // The Turkish identity number a zone holds: the Turkish identity card's optional data, and
@@ -80,19 +80,19 @@ BelgeOkuDialog::BelgeOkuDialog(const QList<Ulke> &ulkeler, const QDate &bugun, Q
     layout->addWidget(m_durum);
 
     auto *form = new QFormLayout;
-    satir(form, QStringLiteral("SOYADI"), KimlikText::kSoyadi);
-    satir(form, QStringLiteral("ADI"), KimlikText::kAdi);
+    satir(form, QStringLiteral("SOYADI"), KimlikTexts::kSoyadi);
+    satir(form, QStringLiteral("ADI"), KimlikTexts::kAdi);
     m_uyruk = new QComboBox(this);
     for (const Ulke &u : m_ulkeler)
         m_uyruk->addItem(u.ad, u.kod);
-    auto *uyrukBaslik = new QLabel(KimlikText::kUyrugu, this);
+    auto *uyrukBaslik = new QLabel(KimlikTexts::kUyrugu, this);
     form->addRow(uyrukBaslik, m_uyruk);
     m_satirlar.insert(QStringLiteral("UYRUK"), {uyrukBaslik, nullptr});
-    satir(form, QStringLiteral("CINSIYET"), KimlikText::kCinsiyeti);
-    satir(form, QStringLiteral("DOGUMTARIHI"), KimlikText::kDogumTarihi.trimmed());
-    satir(form, QStringLiteral("KIMLIKBELGESITURU"), KimlikText::kKimlikBelgesiTuru);
-    satir(form, QStringLiteral("SERINO"), KimlikText::kKimlikSeriNo);
-    satir(form, QStringLiteral("TCKIMLIKNO"), KimlikText::kTcKimlikNo);
+    satir(form, QStringLiteral("CINSIYET"), KimlikTexts::kCinsiyeti);
+    satir(form, QStringLiteral("DOGUMTARIHI"), KimlikTexts::kDogumTarihi.trimmed());
+    satir(form, QStringLiteral("KIMLIKBELGESITURU"), KimlikTexts::kKimlikBelgesiTuru);
+    satir(form, QStringLiteral("SERINO"), KimlikTexts::kKimlikSeriNo);
+    satir(form, QStringLiteral("TCKIMLIKNO"), KimlikTexts::kTcKimlikNo);
     satir(form, kSonGecerlilik, kSonGecerlilikTarihi);
     layout->addLayout(form);
 
@@ -101,7 +101,7 @@ BelgeOkuDialog::BelgeOkuDialog(const QList<Ulke> &ulkeler, const QDate &bugun, Q
     m_resim->setAutoDefault(false);
     m_aktar = new QPushButton(kAktar, this);
     m_aktar->setDefault(true);
-    auto *vazgec = new QPushButton(KimlikText::kVazgec, this);
+    auto *vazgec = new QPushButton(KimlikTexts::kVazgec, this);
     vazgec->setAutoDefault(false);
     buttons->addWidget(m_resim);
     buttons->addStretch();
@@ -202,8 +202,8 @@ void BelgeOkuDialog::yenile()
     deger(QStringLiteral("ADI"))->setText(z.givenNames);
     const QString cins = Mrz::cinsiyet(z.sex);
     deger(QStringLiteral("CINSIYET"))
-        ->setText(cins == QLatin1String("E")   ? KimlikText::kErkek
-                  : cins == QLatin1String("K") ? KimlikText::kBayan
+        ->setText(cins == QLatin1String("E")   ? KimlikTexts::kErkek
+                  : cins == QLatin1String("K") ? KimlikTexts::kBayan
                                                : QString());
     deger(QStringLiteral("DOGUMTARIHI"))->setText(Formats::dateText(z.birthDate));
     deger(QStringLiteral("KIMLIKBELGESITURU"))->setText(belgeTuruAciklamasi(Mrz::belgeTuru(z)));

@@ -1,9 +1,9 @@
 #include "belgeokuma.h"
 
-#include "alaneditorleri.h"
 #include "belgeokudialog.h"
 #include "belgeokutexts.h"
 #include "dataset.h"
+#include "fieldeditors.h"
 #include "inifile.h"
 #include "kimlikgrid.h"
 #include "mrz.h"
@@ -80,7 +80,7 @@ void BelgeOkuma::izle()
     // own filter moves on to the next row.
     for (KimlikGrid *grid : {m_window->genelBilgiler(), m_window->detayBilgileri()}) {
         for (const QString &field : grid->fields())
-            grid->editor(field)->girdi()->installEventFilter(this);
+            grid->editor(field)->input()->installEventFilter(this);
     }
 }
 
@@ -167,7 +167,7 @@ void BelgeOkuma::ac(const QString &metin)
     if (!m_portHatasi.isEmpty())
         dlg.setOkuyucu(m_portHatasi, true);
     else if (m_port)
-        dlg.setOkuyucu(BelgeOkuText::kOkuyucuPortu.arg(m_port->portName()), false);
+        dlg.setOkuyucu(BelgeOkuTexts::kOkuyucuPortu.arg(m_port->portName()), false);
     dlg.setMetin(metin);
     m_dialog = &dlg;
     const int sonuc = dlg.exec();
@@ -200,7 +200,7 @@ bool BelgeOkuma::seriPortAc(const QString &name, int baud)
     m_port = new QSerialPort(name, this);
     m_port->setBaudRate(baud);
     if (!m_port->open(QIODevice::ReadOnly)) {
-        m_portHatasi = BelgeOkuText::kPortAcilamadi.arg(name, m_port->errorString());
+        m_portHatasi = BelgeOkuTexts::kPortAcilamadi.arg(name, m_port->errorString());
         delete m_port;
         m_port = nullptr;
         return false;

@@ -4,7 +4,7 @@
 #include <QString>
 
 // Every text of reading an identity document's zone into the check-in window, in one place.
-namespace BelgeOkuText {
+namespace BelgeOkuTexts {
 
 inline const QString kBelgedenOku = QStringLiteral("Belgeden Oku");
 inline const QString kBaslik = kBelgedenOku;
@@ -37,4 +37,4 @@ inline const QString kPortAcilamadi =
 inline const QString kOkuyucuPortu = QStringLiteral("Belge okuyucu: %1");
 inline const QColor kKirmizi = QColor(Qt::red);
 
-} // namespace BelgeOkuText
+} // namespace BelgeOkuTexts

@@ -1,6 +1,6 @@
 #include "kimlikgrid.h"
 
-#include "alaneditorleri.h"
+#include "fieldeditors.h"
 
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -77,7 +77,7 @@ void KimlikGrid::addCategory(const QString &title)
     m_categories << item;
 }
 
-void KimlikGrid::addRow(const QString &field, const QString &caption, AlanEditor *editor,
+void KimlikGrid::addRow(const QString &field, const QString &caption, FieldEditor *editor,
                         const QColor &captionColor)
 {
     auto *item = new QTreeWidgetItem(this, {caption});
@@ -87,8 +87,8 @@ void KimlikGrid::addRow(const QString &field, const QString &caption, AlanEditor
     setItemWidget(item, 1, editor);
     m_rows.insert(field, {item, editor});
     m_fields << field;
-    editor->girdi()->installEventFilter(this);
-    connect(editor, &AlanEditor::edited, this,
+    editor->input()->installEventFilter(this);
+    connect(editor, &FieldEditor::edited, this,
             [this, field](const QVariant &value) { emit edited(field, value); });
 }
 
@@ -115,7 +115,7 @@ QColor KimlikGrid::captionColor(const QString &field) const
     return b.style() == Qt::NoBrush ? palette().color(QPalette::Text) : b.color();
 }
 
-AlanEditor *KimlikGrid::editor(const QString &field) const
+FieldEditor *KimlikGrid::editor(const QString &field) const
 {
     return m_rows.value(field).editor;
 }
@@ -130,19 +130,19 @@ void KimlikGrid::focusRow(const QString &field)
     setCurrentItem(it->item, 1);
     scrollToItem(it->item);
     placeRowFrame();
-    it->editor->odaklan();
+    it->editor->focusInput();
 }
 
 bool KimlikGrid::commitCurrent()
 {
-    AlanEditor *e = editor(m_current);
+    FieldEditor *e = editor(m_current);
     return !e || e->commit();
 }
 
 QString KimlikGrid::fieldOf(QObject *watched) const
 {
     for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
-        if (it->editor->girdi() == watched)
+        if (it->editor->input() == watched)
             return it.key();
     }
     return QString();
@@ -173,14 +173,14 @@ bool KimlikGrid::eventFilter(QObject *watched, QEvent *event)
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
             break;
         const QString f = fieldOf(watched);
-        if (AlanEditor *e = editor(f); e && !e->commit())
+        if (FieldEditor *e = editor(f); e && !e->commit())
             e->revert();
         break;
     }
     case QEvent::KeyPress: {
         auto *ke = static_cast<QKeyEvent *>(event);
         const QString f = fieldOf(watched);
-        AlanEditor *e = editor(f);
+        FieldEditor *e = editor(f);
         if (!e)
             break;
         const int key = ke->key();

@@ -4,7 +4,7 @@
 #include <QHash>
 #include <QTreeWidget>
 
-class AlanEditor;
+class FieldEditor;
 
 // A vertical grid of one record: caption on the left, an always-open editor on the right,
 // with category headings that take no focus. Enter and Tab take over the row's value and
@@ -17,14 +17,14 @@ public:
 
     void addCategory(const QString &title);
     // The grid owns the editor; field names the row and the data set column.
-    void addRow(const QString &field, const QString &caption, AlanEditor *editor,
+    void addRow(const QString &field, const QString &caption, FieldEditor *editor,
                 const QColor &captionColor = QColor());
 
     QStringList fields() const { return m_fields; }
     QStringList categories() const;
     QString caption(const QString &field) const;
     QColor captionColor(const QString &field) const;
-    AlanEditor *editor(const QString &field) const;
+    FieldEditor *editor(const QString &field) const;
 
     // Puts the row's editor in front with the keyboard.
     void focusRow(const QString &field);
@@ -46,7 +46,7 @@ private:
     struct Row
     {
         QTreeWidgetItem *item = nullptr;
-        AlanEditor *editor = nullptr;
+        FieldEditor *editor = nullptr;
     };
     QString fieldOf(QObject *watched) const;
     void moveFrom(const QString &field, int step);

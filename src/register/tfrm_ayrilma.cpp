@@ -20,7 +20,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-using namespace AyrilmaText;
+using namespace AyrilmaTexts;
 
 // ---- CikisSaatiEdit
 

@@ -3,7 +3,7 @@
 #include <QString>
 
 // Every text the check-out window shows, in one place.
-namespace AyrilmaText {
+namespace AyrilmaTexts {
 
 inline const QString kTitle = QStringLiteral("Konaklayan Çıkış İşlemi");
 inline const QString kAciklama = QStringLiteral("Aşağıdan çıkış işlemi seçiniz.");
@@ -30,4 +30,4 @@ inline const QString kVeriTabaniHatasi = QStringLiteral("Veri tabanı işlemi ya
 inline const QString kOdaSql =
     QStringLiteral("Select * from Kimlik where durumu='0' and odano=:oda");
 
-} // namespace AyrilmaText
+} // namespace AyrilmaTexts

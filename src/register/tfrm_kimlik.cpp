@@ -1,9 +1,9 @@
 #include "tfrm_kimlik.h"
 
-#include "alaneditorleri.h"
 #include "belgeokuma.h"
 #include "belgeokutexts.h"
 #include "dataset.h"
+#include "fieldeditors.h"
 #include "kimlikformmodu.h"
 #include "kimlikgrid.h"
 #include "kolongenislikleri.h"
@@ -23,7 +23,7 @@
 #include <QTime>
 #include <QVBoxLayout>
 
-using namespace KimlikText;
+using namespace KimlikTexts;
 
 namespace {
 
@@ -91,7 +91,7 @@ TFrm_Kimlik::TFrm_Kimlik(TFrm_DataModule *dataModule, QWidget *parent)
     m_vazgec = button(kVazgec);
     buttons->addWidget(m_yeniKayit);
     buttons->addWidget(m_kayitSil);
-    auto *belgedenOku = button(BelgeOkuText::kBelgedenOku);
+    auto *belgedenOku = button(BelgeOkuTexts::kBelgedenOku);
     buttons->addWidget(belgedenOku);
     buttons->addStretch();
     buttons->addWidget(m_kaydet);
@@ -135,35 +135,36 @@ void TFrm_Kimlik::buildPages()
     } catch (const std::exception &e) {
         veriTabaniHatasi(e);
     }
-    auto metin = [&w](const QString &field) { return new MetinEditor(w.value(field)); };
+    auto metin = [&w](const QString &field) { return new TextFieldEditor(w.value(field)); };
 
     m_genel = new KimlikGrid;
     m_detay = new KimlikGrid;
     m_sayfalar->addTab(m_genel, kGenelBilgiler);
     m_sayfalar->addTab(m_detay, kDetayBilgileri);
 
-    m_ulke = new ListeEditor(kUlke, kKodu);
-    m_il = new ListeEditor(QString(), QString());
-    m_ilce = new ListeEditor(QString(), QString());
-    auto *tc = new MetinEditor(
+    m_ulke = new LookupFieldEditor(kUlke, kKodu);
+    m_il = new LookupFieldEditor(QString(), QString());
+    m_ilce = new LookupFieldEditor(QString(), QString());
+    auto *tc = new TextFieldEditor(
         std::min(kTcKimlikNoUzunlugu, w.value(QStringLiteral("TCKIMLIKNO"), kTcKimlikNoUzunlugu)));
     tc->lineEdit()->setAlignment(Qt::AlignLeft);
 
     const QColor red = kZorunluRenk, blue = kZorunluTcRenk;
     KimlikGrid *g = m_genel;
-    g->addRow(QStringLiteral("GELISTARIHI"), kGelisTarihi, new TarihEditor, red);
-    g->addRow(QStringLiteral("GELISSAATI"), kGelisSaati, new SaatEditor, red);
+    g->addRow(QStringLiteral("GELISTARIHI"), kGelisTarihi, new DateFieldEditor, red);
+    g->addRow(QStringLiteral("GELISSAATI"), kGelisSaati, new TimeFieldEditor, red);
     g->addRow(QStringLiteral("ODANO"), kOdaNo, metin(QStringLiteral("ODANO")), red);
     g->addCategory(kKimlikBilgileri);
     g->addRow(QStringLiteral("UYRUK"), kUyrugu, m_ulke, red);
     g->addRow(QStringLiteral("CINSIYET"), kCinsiyeti,
-              new SecimEditor({{QStringLiteral("E"), kErkek}, {QStringLiteral("K"), kBayan}}), red);
+              new ChoiceFieldEditor({{QStringLiteral("E"), kErkek}, {QStringLiteral("K"), kBayan}}),
+              red);
     g->addRow(QStringLiteral("KIMLIKBELGESITURU"), kKimlikBelgesiTuru,
-              new SecimEditor({{QStringLiteral("P"), kPasaport},
-                               {QStringLiteral("A"), kAbKimligi},
-                               {QStringLiteral("N"), kNufusCuzdani},
-                               {QStringLiteral("E"), kEhliyet},
-                               {QStringLiteral("D"), kDiger}}),
+              new ChoiceFieldEditor({{QStringLiteral("P"), kPasaport},
+                                     {QStringLiteral("A"), kAbKimligi},
+                                     {QStringLiteral("N"), kNufusCuzdani},
+                                     {QStringLiteral("E"), kEhliyet},
+                                     {QStringLiteral("D"), kDiger}}),
               red);
     g->addRow(QStringLiteral("SERINO"), kKimlikSeriNo, metin(QStringLiteral("SERINO")), red);
     g->addRow(QStringLiteral("TCKIMLIKNO"), kTcKimlikNo, tc, blue);
@@ -171,7 +172,7 @@ void TFrm_Kimlik::buildPages()
     g->addRow(QStringLiteral("SOYADI"), kSoyadi, metin(QStringLiteral("SOYADI")), red);
     g->addRow(QStringLiteral("BABAADI"), kBabaAdi, metin(QStringLiteral("BABAADI")), blue);
     g->addRow(QStringLiteral("ANAADI"), kAnaAdi, metin(QStringLiteral("ANAADI")), blue);
-    g->addRow(QStringLiteral("DOGUMTARIHI"), kDogumTarihi, new TarihEditor, red);
+    g->addRow(QStringLiteral("DOGUMTARIHI"), kDogumTarihi, new DateFieldEditor, red);
     g->addRow(QStringLiteral("NUFKAYIL"), kKayitliIl, m_il, blue);
     g->addRow(QStringLiteral("NUFKAYILCE"), kKayitliIlce, m_ilce, blue);
     g->addRow(QStringLiteral("IKAMETADRESI"), kIkametgahAdresi,
@@ -181,7 +182,7 @@ void TFrm_Kimlik::buildPages()
     g->addCategory(kNufusBilgileri);
     g->addRow(QStringLiteral("DOGUMYERI"), kDogumYeri, metin(QStringLiteral("DOGUMYERI")));
     g->addRow(QStringLiteral("MEDENIHALI"), kMedeniHali,
-              new SecimEditor({{QStringLiteral("E"), kEvli}, {QStringLiteral("B"), kBekar}}));
+              new ChoiceFieldEditor({{QStringLiteral("E"), kEvli}, {QStringLiteral("B"), kBekar}}));
     g->addRow(QStringLiteral("NUFKAYKOY"), kMahalleKoy, metin(QStringLiteral("NUFKAYKOY")));
     g->addRow(QStringLiteral("CILTNO"), kCiltNo, metin(QStringLiteral("CILTNO")));
     g->addRow(QStringLiteral("AILENO"), kAileSiraNo, metin(QStringLiteral("AILENO")));
@@ -217,26 +218,26 @@ void TFrm_Kimlik::FormCreate()
         return;
     }
     auto liste = [](fb::DataSet *ds, const QString &field) {
-        QList<ListeEditor::Kayit> out;
+        QList<LookupFieldEditor::Entry> out;
         for (int r = 0; r < ds->recordCount(); ++r) {
             const QString ad = ds->value(r, field).toString();
             out.append({ad, ad, QString()});
         }
         return out;
     };
-    m_il->setKayitlar(liste(m_data->Tbl_Il_Tanim, QStringLiteral("IL")));
-    m_ilce->setKayitlar(liste(m_data->Tbl_Ilce_Tanim, QStringLiteral("ILCE")));
+    m_il->setEntries(liste(m_data->Tbl_Il_Tanim, QStringLiteral("IL")));
+    m_ilce->setEntries(liste(m_data->Tbl_Ilce_Tanim, QStringLiteral("ILCE")));
 }
 
 void TFrm_Kimlik::ulkeleriYukle()
 {
     fb::DataSet *ds = m_data->Tbl_Ulkeler;
-    QList<ListeEditor::Kayit> out;
+    QList<LookupFieldEditor::Entry> out;
     for (int r = 0; r < ds->recordCount(); ++r) {
         const QString kod = ds->value(r, QStringLiteral("KODU")).toString();
         out.append({ds->value(r, QStringLiteral("ULKE")).toString(), kod, kod});
     }
-    m_ulke->setKayitlar(out);
+    m_ulke->setEntries(out);
 }
 
 void TFrm_Kimlik::showEvent(QShowEvent *event)
@@ -434,7 +435,7 @@ bool TFrm_Kimlik::degisiklikVar() const
     // Text typed into a row and not yet taken over counts as well.
     for (const KimlikGrid *grid : {m_genel, m_detay}) {
         for (const QString &field : grid->fields()) {
-            const auto *satir = qobject_cast<const QLineEdit *>(grid->editor(field)->girdi());
+            const auto *satir = qobject_cast<const QLineEdit *>(grid->editor(field)->input());
             if (satir && satir->isModified())
                 return true;
         }

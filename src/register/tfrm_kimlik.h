@@ -3,7 +3,7 @@
 #include <QDialog>
 
 class KimlikGrid;
-class ListeEditor;
+class LookupFieldEditor;
 class QPushButton;
 class QTabWidget;
 class TFrm_DataModule;
@@ -64,9 +64,9 @@ private:
     QTabWidget *m_sayfalar = nullptr;
     KimlikGrid *m_genel = nullptr;
     KimlikGrid *m_detay = nullptr;
-    ListeEditor *m_ulke = nullptr;
-    ListeEditor *m_il = nullptr;
-    ListeEditor *m_ilce = nullptr;
+    LookupFieldEditor *m_ulke = nullptr;
+    LookupFieldEditor *m_il = nullptr;
+    LookupFieldEditor *m_ilce = nullptr;
     QPushButton *m_yeniKayit = nullptr;
     QPushButton *m_kayitSil = nullptr;
     QPushButton *m_kaydet = nullptr;

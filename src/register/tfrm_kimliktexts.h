@@ -4,7 +4,7 @@
 #include <QString>
 
 // Every text the check-in window shows, in one place.
-namespace KimlikText {
+namespace KimlikTexts {
 
 inline const QString kTitle = QStringLiteral("Konaklayan Kimlik Bilgi Girişi");
 inline const QString kBaslik = QStringLiteral("Konaklayan Kimlik Bilgileri :");
@@ -97,4 +97,4 @@ inline const QString kVeriTabaniHatasi = QStringLiteral("Veri tabanı işlemi ya
 
 inline const QString kTc = QStringLiteral("TC");
 
-} // namespace KimlikText
+} // namespace KimlikTexts

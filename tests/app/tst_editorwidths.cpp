@@ -1,9 +1,9 @@
-#include "alaneditorleri.h"
 #include "database.h"
 #include "dataset.h"
 #include "definitionlistmodel.h"
 #include "definitionlistview.h"
 #include "facilitycontainers.h"
+#include "fieldeditors.h"
 #include "inifile.h"
 #include "kimlikformmodu.h"
 #include "kimlikgrid.h"
@@ -126,7 +126,7 @@ class TestEditorWidths : public QObject
             m_window.reset(w);
             for (KimlikGrid *g : {w->genelBilgiler(), w->detayBilgileri()}) {
                 for (const QString &f : g->fields()) {
-                    if (auto *e = qobject_cast<MetinEditor *>(g->editor(f)))
+                    if (auto *e = qobject_cast<TextFieldEditor *>(g->editor(f)))
                         out.append({u"KIMLIK"_s, f, e->lineEdit(),
                                     // the identity number has eleven digits
                                     f == "TCKIMLIKNO"_L1 ? 11 : 0});
@@ -188,7 +188,7 @@ class TestEditorWidths : public QObject
             if (e->isReadOnly() || e->echoMode() != QLineEdit::Normal || !e->inputMask().isEmpty())
                 continue;
             if (qobject_cast<QAbstractSpinBox *>(e->parentWidget()) ||
-                qobject_cast<ListeEditor *>(e->parentWidget()))
+                qobject_cast<LookupFieldEditor *>(e->parentWidget()))
                 continue;
             // The filter row of a list narrows what is shown; it writes no column. A cell
             // editor a grid opened is one of the cells listed.

@@ -2,9 +2,9 @@
 #include "ReportPreviewDialog.h"
 #include "ReportPreviewWidget.h"
 #include "TFrm_DataModule_Rapor.h"
-#include "alaneditorleri.h"
 #include "bandedgrid.h"
 #include "datasetmodel.h"
+#include "fieldeditors.h"
 #include "freexlreader.h"
 #include "gonderimverisi.h"
 #include "iso88599.h"
@@ -82,19 +82,19 @@ class TestGuestNameRoundTrip : public QObject
     {
         KimlikGrid *grid =
             w.genelBilgiler()->editor(field) ? w.genelBilgiler() : w.detayBilgileri();
-        AlanEditor *e = grid->editor(field);
+        FieldEditor *e = grid->editor(field);
         QVERIFY2(e, qPrintable(field));
         grid->focusRow(field);
-        if (auto *s = qobject_cast<SecimEditor *>(e)) {
+        if (auto *s = qobject_cast<ChoiceFieldEditor *>(e)) {
             s->comboBox()->setCurrentIndex(s->comboBox()->findData(text));
         } else {
-            auto *le = qobject_cast<QLineEdit *>(e->girdi());
+            auto *le = qobject_cast<QLineEdit *>(e->input());
             QVERIFY(le);
             le->clear();
             type(le, text);
             QCOMPARE(le->text(), text);
         }
-        QTest::keyClick(e->girdi(), Qt::Key_Return);
+        QTest::keyClick(e->input(), Qt::Key_Return);
     }
 
     void requireGuest()

@@ -1,6 +1,6 @@
-#include "alaneditorleri.h"
 #include "belgeokudialog.h"
 #include "belgeokuma.h"
+#include "fieldeditors.h"
 #include "kayitortami.h"
 #include "kimlikformmodu.h"
 #include "kimlikgrid.h"
@@ -121,7 +121,7 @@ class TestBelgeOku : public QObject
         QApplication::sendEvent(w, &release);
     }
 
-    QWidget *girdi(const QString &field) { return m_w->genelBilgiler()->editor(field)->girdi(); }
+    QWidget *girdi(const QString &field) { return m_w->genelBilgiler()->editor(field)->input(); }
 
 private slots:
     void initTestCase()

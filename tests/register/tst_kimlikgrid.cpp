@@ -1,4 +1,4 @@
-#include "alaneditorleri.h"
+#include "fieldeditors.h"
 #include "kayitortami.h"
 #include "kimlikformmodu.h"
 #include "kimlikgrid.h"
@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(framedPixels(g, "UYRUK"), 0);
 
         // Enter goes on to the next row, and the frame with it
-        QTest::keyClick(g->editor("ODANO")->girdi(), Qt::Key_Return);
+        QTest::keyClick(g->editor("ODANO")->input(), Qt::Key_Return);
         QCOMPARE(g->currentField(), "UYRUK");
         QCOMPARE(frame->geometry(), g->editor("UYRUK")->geometry());
         QVERIFY(framedPixels(g, "UYRUK") > width / 2);
@@ -88,10 +88,10 @@ private slots:
     void nationalityListShowsItsRowsWhole()
     {
         QFETCH(QString, typed);
-        auto *uyruk = qobject_cast<ListeEditor *>(m_w->genelBilgiler()->editor("UYRUK"));
+        auto *uyruk = qobject_cast<LookupFieldEditor *>(m_w->genelBilgiler()->editor("UYRUK"));
         QVERIFY(uyruk);
         m_w->genelBilgiler()->focusRow("UYRUK");
-        uyruk->listeyiAc();
+        uyruk->openList();
         if (!typed.isEmpty())
             QTest::keyClicks(uyruk->lineEdit(), typed);
         auto *popup = qobject_cast<QTableView *>(uyruk->completer()->popup());

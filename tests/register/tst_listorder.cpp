@@ -1,5 +1,5 @@
-#include "alaneditorleri.h"
 #include "bandedgrid.h"
+#include "fieldeditors.h"
 #include "kayitortami.h"
 #include "kimlikformmodu.h"
 #include "kimlikgrid.h"
@@ -44,17 +44,17 @@ private:
 void yaz(TFrm_Kimlik &w, const QString &field, const QString &text)
 {
     KimlikGrid *grid = w.genelBilgiler();
-    AlanEditor *e = grid->editor(field);
+    FieldEditor *e = grid->editor(field);
     QVERIFY2(e, qPrintable(field));
     grid->focusRow(field);
-    if (auto *s = qobject_cast<SecimEditor *>(e)) {
+    if (auto *s = qobject_cast<ChoiceFieldEditor *>(e)) {
         s->comboBox()->setCurrentIndex(s->comboBox()->findData(text));
     } else {
-        auto *le = qobject_cast<QLineEdit *>(e->girdi());
+        auto *le = qobject_cast<QLineEdit *>(e->input());
         QVERIFY(le);
         le->setText(text);
     }
-    QTest::keyClick(e->girdi(), Qt::Key_Return);
+    QTest::keyClick(e->input(), Qt::Key_Return);
 }
 
 } // namespace

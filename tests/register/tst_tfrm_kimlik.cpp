@@ -1,4 +1,4 @@
-#include "alaneditorleri.h"
+#include "fieldeditors.h"
 #include "kayitortami.h"
 #include "kimlikformmodu.h"
 #include "kimlikgrid.h"
@@ -54,18 +54,18 @@ private:
     {
         KimlikGrid *grid =
             m_w->genelBilgiler()->editor(field) ? m_w->genelBilgiler() : m_w->detayBilgileri();
-        AlanEditor *e = grid->editor(field);
+        FieldEditor *e = grid->editor(field);
         QVERIFY2(e, qPrintable(field));
         grid->focusRow(field);
-        if (auto *s = qobject_cast<SecimEditor *>(e)) {
+        if (auto *s = qobject_cast<ChoiceFieldEditor *>(e)) {
             s->comboBox()->setCurrentIndex(s->comboBox()->findData(text));
         } else {
-            auto *le = qobject_cast<QLineEdit *>(e->girdi());
+            auto *le = qobject_cast<QLineEdit *>(e->input());
             QVERIFY(le);
             le->setText(text);
         }
         if (enter)
-            QTest::keyClick(e->girdi(), Qt::Key_Return);
+            QTest::keyClick(e->input(), Qt::Key_Return);
     }
 
     void yabanciMisafirYaz()
@@ -153,7 +153,7 @@ private slots:
         QVERIFY(ac(1));
         KimlikGrid *grid =
             m_w->genelBilgiler()->editor(field) ? m_w->genelBilgiler() : m_w->detayBilgileri();
-        auto *le = qobject_cast<QLineEdit *>(grid->editor(field)->girdi());
+        auto *le = qobject_cast<QLineEdit *>(grid->editor(field)->input());
         QCOMPARE(le->maxLength(), maxLength);
         le->setText(QString(maxLength + 5, u'X'));
         QCOMPARE(le->text().size(), maxLength);
@@ -184,19 +184,20 @@ private slots:
         QVERIFY(ac(1));
         yaz("DOGUMTARIHI", "31.02.2024");
         auto *e = m_w->genelBilgiler()->editor("DOGUMTARIHI");
-        QVERIFY(e->ipucu().contains("31.02.2024"));
+        QVERIFY(e->hint().contains("31.02.2024"));
         QVERIFY(!ds()->value("DOGUMTARIHI").isValid());
         QCOMPARE(m_w->genelBilgiler()->currentField(), "DOGUMTARIHI");
         yaz("DOGUMTARIHI", "29.02.2024");
         QCOMPARE(ds()->value("DOGUMTARIHI").toDate(), QDate(2024, 2, 29));
-        QVERIFY(e->ipucu().isEmpty());
+        QVERIFY(e->hint().isEmpty());
         QCOMPARE(m_w->genelBilgiler()->currentField(), "NUFKAYIL");
     }
 
     void pickListsStoreTheLetter()
     {
         QVERIFY(ac(1));
-        auto *s = qobject_cast<SecimEditor *>(m_w->genelBilgiler()->editor("KIMLIKBELGESITURU"));
+        auto *s =
+            qobject_cast<ChoiceFieldEditor *>(m_w->genelBilgiler()->editor("KIMLIKBELGESITURU"));
         QStringList shown;
         for (int i = 0; i < s->comboBox()->count(); ++i)
             shown << s->comboBox()->itemText(i);
@@ -232,12 +233,12 @@ private slots:
         QFETCH(QString, offered);
         QFETCH(QString, stored);
         QVERIFY(ac(1));
-        auto *e = qobject_cast<ListeEditor *>(m_w->genelBilgiler()->editor("UYRUK"));
-        QCOMPARE(e->kayitSayisi(), 249);
+        auto *e = qobject_cast<LookupFieldEditor *>(m_w->genelBilgiler()->editor("UYRUK"));
+        QCOMPARE(e->entryCount(), 249);
         e->lineEdit()->setFocus();
         QTest::keyClicks(e->lineEdit(), typed);
-        QVERIFY(e->sunulanlar().contains(offered));
-        QVERIFY(e->sunulanlar().size() < 10);
+        QVERIFY(e->offeredNames().contains(offered));
+        QVERIFY(e->offeredNames().size() < 10);
         QTest::keyClick(e->lineEdit(), Qt::Key_Return);
         QCOMPARE(ds()->value("UYRUK").toString(), stored);
         QCOMPARE(e->lineEdit()->text(), offered);
@@ -246,12 +247,12 @@ private slots:
     void provincesAndDistrictsStoreNames()
     {
         QVERIFY(ac(1));
-        auto *il = qobject_cast<ListeEditor *>(m_w->genelBilgiler()->editor("NUFKAYIL"));
-        auto *ilce = qobject_cast<ListeEditor *>(m_w->genelBilgiler()->editor("NUFKAYILCE"));
-        QCOMPARE(il->kayitSayisi(), 81);
+        auto *il = qobject_cast<LookupFieldEditor *>(m_w->genelBilgiler()->editor("NUFKAYIL"));
+        auto *ilce = qobject_cast<LookupFieldEditor *>(m_w->genelBilgiler()->editor("NUFKAYILCE"));
+        QCOMPARE(il->entryCount(), 81);
         yaz("NUFKAYIL", "ANKARA");
         // Not narrowed by the province chosen.
-        QCOMPARE(ilce->kayitSayisi(), 973);
+        QCOMPARE(ilce->entryCount(), 973);
         yaz("NUFKAYILCE", "KADIKÖY");
         QCOMPARE(ds()->value("NUFKAYIL").toString(), "ANKARA");
         QCOMPARE(ds()->value("NUFKAYILCE").toString(), "KADIKÖY");
@@ -327,7 +328,7 @@ private slots:
             KimlikGrid *genel = m_w->genelBilgiler();
             QCOMPARE(m_w->sayfalar()->currentIndex(), 0);
             QCOMPARE(genel->caption(genel->currentField()), missing.first());
-            QCOMPARE(m_w->focusWidget(), genel->editor(genel->currentField())->girdi());
+            QCOMPARE(m_w->focusWidget(), genel->editor(genel->currentField())->input());
         }
     }
 
@@ -388,7 +389,7 @@ private slots:
         } else if (change == "ADI typed") {
             KimlikGrid *genel = m_w->genelBilgiler();
             genel->focusRow("ADI");
-            QTest::keyClicks(genel->editor("ADI")->girdi(), "MAHMUT");
+            QTest::keyClicks(genel->editor("ADI")->input(), "MAHMUT");
         } else if (change == "MESLEGI") {
             m_w->sayfalar()->setCurrentIndex(1);
             yaz("MESLEGI", "DOKTOR");
@@ -409,7 +410,7 @@ private slots:
             QCOMPARE(q.defaultButton, QMessageBox::No);
             QVERIFY(m_w->isVisible());
             if (change.startsWith("ADI")) {
-                QCOMPARE(m_w->genelBilgiler()->editor("ADI")->girdi()->property("text").toString(),
+                QCOMPARE(m_w->genelBilgiler()->editor("ADI")->input()->property("text").toString(),
                          "MAHMUT");
             }
             m_cevap->clear();
@@ -431,7 +432,7 @@ private slots:
         QVERIFY(ds()->locate("ID", id));
         const QVariantMap before = o->kayitli(id);
         QVERIFY(ac(2));
-        QCOMPARE(m_w->genelBilgiler()->editor("ADI")->girdi()->property("text").toString(),
+        QCOMPARE(m_w->genelBilgiler()->editor("ADI")->input()->property("text").toString(),
                  "MEHMET");
         yaz("ADI", "MAHMUT");
         yaz("ODANO", "99");
@@ -467,7 +468,7 @@ private slots:
         auto gosterilen = [this](const QString &field) {
             KimlikGrid *grid =
                 m_w->genelBilgiler()->editor(field) ? m_w->genelBilgiler() : m_w->detayBilgileri();
-            return grid->editor(field)->girdi()->property("text").toString();
+            return grid->editor(field)->input()->property("text").toString();
         };
         // A value written on Enter, or left in its editor for "&Kaydet" or "&Yeni Kayıt" to
         // write, which then go no further; a second-page value riding along with "&Kaydet".

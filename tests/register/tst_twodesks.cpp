@@ -1,6 +1,6 @@
-#include "alaneditorleri.h"
 #include "database.h"
 #include "dataset.h"
+#include "fieldeditors.h"
 #include "kayitortami.h"
 #include "kimlikformmodu.h"
 #include "kimlikgrid.h"
@@ -166,13 +166,13 @@ void TestTwoDesks::yaz(TFrm_Kimlik &w, const QString &field, const QString &text
 {
     KimlikGrid *grid = w.genelBilgiler()->editor(field) ? w.genelBilgiler() : w.detayBilgileri();
     w.sayfalar()->setCurrentWidget(grid);
-    AlanEditor *e = grid->editor(field);
+    FieldEditor *e = grid->editor(field);
     QVERIFY2(e, qPrintable(field));
     grid->focusRow(field);
-    auto *le = qobject_cast<QLineEdit *>(e->girdi());
+    auto *le = qobject_cast<QLineEdit *>(e->input());
     QVERIFY(le);
     le->setText(text);
-    QTest::keyClick(e->girdi(), Qt::Key_Return);
+    QTest::keyClick(e->input(), Qt::Key_Return);
 }
 
 // "Güncelle" on the selected guest: the address on the first page, written through at once,

@@ -12,7 +12,7 @@ class QStandardItemModel;
 // An always-open editor of one column of the edited record. It shows what the data set
 // holds and reports a value only when the user has changed it, so an untouched row never
 // rewrites its column (a time keeps its seconds until a time is typed).
-class AlanEditor : public QWidget
+class FieldEditor : public QWidget
 {
     Q_OBJECT
 public:
@@ -25,152 +25,153 @@ public:
     // Shows the stored value again, dropping what was typed.
     virtual void revert() = 0;
     // The widget that takes the keyboard.
-    virtual QWidget *girdi() const = 0;
+    virtual QWidget *input() const = 0;
     // Gives the editor the keyboard with its text selected.
-    virtual void odaklan();
+    virtual void focusInput();
 
-    QString ipucu() const { return m_ipucu; }
+    QString hint() const { return m_hint; }
 
 signals:
     void edited(const QVariant &value);
 
 protected:
-    void reddet(const QString &ipucu);
-    void temizleIpucu() { m_ipucu.clear(); }
+    void refuse(const QString &hint);
+    void clearHint() { m_hint.clear(); }
 
 private:
-    QString m_ipucu;
+    QString m_hint;
 };
 
-class MetinEditor : public AlanEditor
+class TextFieldEditor : public FieldEditor
 {
     Q_OBJECT
 public:
     // maxLength 0: no limit beyond the widget's own.
-    explicit MetinEditor(int maxLength, QWidget *parent = nullptr);
+    explicit TextFieldEditor(int maxLength, QWidget *parent = nullptr);
     void setValue(const QVariant &value) override;
     bool commit() override;
     void revert() override;
-    QWidget *girdi() const override;
-    void odaklan() override;
+    QWidget *input() const override;
+    void focusInput() override;
     QLineEdit *lineEdit() const { return m_edit; }
 
 private:
     QLineEdit *m_edit;
-    QString m_yuklenen;
+    QString m_loaded;
 };
 
 // A date typed day.month.year into a mask; an impossible date is refused.
 // A masked one-line editor whose text is a date or a time; text that is not one is refused
 // with a hint and kept for correction.
-class MaskeliEditor : public AlanEditor
+class MaskedFieldEditor : public FieldEditor
 {
     Q_OBJECT
 public:
-    MaskeliEditor(const QString &mask, QWidget *parent);
+    MaskedFieldEditor(const QString &mask, QWidget *parent);
     void setValue(const QVariant &value) override;
     bool commit() override;
     void revert() override;
-    QWidget *girdi() const override;
-    void odaklan() override;
+    QWidget *input() const override;
+    void focusInput() override;
     QLineEdit *lineEdit() const { return m_edit; }
 
 protected:
-    // The stored value as text, and typed text back to a value (invalid with `hata` set
+    // The stored value as text, and typed text back to a value (invalid with `error` set
     // when it is none).
-    virtual QString metin(const QVariant &value) const = 0;
-    virtual QVariant coz(const QString &text, QString *hata) const = 0;
+    virtual QString textOf(const QVariant &value) const = 0;
+    virtual QVariant parse(const QString &text, QString *error) const = 0;
 
 private:
-    QString yazilan() const;
+    QString typedText() const;
     QLineEdit *m_edit;
-    QString m_yuklenen;
+    QString m_loaded;
 };
 
-class TarihEditor : public MaskeliEditor
+class DateFieldEditor : public MaskedFieldEditor
 {
     Q_OBJECT
 public:
-    explicit TarihEditor(QWidget *parent = nullptr);
+    explicit DateFieldEditor(QWidget *parent = nullptr);
 
 protected:
-    QString metin(const QVariant &value) const override;
-    QVariant coz(const QString &text, QString *hata) const override;
+    QString textOf(const QVariant &value) const override;
+    QVariant parse(const QString &text, QString *error) const override;
 };
 
 // Hours and minutes; a typed time has zero seconds.
-class SaatEditor : public MaskeliEditor
+class TimeFieldEditor : public MaskedFieldEditor
 {
     Q_OBJECT
 public:
-    explicit SaatEditor(QWidget *parent = nullptr);
+    explicit TimeFieldEditor(QWidget *parent = nullptr);
 
 protected:
-    QString metin(const QVariant &value) const override;
-    QVariant coz(const QString &text, QString *hata) const override;
+    QString textOf(const QVariant &value) const override;
+    QVariant parse(const QString &text, QString *error) const override;
 };
 
 // A fixed pick list: the description is shown, the one-letter value stored.
-class SecimEditor : public AlanEditor
+class ChoiceFieldEditor : public FieldEditor
 {
     Q_OBJECT
 public:
-    struct Secenek
+    struct Choice
     {
-        QString deger;
-        QString aciklama;
+        QString value;
+        QString description;
     };
-    explicit SecimEditor(const QList<Secenek> &secenekler, QWidget *parent = nullptr);
+    explicit ChoiceFieldEditor(const QList<Choice> &choices, QWidget *parent = nullptr);
     void setValue(const QVariant &value) override;
     bool commit() override;
     void revert() override;
-    QWidget *girdi() const override;
+    QWidget *input() const override;
     QComboBox *comboBox() const { return m_combo; }
 
 private:
     QComboBox *m_combo;
-    QString m_yuklenen;
-    bool m_yukleniyor = false;
+    QString m_loaded;
+    bool m_loading = false;
 };
 
 // A lookup in a reference list: the editor shows the entry's name and stores its value.
 // Typing narrows the drop-down to the entries whose name or code begins with the text.
-class ListeEditor : public AlanEditor
+class LookupFieldEditor : public FieldEditor
 {
     Q_OBJECT
 public:
-    struct Kayit
+    struct Entry
     {
-        QString ad;    // shown
-        QString deger; // stored
-        QString kod;   // a second column of the drop-down when not empty
+        QString name;  // shown
+        QString value; // stored
+        QString code;  // a second column of the drop-down when not empty
     };
-    // kodBasligi: title of the code column ("Kodu"), or empty for a one-column list.
-    ListeEditor(const QString &adBasligi, const QString &kodBasligi, QWidget *parent = nullptr);
-    void setKayitlar(const QList<Kayit> &kayitlar);
-    int kayitSayisi() const;
+    // codeTitle: title of the code column ("Kodu"), or empty for a one-column list.
+    LookupFieldEditor(const QString &nameTitle, const QString &codeTitle,
+                      QWidget *parent = nullptr);
+    void setEntries(const QList<Entry> &entries);
+    int entryCount() const;
 
     void setValue(const QVariant &value) override;
     bool commit() override;
     void revert() override;
-    QWidget *girdi() const override;
-    void odaklan() override;
+    QWidget *input() const override;
+    void focusInput() override;
     QLineEdit *lineEdit() const { return m_edit; }
     QCompleter *completer() const { return m_completer; }
     // Entries the drop-down offers now, by shown name.
-    QStringList sunulanlar() const;
+    QStringList offeredNames() const;
     // Narrows the drop-down as typing does.
-    void daralt(const QString &metin);
-    void listeyiAc();
+    void narrow(const QString &text);
+    void openList();
 
 private:
-    QString adOf(const QString &deger) const;
-    void sec(const QString &deger);
+    QString nameOf(const QString &value) const;
+    void select(const QString &value);
 
     QLineEdit *m_edit;
     QStandardItemModel *m_model;
-    QSortFilterProxyModel *m_filtre;
+    QSortFilterProxyModel *m_filter;
     QCompleter *m_completer;
-    QString m_yuklenenDeger;
-    QString m_yuklenenAd;
+    QString m_loadedValue;
+    QString m_loadedName;
 };
