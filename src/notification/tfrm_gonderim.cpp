@@ -421,9 +421,10 @@ QString TFrm_Gonderim::degisenDegerIpucu(int row) const
         for (const QString &kolon : egmKolonlari())
             kayit.insert(kolon, temp->value(row, kolon));
         const QStringList degisen = egmDegisenDegerler(kayit);
-        it = m_degisenler.insert(id.toLongLong(), degisen.isEmpty() ? QString()
-                                                                    : GonderimTexts::degisenBaslik + u'\n' +
-                                                                          degisen.join(u'\n'));
+        it = m_degisenler.insert(id.toLongLong(),
+                                 degisen.isEmpty()
+                                     ? QString()
+                                     : GonderimTexts::degisenBaslik + u'\n' + degisen.join(u'\n'));
     }
     return *it;
 }
@@ -549,8 +550,9 @@ void TFrm_Gonderim::cxButton1Click()
         Messages::warning(this, GonderimTexts::silinecekYok);
         return;
     }
-    if (Messages::show(this, GonderimTexts::silinsinMi, QStringLiteral("Dikkat"), QMessageBox::Warning,
-                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    if (Messages::show(this, GonderimTexts::silinsinMi, QStringLiteral("Dikkat"),
+                       QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
+                       QMessageBox::No) != QMessageBox::Yes)
         return;
     temp->remove();
     temp->fullRefresh();
