@@ -24,6 +24,11 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -49,7 +54,79 @@ QString swatchStyle(const QColor &c)
                        : QStringLiteral("background:transparent;border:1px dashed #555;");
 }
 
+using Kind = ReportObject::Kind;
+
+template <Kind... kinds> bool only(Kind k)
+{
+    return ((k == kinds) || ...);
+}
+
+template <Kind... kinds> bool allBut(Kind k)
+{
+    return ((k != kinds) && ...);
+}
+
+template <typename T> QVariant toVariant(const T &v)
+{
+    if constexpr (std::is_enum_v<T>)
+        return int(v);
+    else
+        return QVariant::fromValue(v);
+}
+
+template <typename T> T fromVariant(const QVariant &v)
+{
+    if constexpr (std::is_enum_v<T>)
+        return T(v.toInt());
+    else
+        return v.value<T>();
+}
+
 } // namespace
+
+// A property of the selected object(s) as one row of the inspector.
+struct ObjectInspector::ObjectProperty
+{
+    enum class Editor {
+        Text,
+        Lines,       // several lines, kept when the box loses the focus
+        Millimetres, // a place or size in report units, shown in mm
+        Check,
+        Choice,         // the value is the index of the chosen item
+        EditableChoice, // the value is the text, chosen or typed
+        Color,
+        ColorOrNone, // with a "Yok" button for no colour
+        FontFamily,
+        Points, // the font's size in points, stored in pixels
+        Width,  // the frame's line width
+        Button, // acts; edits nothing
+        Custom, // several rows built by `build`
+    };
+    // Who shows the row when several objects are selected
+    enum class Shared { All, SameKind, None };
+    using Kinds = bool (*)(ReportObject::Kind);
+    using Get = std::function<QVariant(const ReportObject &)>;
+    using Set = std::function<void(ReportObject &, const QVariant &)>;
+    using Items = std::function<QStringList(const QHash<QString, QStringList> &columns,
+                                            const ReportObject &)>;
+
+    struct Value
+    {
+        Get get;
+        Set set;
+    };
+
+    QString key; // the editor's object name
+    QString caption;
+    Editor editor;
+    QString undo = {};     // the undo step's name
+    Kinds kinds = nullptr; // none: every kind
+    Shared shared = Shared::SameKind;
+    Value value = {};
+    Items items = {}; // Choice, EditableChoice
+    // What a Button does when clicked; what rows a Custom property adds
+    std::function<void(ObjectInspector &, const ReportObject &)> build = {};
+};
 
 ObjectInspector::ObjectInspector(DesignDocument *doc, QWidget *parent) : QWidget(parent), m_doc(doc)
 {
@@ -117,22 +194,31 @@ void ObjectInspector::change(const ObjectChange &c, const QString &label)
         m_doc->changeObjects(m_shared, c, label);
 }
 
-void ObjectInspector::addMm(const QString &key, const QString &label, double units,
-                            const std::function<void(double)> &set)
+void ObjectInspector::addNumber(const QString &key, const QString &label, double value,
+                                double minimum, double maximum, const QString &suffix,
+                                const std::function<void(double)> &set)
 {
     auto *spin = new QDoubleSpinBox(m_form);
     spin->setObjectName(key);
-    spin->setRange(-10000, 10000);
+    spin->setRange(minimum, maximum);
     spin->setDecimals(1);
-    spin->setSuffix(QStringLiteral(" mm"));
-    spin->setValue(ReportUnits::toMm(units));
+    spin->setSuffix(suffix);
     spin->setKeyboardTracking(false);
+    spin->setValue(value);
+    // Only a value the clerk changed is a step to undo
     const double shown = spin->value();
     connect(spin, &QDoubleSpinBox::editingFinished, spin, [spin, set, shown] {
         if (qAbs(spin->value() - shown) > 1e-9)
-            set(DesignDocument::tidy(ReportUnits::fromMm(spin->value())));
+            set(spin->value());
     });
     m_layout->addRow(label, spin);
+}
+
+void ObjectInspector::addMm(const QString &key, const QString &label, double units,
+                            const std::function<void(double)> &set)
+{
+    addNumber(key, label, ReportUnits::toMm(units), -10000, 10000, QStringLiteral(" mm"),
+              [set](double mm) { set(DesignDocument::tidy(ReportUnits::fromMm(mm))); });
 }
 
 void ObjectInspector::addText(const QString &key, const QString &label, const QString &value,
@@ -240,91 +326,6 @@ void ObjectInspector::addButton(const QString &key, const QString &label,
     m_layout->addRow(QString(), button);
 }
 
-void ObjectInspector::addFont(const ReportFont &font)
-{
-    auto *family = new QFontComboBox(m_form);
-    family->setObjectName(QStringLiteral("font.family"));
-    family->setCurrentFont(QFont(font.family));
-    family->setEditText(font.family);
-    connect(family, &QFontComboBox::activated, family, [this, family] {
-        const QString f = family->currentText();
-        change([f](ReportObject &o) { o.font.family = f; }, QStringLiteral("Yazı tipi"));
-    });
-    m_layout->addRow(QStringLiteral("Yazı tipi"), family);
-
-    auto *size = new QDoubleSpinBox(m_form);
-    size->setObjectName(QStringLiteral("font.size"));
-    size->setRange(1, 300);
-    size->setDecimals(1);
-    size->setSuffix(QStringLiteral(" pt"));
-    size->setKeyboardTracking(false);
-    size->setValue(font.pixelSize * 72.0 / ReportUnits::unitsPerInch);
-    const double shown = size->value();
-    connect(size, &QDoubleSpinBox::editingFinished, size, [this, size, shown] {
-        if (qAbs(size->value() - shown) < 1e-9)
-            return;
-        const double px = std::round(size->value() * ReportUnits::unitsPerInch / 72.0);
-        change([px](ReportObject &o) { o.font.pixelSize = px; }, QStringLiteral("Yazı boyutu"));
-    });
-    m_layout->addRow(QStringLiteral("Boyut"), size);
-    addBool(QStringLiteral("font.bold"), QStringLiteral("Kalın"), font.bold, [this](bool on) {
-        change([on](ReportObject &o) { o.font.bold = on; }, QStringLiteral("Kalın"));
-    });
-    addBool(QStringLiteral("font.italic"), QStringLiteral("İtalik"), font.italic, [this](bool on) {
-        change([on](ReportObject &o) { o.font.italic = on; }, QStringLiteral("İtalik"));
-    });
-    addBool(QStringLiteral("font.underline"), QStringLiteral("Altı çizili"), font.underline,
-            [this](bool on) {
-                change([on](ReportObject &o) { o.font.underline = on; },
-                       QStringLiteral("Altı çizili"));
-            });
-    addColor(QStringLiteral("font.color"), QStringLiteral("Yazı rengi"), font.color, false,
-             [this](const QColor &c) {
-                 change([c](ReportObject &o) { o.font.color = c; }, QStringLiteral("Yazı rengi"));
-             });
-}
-
-void ObjectInspector::addFrame(const ReportFrame &frame)
-{
-    const struct
-    {
-        int side;
-        const char *key;
-        const char *label;
-    } sides[] = {{ReportFrame::Left, "frame.left", "Sol çerçeve"},
-                 {ReportFrame::Right, "frame.right", "Sağ çerçeve"},
-                 {ReportFrame::Top, "frame.top", "Üst çerçeve"},
-                 {ReportFrame::Bottom, "frame.bottom", "Alt çerçeve"}};
-    for (const auto &s : sides) {
-        const int side = s.side;
-        addBool(QString::fromLatin1(s.key), QString::fromUtf8(s.label), frame.sides & side,
-                [this, side](bool on) {
-                    change(
-                        [side, on](ReportObject &o) {
-                            o.frame.sides = on ? (o.frame.sides | side) : (o.frame.sides & ~side);
-                        },
-                        QStringLiteral("Çerçeve"));
-                });
-    }
-    addColor(QStringLiteral("frame.color"), QStringLiteral("Çerçeve rengi"), frame.color, false,
-             [this](const QColor &c) {
-                 change([c](ReportObject &o) { o.frame.color = c; }, QStringLiteral("Çerçeve"));
-             });
-    auto *width = new QDoubleSpinBox(m_form);
-    width->setObjectName(QStringLiteral("frame.width"));
-    width->setRange(0, 20);
-    width->setDecimals(1);
-    width->setKeyboardTracking(false);
-    width->setValue(frame.width);
-    const double shown = width->value();
-    connect(width, &QDoubleSpinBox::editingFinished, width, [this, width, shown] {
-        const double v = width->value();
-        if (qAbs(v - shown) > 1e-9)
-            change([v](ReportObject &o) { o.frame.width = v; }, QStringLiteral("Çerçeve"));
-    });
-    m_layout->addRow(QStringLiteral("Çerçeve kalınlığı"), width);
-}
-
 void ObjectInspector::addDataField(const ReportObject &o)
 {
     // A text that is exactly one field shows it; choosing one makes the text that field
@@ -353,217 +354,286 @@ void ObjectInspector::addDataField(const ReportObject &o)
                       });
 }
 
+// The rows in the order they are shown. A property is one row here; its editor kind decides
+// how it is shown and when its change becomes an undo step.
+const QList<ObjectInspector::ObjectProperty> &ObjectInspector::objectProperties()
+{
+    using P = ObjectProperty;
+    using E = P::Editor;
+    using S = P::Shared;
+    using K = ReportObject::Kind;
+    using O = ReportObject;
+    constexpr P::Kinds text = only<K::Memo, K::SysMemo>;
+    constexpr P::Kinds chartOrCrossTab = only<K::Chart, K::CrossTab>;
+    constexpr P::Kinds framed = allBut<K::Line, K::Shape>;
+    auto member = [](auto O::*m) {
+        using T = std::remove_reference_t<decltype(std::declval<O &>().*m)>;
+        return P::Value{[m](const O &o) { return toVariant(o.*m); },
+                        [m](O &o, const QVariant &v) { o.*m = fromVariant<T>(v); }};
+    };
+    auto fontMember = [](auto ReportFont::*m) {
+        using T = std::remove_reference_t<decltype(std::declval<ReportFont &>().*m)>;
+        return P::Value{[m](const O &o) { return toVariant(o.font.*m); },
+                        [m](O &o, const QVariant &v) { o.font.*m = fromVariant<T>(v); }};
+    };
+    auto atLeastZero = [](double O::*m) {
+        return P::Value{[m](const O &o) { return o.*m; },
+                        [m](O &o, const QVariant &v) { o.*m = qMax(0.0, v.toDouble()); }};
+    };
+    auto frameSide = [](int side) {
+        return P::Value{[side](const O &o) { return bool(o.frame.sides & side); },
+                        [side](O &o, const QVariant &v) {
+                            o.frame.sides =
+                                v.toBool() ? (o.frame.sides | side) : (o.frame.sides & ~side);
+                        }};
+    };
+    auto fixed = [](const QStringList &items) {
+        return [items](const QHash<QString, QStringList> &, const O &) { return items; };
+    };
+    // The columns of the data set the object (the first selected) reads
+    const P::Items columns = [](const QHash<QString, QStringList> &all, const O &o) {
+        return all.value(o.dataSetName);
+    };
+    static const QStringList barTypes{u"bcCode128"_s, u"bcCodeEAN13"_s, u"bcCodeQR"_s};
+
+    static const QList<P> properties{
+        // Names are each object's own
+        {u"name"_s, u"Ad"_s, E::Text, u"Ad"_s, nullptr, S::None, member(&O::name)},
+        {u"left"_s, u"Sol"_s, E::Millimetres, u"Konum"_s, nullptr, S::All, member(&O::left)},
+        {u"top"_s, u"Üst"_s, E::Millimetres, u"Konum"_s, nullptr, S::All, member(&O::top)},
+        {u"width"_s, u"Genişlik"_s, E::Millimetres, u"Boyut"_s, nullptr, S::All,
+         atLeastZero(&O::width)},
+        {u"height"_s, u"Yükseklik"_s, E::Millimetres, u"Boyut"_s, nullptr, S::All,
+         atLeastZero(&O::height)},
+        {u"visible"_s, u"Görünür"_s, E::Check, u"Görünür"_s, nullptr, S::All, member(&O::visible)},
+        // Beyond place and size, several objects share only the properties of one kind
+        {u"text"_s, u"Metin"_s, E::Lines, u"Metin"_s,
+         only<K::Memo, K::SysMemo, K::RichText, K::Barcode>, S::None, member(&O::text)},
+        {.key = u"editMemo"_s,
+         .caption = u"Düzenle..."_s,
+         .editor = E::Button,
+         .kinds = text,
+         .shared = S::None,
+         .build = [](ObjectInspector &i, const O &) { emit i.memoEditorRequested(); }},
+        {.key = u"dataField"_s,
+         .caption = {},
+         .editor = E::Custom,
+         .kinds = text,
+         .shared = S::None,
+         .build = [](ObjectInspector &i, const O &o) { i.addDataField(o); }},
+        {u"font.family"_s, u"Yazı tipi"_s, E::FontFamily, u"Yazı tipi"_s, text, S::SameKind,
+         fontMember(&ReportFont::family)},
+        {u"font.size"_s,
+         u"Boyut"_s,
+         E::Points,
+         u"Yazı boyutu"_s,
+         text,
+         S::SameKind,
+         {[](const O &o) { return o.font.pixelSize * 72.0 / ReportUnits::unitsPerInch; },
+          [](O &o, const QVariant &v) {
+              o.font.pixelSize = std::round(v.toDouble() * ReportUnits::unitsPerInch / 72.0);
+          }}},
+        {u"font.bold"_s, u"Kalın"_s, E::Check, u"Kalın"_s, text, S::SameKind,
+         fontMember(&ReportFont::bold)},
+        {u"font.italic"_s, u"İtalik"_s, E::Check, u"İtalik"_s, text, S::SameKind,
+         fontMember(&ReportFont::italic)},
+        {u"font.underline"_s, u"Altı çizili"_s, E::Check, u"Altı çizili"_s, text, S::SameKind,
+         fontMember(&ReportFont::underline)},
+        {u"font.color"_s, u"Yazı rengi"_s, E::Color, u"Yazı rengi"_s, text, S::SameKind,
+         fontMember(&ReportFont::color)},
+        {u"hAlign"_s, u"Yatay hizalama"_s, E::Choice, u"Hizalama"_s, text, S::SameKind,
+         member(&O::hAlign), fixed({u"Sola"_s, u"Sağa"_s, u"Ortaya"_s, u"İki yana"_s})},
+        {u"vAlign"_s, u"Dikey hizalama"_s, E::Choice, u"Hizalama"_s, text, S::SameKind,
+         member(&O::vAlign), fixed({u"Üste"_s, u"Alta"_s, u"Ortaya"_s})},
+        {u"wordWrap"_s, u"Sözcük kaydır"_s, E::Check, u"Sözcük kaydır"_s, text, S::SameKind,
+         member(&O::wordWrap)},
+        {u"stretchMode"_s, u"Uzama"_s, E::Choice, u"Uzama"_s, text, S::SameKind,
+         member(&O::stretchMode), fixed({u"Uzamaz"_s, u"Metne göre"_s, u"Bant yüksekliğine"_s})},
+        {.key = u"displayFormat"_s,
+         .caption = {},
+         .editor = E::Custom,
+         .kinds = text,
+         .build = [](ObjectInspector &i, const O &o) { i.addDisplayFormat(o.displayFormat); }},
+        {u"shape"_s, u"Şekil"_s, E::Choice, u"Şekil"_s, only<K::Shape>, S::SameKind,
+         member(&O::shape),
+         fixed({u"Dikdörtgen"_s, u"Yuvarlak köşeli dikdörtgen"_s, u"Elips"_s, u"Üçgen"_s,
+                u"Eşkenar dörtgen"_s, u"Çapraz 1"_s, u"Çapraz 2"_s})},
+        {.key = u"picture.load"_s,
+         .caption = u"Resim yükle..."_s,
+         .editor = E::Button,
+         .kinds = only<K::Picture>,
+         .build =
+             [](ObjectInspector &i, const O &) {
+                 const QString path = QFileDialog::getOpenFileName(&i, u"Resim seç"_s, QString(),
+                                                                   DesignerTexts::pictureFilter());
+                 if (path.isEmpty())
+                     return;
+                 const QByteArray png = PictureDecoder::encodePng(QImageReader(path).read());
+                 i.change([png](O &x) { x.pictureData = png; }, u"Resim"_s);
+             }},
+        {u"keepAspectRatio"_s, u"Oranı koru"_s, E::Check, u"Resim"_s, only<K::Picture>, S::SameKind,
+         member(&O::keepAspectRatio)},
+        {u"stretched"_s, u"Sığdır"_s, E::Check, u"Resim"_s, only<K::Picture>, S::SameKind,
+         member(&O::stretched)},
+        {u"center"_s, u"Ortala"_s, E::Check, u"Resim"_s, only<K::Picture>, S::SameKind,
+         member(&O::center)},
+        {u"checked"_s, u"İşaretli"_s, E::Check, u"Onay kutusu"_s, only<K::CheckBox>, S::SameKind,
+         member(&O::checked)},
+        {u"checkStyle"_s, u"İşaret"_s, E::Choice, u"Onay kutusu"_s, only<K::CheckBox>, S::SameKind,
+         member(&O::checkStyle), fixed({u"Çarpı"_s, u"Onay"_s})},
+        {u"expression"_s, u"İfade"_s, E::Text, u"İfade"_s, only<K::CheckBox, K::Barcode>,
+         S::SameKind, member(&O::expression)},
+        {u"barType"_s,
+         u"Barkod türü"_s,
+         E::Choice,
+         u"Barkod"_s,
+         only<K::Barcode>,
+         S::SameKind,
+         {[](const O &o) { return qMax(0, int(barTypes.indexOf(o.barType))); },
+          [](O &o, const QVariant &v) { o.barType = barTypes[v.toInt()]; }},
+         fixed({u"Code 128"_s, u"EAN-13"_s, u"QR"_s})},
+        {u"showText"_s, u"Metni göster"_s, E::Check, u"Barkod"_s, only<K::Barcode>, S::SameKind,
+         member(&O::showText)},
+        {u"gradientBegin"_s, u"Başlangıç rengi"_s, E::Color, u"Renk geçişi"_s, only<K::Gradient>,
+         S::SameKind, member(&O::gradientBegin)},
+        {u"gradientEnd"_s, u"Bitiş rengi"_s, E::Color, u"Renk geçişi"_s, only<K::Gradient>,
+         S::SameKind, member(&O::gradientEnd)},
+        {u"gradientStyle"_s, u"Yön"_s, E::Choice, u"Renk geçişi"_s, only<K::Gradient>, S::SameKind,
+         member(&O::gradientStyle),
+         fixed({u"Yatay"_s, u"Dikey"_s, u"Eliptik"_s, u"Dikdörtgen"_s, u"Dikey ortadan"_s,
+                u"Yatay ortadan"_s})},
+        {u"dataSet"_s, u"Veri kümesi"_s, E::EditableChoice, u"Veri kümesi"_s, chartOrCrossTab,
+         S::SameKind, member(&O::dataSetName), fixed({u"Fr_Rapor"_s, u"Fr_Firma"_s})},
+        {u"chartKind"_s, u"Grafik türü"_s, E::Choice, u"Grafik"_s, only<K::Chart>, S::SameKind,
+         member(&O::chartKind), fixed({u"Çubuk"_s, u"Çizgi"_s, u"Pasta"_s})},
+        {u"categoryField"_s, u"Kategori alanı"_s, E::EditableChoice, u"Alan"_s, only<K::Chart>,
+         S::SameKind, member(&O::categoryField), columns},
+        {u"valueField"_s, u"Değer alanı"_s, E::EditableChoice, u"Alan"_s, only<K::Chart>,
+         S::SameKind, member(&O::valueField), columns},
+        {u"text"_s, u"Başlık"_s, E::Text, u"Başlık"_s, only<K::Chart>, S::SameKind,
+         member(&O::text)},
+        {u"rowField"_s, u"Satır alanı"_s, E::EditableChoice, u"Alan"_s, only<K::CrossTab>,
+         S::SameKind, member(&O::rowField), columns},
+        {u"columnField"_s, u"Sütun alanı"_s, E::EditableChoice, u"Alan"_s, only<K::CrossTab>,
+         S::SameKind, member(&O::columnField), columns},
+        {u"cellField"_s, u"Hücre alanı (toplam)"_s, E::EditableChoice, u"Alan"_s, only<K::CrossTab>,
+         S::SameKind, member(&O::cellField), columns},
+        {u"fillColor"_s, u"Dolgu rengi"_s, E::ColorOrNone, u"Dolgu"_s, allBut<K::Line, K::Gradient>,
+         S::SameKind, member(&O::fillColor)},
+        // A line or a shape is drawn in its frame's colour
+        {u"frame.color"_s,
+         u"Çizgi rengi"_s,
+         E::Color,
+         u"Çizgi"_s,
+         only<K::Line, K::Shape>,
+         S::SameKind,
+         {[](const O &o) { return toVariant(o.frame.color); },
+          [](O &o, const QVariant &v) { o.frame.color = v.value<QColor>(); }}},
+        {u"frame.left"_s, u"Sol çerçeve"_s, E::Check, u"Çerçeve"_s, framed, S::SameKind,
+         frameSide(ReportFrame::Left)},
+        {u"frame.right"_s, u"Sağ çerçeve"_s, E::Check, u"Çerçeve"_s, framed, S::SameKind,
+         frameSide(ReportFrame::Right)},
+        {u"frame.top"_s, u"Üst çerçeve"_s, E::Check, u"Çerçeve"_s, framed, S::SameKind,
+         frameSide(ReportFrame::Top)},
+        {u"frame.bottom"_s, u"Alt çerçeve"_s, E::Check, u"Çerçeve"_s, framed, S::SameKind,
+         frameSide(ReportFrame::Bottom)},
+        {u"frame.color"_s,
+         u"Çerçeve rengi"_s,
+         E::Color,
+         u"Çerçeve"_s,
+         framed,
+         S::SameKind,
+         {[](const O &o) { return toVariant(o.frame.color); },
+          [](O &o, const QVariant &v) { o.frame.color = v.value<QColor>(); }}},
+        {u"frame.width"_s,
+         u"Çerçeve kalınlığı"_s,
+         E::Width,
+         u"Çerçeve"_s,
+         framed,
+         S::SameKind,
+         {[](const O &o) { return o.frame.width; },
+          [](O &o, const QVariant &v) { o.frame.width = v.toDouble(); }}},
+    };
+    return properties;
+}
+
 void ObjectInspector::buildObject(const ObjectRef &ref)
 {
     m_ref = ref;
     const ReportObject o = *m_doc->object(ref);
     m_heading->setText(QStringLiteral("%1: %2").arg(DesignerTexts::objectKindName(o.kind), o.name));
-    using K = ReportObject::Kind;
-
-    // Names are each object's own
-    if (m_shared.isEmpty())
-        addText(QStringLiteral("name"), QStringLiteral("Ad"), o.name, [this](const QString &v) {
-            change([v](ReportObject &x) { x.name = v; }, QStringLiteral("Ad"));
-        });
-    addMm(QStringLiteral("left"), QStringLiteral("Sol"), o.left, [this](double v) {
-        change([v](ReportObject &x) { x.left = v; }, QStringLiteral("Konum"));
+    const bool sameKind = std::all_of(m_shared.cbegin(), m_shared.cend(), [&](const ObjectRef &r) {
+        return m_doc->object(r)->kind == o.kind;
     });
-    addMm(QStringLiteral("top"), QStringLiteral("Üst"), o.top, [this](double v) {
-        change([v](ReportObject &x) { x.top = v; }, QStringLiteral("Konum"));
-    });
-    addMm(QStringLiteral("width"), QStringLiteral("Genişlik"), o.width, [this](double v) {
-        change([v](ReportObject &x) { x.width = qMax(0.0, v); }, QStringLiteral("Boyut"));
-    });
-    addMm(QStringLiteral("height"), QStringLiteral("Yükseklik"), o.height, [this](double v) {
-        change([v](ReportObject &x) { x.height = qMax(0.0, v); }, QStringLiteral("Boyut"));
-    });
-    addBool(QStringLiteral("visible"), QStringLiteral("Görünür"), o.visible, [this](bool on) {
-        change([on](ReportObject &x) { x.visible = on; }, QStringLiteral("Görünür"));
-    });
-
-    // Beyond place and size, several objects share only the properties of one kind
-    for (const ObjectRef &r : m_shared) {
-        if (m_doc->object(r)->kind != o.kind)
-            return;
+    using S = ObjectProperty::Shared;
+    for (const ObjectProperty &p : objectProperties()) {
+        if (p.kinds && !p.kinds(o.kind))
+            continue;
+        if ((p.shared == S::None && !m_shared.isEmpty()) || (p.shared == S::SameKind && !sameKind))
+            continue;
+        addProperty(p, o);
     }
-    const bool isText = o.kind == K::Memo || o.kind == K::SysMemo;
-    if (m_shared.isEmpty() && (isText || o.kind == K::RichText || o.kind == K::Barcode)) {
+}
+
+void ObjectInspector::addProperty(const ObjectProperty &p, const ReportObject &o)
+{
+    using E = ObjectProperty::Editor;
+    const ObjectProperty::Set assign = p.value.set;
+    const QString undo = p.undo;
+    auto set = [this, assign, undo](const QVariant &v) {
+        change([assign, v](ReportObject &x) { assign(x, v); }, undo);
+    };
+    switch (p.editor) {
+    case E::Text:
+    case E::Lines:
         addText(
-            QStringLiteral("text"), QStringLiteral("Metin"), o.text,
-            [this](const QString &v) {
-                change([v](ReportObject &x) { x.text = v; }, QStringLiteral("Metin"));
-            },
-            true);
+            p.key, p.caption, p.value.get(o).toString(), [set](const QString &v) { set(v); },
+            p.editor == E::Lines);
+        break;
+    case E::Millimetres:
+        addMm(p.key, p.caption, p.value.get(o).toDouble(), [set](double v) { set(v); });
+        break;
+    case E::Check:
+        addBool(p.key, p.caption, p.value.get(o).toBool(), [set](bool on) { set(on); });
+        break;
+    case E::Choice:
+        addChoice(p.key, p.caption, p.items(m_columns, o), p.value.get(o).toInt(),
+                  [set](int i) { set(i); });
+        break;
+    case E::EditableChoice:
+        addEditableChoice(p.key, p.caption, p.items(m_columns, o), p.value.get(o).toString(),
+                          [set](const QString &v) { set(v); });
+        break;
+    case E::Color:
+    case E::ColorOrNone:
+        addColor(p.key, p.caption, p.value.get(o).value<QColor>(), p.editor == E::ColorOrNone,
+                 [set](const QColor &c) { set(QVariant::fromValue(c)); });
+        break;
+    case E::FontFamily: {
+        const QString current = p.value.get(o).toString();
+        auto *family = new QFontComboBox(m_form);
+        family->setObjectName(p.key);
+        family->setCurrentFont(QFont(current));
+        family->setEditText(current);
+        connect(family, &QFontComboBox::activated, family,
+                [family, set] { set(family->currentText()); });
+        m_layout->addRow(p.caption, family);
+        break;
     }
-    if (isText) {
-        if (m_shared.isEmpty()) {
-            addButton(QStringLiteral("editMemo"), QStringLiteral("Düzenle..."),
-                      [this] { emit memoEditorRequested(); });
-            addDataField(o);
-        }
-        addFont(o.font);
-        addChoice(QStringLiteral("hAlign"), QStringLiteral("Yatay hizalama"),
-                  {QStringLiteral("Sola"), QStringLiteral("Sağa"), QStringLiteral("Ortaya"),
-                   QStringLiteral("İki yana")},
-                  int(o.hAlign), [this](int i) {
-                      change([i](ReportObject &x) { x.hAlign = ReportObject::HAlign(i); },
-                             QStringLiteral("Hizalama"));
-                  });
-        addChoice(QStringLiteral("vAlign"), QStringLiteral("Dikey hizalama"),
-                  {QStringLiteral("Üste"), QStringLiteral("Alta"), QStringLiteral("Ortaya")},
-                  int(o.vAlign), [this](int i) {
-                      change([i](ReportObject &x) { x.vAlign = ReportObject::VAlign(i); },
-                             QStringLiteral("Hizalama"));
-                  });
-        addBool(QStringLiteral("wordWrap"), QStringLiteral("Sözcük kaydır"), o.wordWrap,
-                [this](bool on) {
-                    change([on](ReportObject &x) { x.wordWrap = on; },
-                           QStringLiteral("Sözcük kaydır"));
-                });
-        addChoice(QStringLiteral("stretchMode"), QStringLiteral("Uzama"),
-                  {QStringLiteral("Uzamaz"), QStringLiteral("Metne göre"),
-                   QStringLiteral("Bant yüksekliğine")},
-                  int(o.stretchMode), [this](int i) {
-                      change([i](ReportObject &x) { x.stretchMode = ReportObject::StretchMode(i); },
-                             QStringLiteral("Uzama"));
-                  });
-        addDisplayFormat(o.displayFormat);
-    }
-    if (o.kind == K::Shape) {
-        addChoice(QStringLiteral("shape"), QStringLiteral("Şekil"),
-                  {QStringLiteral("Dikdörtgen"), QStringLiteral("Yuvarlak köşeli dikdörtgen"),
-                   QStringLiteral("Elips"), QStringLiteral("Üçgen"),
-                   QStringLiteral("Eşkenar dörtgen"), QStringLiteral("Çapraz 1"),
-                   QStringLiteral("Çapraz 2")},
-                  int(o.shape), [this](int i) {
-                      change([i](ReportObject &x) { x.shape = ReportObject::ShapeKind(i); },
-                             QStringLiteral("Şekil"));
-                  });
-    }
-    if (o.kind == K::Picture) {
-        addButton(QStringLiteral("picture.load"), QStringLiteral("Resim yükle..."), [this] {
-            const QString path = QFileDialog::getOpenFileName(
-                this, QStringLiteral("Resim seç"), QString(), DesignerTexts::pictureFilter());
-            if (path.isEmpty())
-                return;
-            const QByteArray png = PictureDecoder::encodePng(QImageReader(path).read());
-            change([png](ReportObject &x) { x.pictureData = png; }, QStringLiteral("Resim"));
-        });
-        addBool(QStringLiteral("keepAspectRatio"), QStringLiteral("Oranı koru"), o.keepAspectRatio,
-                [this](bool on) {
-                    change([on](ReportObject &x) { x.keepAspectRatio = on; },
-                           QStringLiteral("Resim"));
-                });
-        addBool(QStringLiteral("stretched"), QStringLiteral("Sığdır"), o.stretched,
-                [this](bool on) {
-                    change([on](ReportObject &x) { x.stretched = on; }, QStringLiteral("Resim"));
-                });
-        addBool(QStringLiteral("center"), QStringLiteral("Ortala"), o.center, [this](bool on) {
-            change([on](ReportObject &x) { x.center = on; }, QStringLiteral("Resim"));
-        });
-    }
-    if (o.kind == K::CheckBox) {
-        addBool(QStringLiteral("checked"), QStringLiteral("İşaretli"), o.checked, [this](bool on) {
-            change([on](ReportObject &x) { x.checked = on; }, QStringLiteral("Onay kutusu"));
-        });
-        addChoice(QStringLiteral("checkStyle"), QStringLiteral("İşaret"),
-                  {QStringLiteral("Çarpı"), QStringLiteral("Onay")}, int(o.checkStyle),
-                  [this](int i) {
-                      change([i](ReportObject &x) { x.checkStyle = ReportObject::CheckStyle(i); },
-                             QStringLiteral("Onay kutusu"));
-                  });
-    }
-    if (o.kind == K::CheckBox || o.kind == K::Barcode) {
-        addText(QStringLiteral("expression"), QStringLiteral("İfade"), o.expression,
-                [this](const QString &v) {
-                    change([v](ReportObject &x) { x.expression = v; }, QStringLiteral("İfade"));
-                });
-    }
-    if (o.kind == K::Barcode) {
-        const QStringList types{QStringLiteral("bcCode128"), QStringLiteral("bcCodeEAN13"),
-                                QStringLiteral("bcCodeQR")};
-        addChoice(QStringLiteral("barType"), QStringLiteral("Barkod türü"),
-                  {QStringLiteral("Code 128"), QStringLiteral("EAN-13"), QStringLiteral("QR")},
-                  qMax(0, int(types.indexOf(o.barType))), [this, types](int i) {
-                      const QString t = types[i];
-                      change([t](ReportObject &x) { x.barType = t; }, QStringLiteral("Barkod"));
-                  });
-        addBool(QStringLiteral("showText"), QStringLiteral("Metni göster"), o.showText,
-                [this](bool on) {
-                    change([on](ReportObject &x) { x.showText = on; }, QStringLiteral("Barkod"));
-                });
-    }
-    if (o.kind == K::Gradient) {
-        addColor(QStringLiteral("gradientBegin"), QStringLiteral("Başlangıç rengi"),
-                 o.gradientBegin, false, [this](const QColor &c) {
-                     change([c](ReportObject &x) { x.gradientBegin = c; },
-                            QStringLiteral("Renk geçişi"));
-                 });
-        addColor(QStringLiteral("gradientEnd"), QStringLiteral("Bitiş rengi"), o.gradientEnd, false,
-                 [this](const QColor &c) {
-                     change([c](ReportObject &x) { x.gradientEnd = c; },
-                            QStringLiteral("Renk geçişi"));
-                 });
-        addChoice(
-            QStringLiteral("gradientStyle"), QStringLiteral("Yön"),
-            {QStringLiteral("Yatay"), QStringLiteral("Dikey"), QStringLiteral("Eliptik"),
-             QStringLiteral("Dikdörtgen"), QStringLiteral("Dikey ortadan"),
-             QStringLiteral("Yatay ortadan")},
-            int(o.gradientStyle), [this](int i) {
-                change([i](ReportObject &x) { x.gradientStyle = ReportObject::GradientStyle(i); },
-                       QStringLiteral("Renk geçişi"));
-            });
-    }
-    if (o.kind == K::Chart || o.kind == K::CrossTab) {
-        addEditableChoice(QStringLiteral("dataSet"), QStringLiteral("Veri kümesi"),
-                          {QStringLiteral("Fr_Rapor"), QStringLiteral("Fr_Firma")}, o.dataSetName,
-                          [this](const QString &v) {
-                              change([v](ReportObject &x) { x.dataSetName = v; },
-                                     QStringLiteral("Veri kümesi"));
-                          });
-        const QStringList cols = m_columns.value(o.dataSetName);
-        auto field = [&](const QString &key, const QString &label, const QString &value,
-                         QString ReportObject::*member) {
-            addEditableChoice(key, label, cols, value, [this, member](const QString &v) {
-                change([v, member](ReportObject &x) { x.*member = v; }, QStringLiteral("Alan"));
-            });
-        };
-        if (o.kind == K::Chart) {
-            addChoice(QStringLiteral("chartKind"), QStringLiteral("Grafik türü"),
-                      {QStringLiteral("Çubuk"), QStringLiteral("Çizgi"), QStringLiteral("Pasta")},
-                      int(o.chartKind), [this](int i) {
-                          change([i](ReportObject &x) { x.chartKind = ReportObject::ChartKind(i); },
-                                 QStringLiteral("Grafik"));
-                      });
-            field(QStringLiteral("categoryField"), QStringLiteral("Kategori alanı"),
-                  o.categoryField, &ReportObject::categoryField);
-            field(QStringLiteral("valueField"), QStringLiteral("Değer alanı"), o.valueField,
-                  &ReportObject::valueField);
-            addText(QStringLiteral("text"), QStringLiteral("Başlık"), o.text,
-                    [this](const QString &v) {
-                        change([v](ReportObject &x) { x.text = v; }, QStringLiteral("Başlık"));
-                    });
-        } else {
-            field(QStringLiteral("rowField"), QStringLiteral("Satır alanı"), o.rowField,
-                  &ReportObject::rowField);
-            field(QStringLiteral("columnField"), QStringLiteral("Sütun alanı"), o.columnField,
-                  &ReportObject::columnField);
-            field(QStringLiteral("cellField"), QStringLiteral("Hücre alanı (toplam)"), o.cellField,
-                  &ReportObject::cellField);
-        }
-    }
-    if (o.kind != K::Line && o.kind != K::Gradient)
-        addColor(QStringLiteral("fillColor"), QStringLiteral("Dolgu rengi"), o.fillColor, true,
-                 [this](const QColor &c) {
-                     change([c](ReportObject &x) { x.fillColor = c; }, QStringLiteral("Dolgu"));
-                 });
-    if (o.kind == K::Line || o.kind == K::Shape) {
-        addColor(QStringLiteral("frame.color"), QStringLiteral("Çizgi rengi"), o.frame.color, false,
-                 [this](const QColor &c) {
-                     change([c](ReportObject &x) { x.frame.color = c; }, QStringLiteral("Çizgi"));
-                 });
-    } else {
-        addFrame(o.frame);
+    case E::Points:
+        addNumber(p.key, p.caption, p.value.get(o).toDouble(), 1, 300, u" pt"_s,
+                  [set](double v) { set(v); });
+        break;
+    case E::Width:
+        addNumber(p.key, p.caption, p.value.get(o).toDouble(), 0, 20, QString(),
+                  [set](double v) { set(v); });
+        break;
+    case E::Button:
+        addButton(p.key, p.caption, [this, clicked = p.build, o] { clicked(*this, o); });
+        break;
+    case E::Custom:
+        p.build(*this, o);
+        break;
     }
 }
 

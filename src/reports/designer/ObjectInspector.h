@@ -27,14 +27,20 @@ signals:
     void memoEditorRequested();
 
 private:
+    struct ObjectProperty;
+    static const QList<ObjectProperty> &objectProperties();
+
     void rebuild();
     void buildObject(const ObjectRef &ref);
+    void addProperty(const ObjectProperty &property, const ReportObject &o);
     void buildBand(int band);
     void buildPage();
 
     using ObjectChange = std::function<void(ReportObject &)>;
     void change(const ObjectChange &c, const QString &label);
 
+    void addNumber(const QString &key, const QString &label, double value, double minimum,
+                   double maximum, const QString &suffix, const std::function<void(double)> &set);
     void addMm(const QString &key, const QString &label, double units,
                const std::function<void(double)> &set);
     void addText(const QString &key, const QString &label, const QString &value,
@@ -47,8 +53,6 @@ private:
                            const QString &current, const std::function<void(const QString &)> &set);
     void addColor(const QString &key, const QString &label, const QColor &value, bool allowNone,
                   const std::function<void(const QColor &)> &set);
-    void addFont(const ReportFont &font);
-    void addFrame(const ReportFrame &frame);
     void addDataField(const ReportObject &o);
     void addDisplayFormat(const DisplayFormat &current);
     void addButton(const QString &key, const QString &label, const std::function<void()> &clicked);
