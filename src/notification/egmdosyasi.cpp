@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QTime>
 
 #include <cerrno>
@@ -139,47 +138,88 @@ QString kisiNiteligi(const QString &ad, const QString &deger)
     return satir;
 }
 
-// The stored texts of a Kisi element's attributes after SiraNo, in egmKisiNitelikleri() order.
-QStringList kisiDegerleri(const QVariantMap &kayit)
-{
-    const auto metin = [&kayit](const QString &kolon) { return kolonMetni(kayit.value(kolon)); };
+// Positions in egmKolonlari().
+enum Kolon {
+    TCKIMLIKNO,
+    ADI,
+    SOYADI,
+    BABAADI,
+    ANAADI,
+    DOGUMYERI,
+    DOGUMTARIHI,
+    UYRUK,
+    KIMLIKBELGESITURU,
+    SERINO,
+    NUFKAYIL,
+    NUFKAYILCE,
+    NUFKAYKOY,
+    CINSIYET,
+    MESLEGI,
+    IKAMETADRESI,
+    GELISTARIHI,
+    GELISSAATI,
+    AYRILISTARIHI,
+    AYRILISSAATI,
+    ODANO,
+    ARABAPLAKASI,
+    CILTNO,
+    AILENO,
+    SIRANO,
+    MEDENIHALI,
+    kKolonSayisi
+};
 
-    QString anaAdi = metin(u"ANAADI"_s);
+// The stored texts of a Kisi element's attributes after SiraNo, in egmKisiNitelikleri() order,
+// from a record's values in egmKolonlari() order.
+QStringList kisiDegerleri(const QVariant *deger)
+{
+    const auto metin = [deger](Kolon kolon) { return kolonMetni(deger[kolon]); };
+
+    QString anaAdi = metin(ANAADI);
     if (anaAdi.isEmpty())
         anaAdi = u"yok"_s;
 
-    const QString gelis = egmYilAyGun(metin(u"GELISTARIHI"_s)) + u' ' + metin(u"GELISSAATI"_s);
+    const QString gelis = egmYilAyGun(metin(GELISTARIHI)) + u' ' + metin(GELISSAATI);
 
     // A stored departure time without a departure date is not a departure.
     QString ayrilis;
-    const QString ayrilisTarihi = metin(u"AYRILISTARIHI"_s);
+    const QString ayrilisTarihi = metin(AYRILISTARIHI);
     if (!ayrilisTarihi.isEmpty())
-        ayrilis = egmYilAyGun(ayrilisTarihi) + u' ' + metin(u"AYRILISSAATI"_s);
+        ayrilis = egmYilAyGun(ayrilisTarihi) + u' ' + metin(AYRILISSAATI);
 
-    return {metin(u"TCKIMLIKNO"_s),
-            metin(u"ADI"_s),
-            metin(u"SOYADI"_s),
-            metin(u"BABAADI"_s),
+    return {metin(TCKIMLIKNO),
+            metin(ADI),
+            metin(SOYADI),
+            metin(BABAADI),
             anaAdi,
-            metin(u"DOGUMYERI"_s),
-            egmYilAyGun(metin(u"DOGUMTARIHI"_s)),
-            metin(u"UYRUK"_s),
-            metin(u"KIMLIKBELGESITURU"_s),
-            metin(u"SERINO"_s),
-            metin(u"NUFKAYIL"_s),
-            metin(u"NUFKAYILCE"_s),
-            metin(u"NUFKAYKOY"_s),
-            metin(u"CINSIYET"_s),
-            metin(u"MESLEGI"_s),
-            metin(u"IKAMETADRESI"_s),
+            metin(DOGUMYERI),
+            egmYilAyGun(metin(DOGUMTARIHI)),
+            metin(UYRUK),
+            metin(KIMLIKBELGESITURU),
+            metin(SERINO),
+            metin(NUFKAYIL),
+            metin(NUFKAYILCE),
+            metin(NUFKAYKOY),
+            metin(CINSIYET),
+            metin(MESLEGI),
+            metin(IKAMETADRESI),
             gelis,
             ayrilis,
-            metin(u"ODANO"_s),
-            metin(u"ARABAPLAKASI"_s),
-            metin(u"CILTNO"_s),
-            metin(u"AILENO"_s),
-            metin(u"SIRANO"_s),
-            metin(u"MEDENIHALI"_s)};
+            metin(ODANO),
+            metin(ARABAPLAKASI),
+            metin(CILTNO),
+            metin(AILENO),
+            metin(SIRANO),
+            metin(MEDENIHALI)};
+}
+
+QStringList kisiDegerleri(const QVariantMap &kayit)
+{
+    const QStringList &kolonlar = egmKolonlari();
+    QVariant degerler[kKolonSayisi];
+    for (int i = 0; i < kKolonSayisi; ++i)
+        degerler[i] = kayit.value(kolonlar.at(i));
+    return kisiDegerleri(degerler);
 }
 
 // Calls satirEkle for every body line, <Konaklama to </Konaklama>, in order.
@@ -195,7 +235,7 @@ template <typename SatirEkle> void govdeyiUret(const EgmGirdi &girdi, SatirEkle 
 
     const QStringList &adlar = egmKisiNitelikleri();
     int siraNo = 0;
-    const auto kisi = [&](const QVariantMap &kayit) {
+    const auto kisi = [&](const auto &kayit) {
         satirEkle(u"   <Kisi"_s);
         satirEkle(kisiNiteligi(adlar.at(0), QString::number(++siraNo)));
         const QStringList degerler = kisiDegerleri(kayit);
@@ -206,8 +246,10 @@ template <typename SatirEkle> void govdeyiUret(const EgmGirdi &girdi, SatirEkle 
             satirEkle(satir);
         }
     };
-    if (girdi.kayitKaynagi) {
-        girdi.kayitKaynagi(kisi);
+    if (girdi.degerKaynagi) {
+        girdi.degerKaynagi([&kisi](const QVariant *degerler) { kisi(degerler); });
+    } else if (girdi.kayitKaynagi) {
+        girdi.kayitKaynagi([&kisi](const QVariantMap &kayit) { kisi(kayit); });
     } else {
         for (const QVariantMap &kayit : girdi.kayitlar)
             kisi(kayit);
@@ -219,19 +261,6 @@ template <typename SatirEkle> void govdeyiUret(const EgmGirdi &girdi, SatirEkle 
 QString dosyaHatasi(const QString &yol, const QString &neden)
 {
     return u"%1 dosyası oluşturulamadı.\n%2"_s.arg(yol, neden);
-}
-
-// The spooled body after the head, in pieces.
-bool govdeyiKopyala(QFile &ara, SafeFile &dosya)
-{
-    if (!ara.seek(0))
-        return false;
-    while (!ara.atEnd()) {
-        const QByteArray parca = ara.read(1 << 16);
-        if (parca.isEmpty() || dosya.write(parca) != parca.size())
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -352,55 +381,52 @@ EgmSonuc EgmDosyasiOlustur(const EgmGirdi &girdi, const QString &klasor)
     if (hata.isEmpty() && !QFileInfo(klasor).isDir())
         hata = dosyaHatasi(yol, systemErrorText(ENOENT));
 
-    // The digest heads the file but covers the body after it: the body goes into a spool beside
-    // the file while it is digested, so a day's lines are never all held in memory. The spool
-    // is private to its owner and removed in every case.
-    QTemporaryFile ara;
-    if (hata.isEmpty()) {
-        ara.setFileTemplate(
-            QDir(klasor).filePath(u".%1.govde-XXXXXX"_s.arg(egmDosyaAdi(girdi.gonderimTarihi))));
-        if (!ara.open())
-            hata = dosyaHatasi(yol, ara.errorString());
-    }
-    Md5Ozetleyici ozet;
+    // The digest heads the file but covers the body after it: the head goes first with a
+    // stand-in of the digest's fixed length, the body is streamed and digested behind it, and
+    // the digest is put in its place at the end, so a day's lines are never all held in memory
+    // nor written twice. Written beside the target and renamed over it when complete: a failure
+    // leaves the earlier file of the day as it was, never a half-written one.
+    SafeFile dosya(yol);
+    dosya.setPermissions(0640);
     QByteArray tampon;
+    constexpr qsizetype kTamponBoyu = 1 << 16;
+    tampon.reserve(kTamponBoyu + 4096);
+    const QString ozetBasi = QString::fromUtf16(kEgmBildirimSatiri) + kSatirSonu + u"<?hash "_s;
+    iso88599Ekle(tampon, ozetBasi);
+    const qint64 ozetYeri = tampon.size();
+    tampon.append(32, '0');
+    tampon += "?>\r\n";
+    bool yaziliyor = hata.isEmpty() && dosya.open(QIODevice::WriteOnly);
     const auto tamponuYaz = [&] {
-        if (hata.isEmpty() && ara.write(tampon) != tampon.size())
-            hata = dosyaHatasi(yol, ara.errorString());
+        if (yaziliyor && dosya.write(tampon) != tampon.size())
+            yaziliyor = false;
         tampon.clear();
     };
+    Md5Ozetleyici ozet;
     govdeyiUret(girdi, [&](const QString &satir) {
         ozet.ekle(satir);
         ozet.ekle(kSatirSonu);
         if (girdi.govdeSatirlariniVer)
             sonuc.body << satir;
-        if (hata.isEmpty()) {
-            tampon += iso88599Kodla(satir);
+        if (yaziliyor) {
+            iso88599Ekle(tampon, satir);
             tampon += "\r\n";
-            if (tampon.size() >= (1 << 16))
+            if (tampon.size() >= kTamponBoyu)
                 tamponuYaz();
         }
     });
     tamponuYaz();
-    if (hata.isEmpty() && !ara.flush())
-        hata = dosyaHatasi(yol, ara.errorString());
     if (!hata.isEmpty()) {
         sonuc.error = hata;
         return sonuc;
     }
-
-    const QByteArray bas =
-        iso88599Kodla(QString::fromUtf16(kEgmBildirimSatiri) + kSatirSonu + u"<?hash "_s +
-                      TurkceBuyukHarf(ozet.sonuc()) + u"?>"_s + kSatirSonu);
-    // Written beside the target and renamed over it when complete: a failure leaves the earlier
-    // file of the day as it was, never a half-written one.
-    SafeFile dosya(yol);
-    dosya.setPermissions(0640);
-    if (!dosya.open(QIODevice::WriteOnly) || dosya.write(bas) != bas.size() ||
-        !govdeyiKopyala(ara, dosya) || !dosya.commit()) {
+    // Hexadecimal digits are one byte each in the code page, so the digest fills the stand-in.
+    const QByteArray ozetBaytlari = iso88599Kodla(TurkceBuyukHarf(ozet.sonuc()));
+    if (!yaziliyor || ozetBaytlari.size() != 32 || !dosya.seek(ozetYeri) ||
+        dosya.write(ozetBaytlari) != ozetBaytlari.size() || !dosya.commit()) {
         const int neden = dosya.systemError();
         dosya.cancelWriting();
-        sonuc.error = dosyaHatasi(yol, neden != 0 ? systemErrorText(neden) : ara.errorString());
+        sonuc.error = dosyaHatasi(yol, neden != 0 ? systemErrorText(neden) : dosya.errorString());
         return sonuc;
     }
 

@@ -11,6 +11,9 @@
 
 // Hands every row to the given function, in order.
 using EgmKayitKaynagi = std::function<void(const std::function<void(const QVariantMap &)> &)>;
+// The same with each row's values in egmKolonlari() order, as a select of those columns gives
+// them: no map is built for each of a large day's rows.
+using EgmDegerKaynagi = std::function<void(const std::function<void(const QVariant *)> &)>;
 
 // What one notification file is made of. Each row is a guest record of TEMP keyed by its
 // upper-case column names: QDate for date columns, QTime for time columns, QString for text and
@@ -24,6 +27,8 @@ struct EgmGirdi
     // When set, the rows come from here instead of `kayitlar`, one at a time, so that a large
     // day's rows are never all held at once.
     EgmKayitKaynagi kayitKaynagi = {};
+    // Before both: the rows' values by position.
+    EgmDegerKaynagi degerKaynagi = {};
     // Whether the result carries the body lines (the wizard shows them).
     bool govdeSatirlariniVer = true;
 };

@@ -5,7 +5,9 @@
 #include "statement.h"
 #include "tfrm_datamodule.h"
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace GonderimVerisi {
 
@@ -17,6 +19,12 @@ constexpr int kAdim = 2000;
 
 const QString kSecim = QStringLiteral("durumu='0' or (ayrilistarihi=:ayrilis)");
 
+// The file's columns of the work table, in the order the rows were copied.
+QString tempOkumaSql()
+{
+    return QStringLiteral("SELECT %1 FROM TEMP ORDER BY ID").arg(egmKolonlari().join(u','));
+}
+
 } // namespace
 
 int kisileriAktar(TFrm_DataModule &dm, const QDate &gonderimTarihi,
@@ -26,63 +34,53 @@ int kisileriAktar(TFrm_DataModule &dm, const QDate &gonderimTarihi,
     dm.sql->setSql(QStringLiteral("Delete from temp"));
     dm.sql->execute();
 
-    fb::Statement sayim(dm.Database, dm.Transaction);
-    sayim.setSql(QStringLiteral("SELECT COUNT(*) FROM KIMLIK WHERE %1").arg(kSecim));
-    sayim.setParam(0, gonderimTarihi);
-    int toplam = 0;
-    sayim.execute([&toplam](const fb::Row &r) { toplam = r.value(0).toInt(); });
+    // The keys of the selection, in one pass: their number is the whole for the progress, and
+    // every kAdim-th key closes a step. A key is four bytes, so a large day's keys cost little.
+    fb::Statement secim(dm.Database, dm.Transaction);
+    secim.setSql(QStringLiteral("SELECT ID FROM KIMLIK WHERE %1 ORDER BY ID").arg(kSecim));
+    secim.setParam(0, gonderimTarihi);
+    std::vector<int> anahtarlar;
+    secim.execute([&anahtarlar](const fb::Row &r) { anahtarlar.push_back(r.value(0).toInt()); });
+    const int toplam = int(anahtarlar.size());
     if (ilerleme)
         ilerleme(0, toplam);
 
     // Copied inside the server: a day's thousands of guests never travel to the program and
     // back row by row. Every column but the key, by name; the key comes from the work table's
     // own sequence, drawn in the order of the guests' records (the database promises no order
-    // otherwise). Each step takes the records up to the last key of its share.
+    // otherwise). Each step takes a range of keys through the primary key alone: the engine
+    // would otherwise build the whole selection's index bitmap again at every step.
     const QString columns = Schema::kimlikColumns().mid(1).join(u',');
-    fb::Statement sinir(dm.Database, dm.Transaction);
-    sinir.setSql(QStringLiteral("SELECT FIRST 1 SKIP %1 ID FROM KIMLIK WHERE (%2) AND ID > :alt "
-                                "ORDER BY ID")
-                     .arg(kAdim - 1)
-                     .arg(kSecim));
     fb::Statement copy(dm.Database, dm.Transaction);
     copy.setSql(QStringLiteral("INSERT INTO TEMP (ID, %1) SELECT NEXT VALUE FOR GEN_TEMP_ID, %1 "
-                               "FROM KIMLIK WHERE (%2) AND ID > :alt AND ID <= :ust ORDER BY ID")
+                               "FROM KIMLIK WHERE (%2) AND ID > :alt AND ID <= :ust "
+                               "PLAN (KIMLIK ORDER PK_KIMLIK) ORDER BY ID")
                     .arg(columns, kSecim));
     int alt = std::numeric_limits<int>::min();
-    int kopyalanan = 0;
-    for (;;) {
-        sinir.setParam(QStringLiteral("ayrilis"), gonderimTarihi);
-        sinir.setParam(QStringLiteral("alt"), alt);
-        QVariant ust;
-        sinir.execute([&ust](const fb::Row &r) { ust = r.value(0); });
-        const bool sonAdim = ust.isNull();
+    qint64 kopyalanan = 0;
+    for (std::size_t i = 0; i < anahtarlar.size(); i += kAdim) {
+        // The last step runs to the end of the keys: a guest checked in meanwhile goes too.
+        const bool sonAdim = i + kAdim >= anahtarlar.size();
+        const int ust = sonAdim ? std::numeric_limits<int>::max() : anahtarlar[i + kAdim - 1];
         copy.setParam(QStringLiteral("ayrilis"), gonderimTarihi);
         copy.setParam(QStringLiteral("alt"), alt);
-        copy.setParam(QStringLiteral("ust"),
-                      sonAdim ? std::numeric_limits<int>::max() : ust.toInt());
+        copy.setParam(QStringLiteral("ust"), ust);
         copy.execute();
-        if (sonAdim)
-            break;
-        kopyalanan += kAdim;
-        if (ilerleme)
-            ilerleme(std::min(kopyalanan, toplam), toplam);
-        alt = ust.toInt();
+        kopyalanan += copy.affectedRows();
+        if (ilerleme && !sonAdim)
+            ilerleme(int(std::min<qint64>(kopyalanan, toplam)), toplam);
+        alt = ust;
     }
     if (ilerleme)
         ilerleme(toplam, toplam);
-
-    fb::Statement kopyalar(dm.Database, dm.Transaction);
-    kopyalar.setSql(QStringLiteral("SELECT COUNT(*) FROM TEMP"));
-    int sayi = 0;
-    kopyalar.execute([&sayi](const fb::Row &r) { sayi = r.value(0).toInt(); });
-    return sayi;
+    return int(kopyalanan);
 }
 
 void tempKayitlariniGez(TFrm_DataModule &dm, const std::function<void(const QVariantMap &)> &her)
 {
     const QStringList &kolonlar = egmKolonlari();
     fb::Statement okuma(dm.Database, dm.Transaction);
-    okuma.setSql(QStringLiteral("SELECT %1 FROM TEMP ORDER BY ID").arg(kolonlar.join(u',')));
+    okuma.setSql(tempOkumaSql());
     QVariantMap kayit;
     okuma.execute([&](const fb::Row &r) {
         for (qsizetype i = 0; i < kolonlar.size(); ++i)
@@ -105,8 +103,10 @@ EgmSonuc dosyaOlustur(TFrm_DataModule &dm, const QString &tahsisKodu, const QStr
     girdi.tahsisKodu = tahsisKodu;
     girdi.olusturma = olusturma.isValid() ? olusturma : QDateTime::currentDateTime();
     girdi.gonderimTarihi = gonderimTarihi;
-    girdi.kayitKaynagi = [&dm](const std::function<void(const QVariantMap &)> &her) {
-        tempKayitlariniGez(dm, her);
+    girdi.degerKaynagi = [&dm](const std::function<void(const QVariant *)> &her) {
+        fb::Statement okuma(dm.Database, dm.Transaction);
+        okuma.setSql(tempOkumaSql());
+        okuma.execute([&her](const fb::Row &r) { her(r.constData()); });
     };
     girdi.govdeSatirlariniVer = govdeSatirlari;
     EgmSonuc sonuc = EgmDosyasiOlustur(girdi, klasor);

@@ -15,11 +15,12 @@ constexpr Degisim kDegisimler[] = {
 
 } // namespace
 
-QByteArray iso88599Kodla(const QString &text)
+void iso88599Ekle(QByteArray &hedef, QStringView text)
 {
-    QByteArray sonuc(text.size(), Qt::Uninitialized);
-    char *yaz = sonuc.data();
+    const qsizetype basta = hedef.size();
     const qsizetype n = text.size();
+    hedef.resize(basta + n);
+    char *yaz = hedef.data() + basta;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = text.at(i).unicode();
         // Below the first swapped byte every character is its own byte.
@@ -49,7 +50,13 @@ QByteArray iso88599Kodla(const QString &text)
         }
         *yaz++ = bayt;
     }
-    sonuc.truncate(yaz - sonuc.constData());
+    hedef.truncate(yaz - hedef.constData());
+}
+
+QByteArray iso88599Kodla(const QString &text)
+{
+    QByteArray sonuc;
+    iso88599Ekle(sonuc, text);
     return sonuc;
 }
 

@@ -524,6 +524,7 @@ void Statement::execute(const std::function<void(const Row &)> &onRow)
 {
     prepare();
     Prepared &p = *m_prepared;
+    m_affected = 0;
     try {
         Status st;
         ITransaction *tra = m_tr->handle();
@@ -552,6 +553,7 @@ void Statement::execute(const std::function<void(const Row &)> &onRow)
                 outBuf.assign(p.outMeta->getMessageLength(&st), 0);
             p.stmt->execute(&st, tra, in.meta.get(), in.data(), nOut > 0 ? p.outMeta : nullptr,
                             nOut > 0 ? outBuf.data() : nullptr);
+            m_affected = qint64(p.stmt->getAffectedRecords(&st));
             if (nOut > 0 && onRow) {
                 Row row(static_cast<qsizetype>(nOut), QVariant());
                 for (unsigned i = 0; i < nOut; ++i)

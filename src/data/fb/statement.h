@@ -110,6 +110,8 @@ public:
 
     // Runs the statement; for a select, every row is handed to onRow in order.
     void execute(const std::function<void(const Row &)> &onRow = {});
+    // Rows the last execute() of an insert, update or delete touched; 0 after a select.
+    qint64 affectedRows() const { return m_affected; }
     // Runs a select and returns its rows.
     QVector<Row> fetchAll();
     // Opens a select for reading its rows packed, one at a time; null, without running
@@ -131,6 +133,7 @@ private:
     ParsedSql m_parsed;
     QVector<QVariant> m_params;
     std::unique_ptr<Prepared> m_prepared;
+    qint64 m_affected = 0;
 };
 
 // Draws the next value of a sequence generator.
