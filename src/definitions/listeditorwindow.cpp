@@ -16,13 +16,13 @@
 
 namespace {
 
-namespace Metin {
+namespace ListEditorTexts {
 const QString kapat = QStringLiteral("&Kapat");
 const QString tamam = QStringLiteral("&Tamam");
 const QString iptal = QStringLiteral("İ&ptal");
 const QString kaydetSorusu = QStringLiteral("Yaptığınız değişiklikleri kaydetmek istiyor musunuz?");
 const QString onay = QStringLiteral("Onay");
-} // namespace Metin
+} // namespace ListEditorTexts
 
 const QString ID = QStringLiteral("ID");
 
@@ -56,7 +56,7 @@ ListEditorWindow::ListEditorWindow(fb::DataSet *dataSet, fb::Database *database,
     m_degistir = new QPushButton(setup.change, page1);
     if (!setup.remove.isEmpty())
         m_sil = new QPushButton(setup.remove, page1);
-    m_kapat = new QPushButton(Metin::kapat, page1);
+    m_kapat = new QPushButton(ListEditorTexts::kapat, page1);
     auto *buttons1 = new QHBoxLayout;
     buttons1->addWidget(m_ekle);
     buttons1->addWidget(m_degistir);
@@ -72,8 +72,8 @@ ListEditorWindow::ListEditorWindow(fb::DataSet *dataSet, fb::Database *database,
     m_editor = new RecordEditor(page2);
     m_editor->setHeading(setup.heading);
     m_editor->setColumnWidths(kolonGenislikleri(database, transaction, setup.table));
-    m_tamam = new QPushButton(Metin::tamam, page2);
-    m_iptal = new QPushButton(Metin::iptal, page2);
+    m_tamam = new QPushButton(ListEditorTexts::tamam, page2);
+    m_iptal = new QPushButton(ListEditorTexts::iptal, page2);
     auto *buttons2 = new QHBoxLayout;
     buttons2->addStretch();
     buttons2->addWidget(m_tamam);
@@ -196,7 +196,8 @@ bool ListEditorWindow::askToSave()
 {
     if (!hasUnsavedChanges())
         return true;
-    if (Messages::show(this, Metin::kaydetSorusu, Metin::onay, QMessageBox::Information,
+    if (Messages::show(this, ListEditorTexts::kaydetSorusu, ListEditorTexts::onay,
+                       QMessageBox::Information,
                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
         // Saved as "&Tamam" saves it, with the same checks.
         return save();

@@ -23,7 +23,7 @@
 
 namespace {
 
-namespace Metin {
+namespace ReferenceListTexts {
 const QString tamam = QStringLiteral("&Tamam");
 const QString iptal = QStringLiteral("İ&ptal");
 const QString silinecekYok = QStringLiteral("Silinecek kayıt bulunamadı !");
@@ -31,7 +31,7 @@ const QString uyari = QStringLiteral("Uyarı");
 const QString dikkat = QStringLiteral("Dikkat");
 const QString kodTekrar =
     QStringLiteral("Bu kod ile kayıtlı başka bir tanım var. Lütfen farklı bir kod giriniz.");
-} // namespace Metin
+} // namespace ReferenceListTexts
 
 // The engine's codes for a value that a unique key already holds.
 constexpr long kUniqueKeyViolation = 335544665;
@@ -69,8 +69,8 @@ ReferenceListWindow::ReferenceListWindow(TFrm_DataModule *dataModule, fb::DataSe
 
     m_ekle = new QPushButton(texts.add, this);
     m_sil = new QPushButton(texts.remove, this);
-    m_tamam = new QPushButton(Metin::tamam, this);
-    m_iptal = new QPushButton(Metin::iptal, this);
+    m_tamam = new QPushButton(ReferenceListTexts::tamam, this);
+    m_iptal = new QPushButton(ReferenceListTexts::iptal, this);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_ekle);
     buttons->addWidget(m_sil);
@@ -205,7 +205,7 @@ bool ReferenceListWindow::writeRow()
     }
     for (const auto &[field, message] : std::as_const(m_required)) {
         if (isEmptyValue(m_ds->value(field))) {
-            Messages::warning(this, message, Metin::uyari);
+            Messages::warning(this, message, ReferenceListTexts::uyari);
             m_grid->focusCell(m_ds->currentRow(), field);
             return false;
         }
@@ -215,8 +215,8 @@ bool ReferenceListWindow::writeRow()
     } catch (const fb::Error &e) {
         if (e.gdsCode() != kUniqueKeyViolation && e.gdsCode() != kNoDuplicates)
             throw;
-        Messages::show(this, Metin::kodTekrar + QStringLiteral("\n\n") + e.message(), Metin::uyari,
-                       QMessageBox::Warning);
+        Messages::show(this, ReferenceListTexts::kodTekrar + QStringLiteral("\n\n") + e.message(),
+                       ReferenceListTexts::uyari, QMessageBox::Warning);
         return false;
     }
     m_newKey.clear();
@@ -246,10 +246,10 @@ void ReferenceListWindow::SilClick()
     if (!Messages::yetkili(this, Yetki::Sil))
         return;
     if (m_ds->isEmpty()) {
-        Messages::warning(this, Metin::silinecekYok, Metin::uyari);
+        Messages::warning(this, ReferenceListTexts::silinecekYok, ReferenceListTexts::uyari);
         return;
     }
-    if (!Messages::ask(this, m_texts.question, Metin::dikkat, QMessageBox::Warning))
+    if (!Messages::ask(this, m_texts.question, ReferenceListTexts::dikkat, QMessageBox::Warning))
         return;
     m_grid->commitOpenEditor();
     if (isNewRow())

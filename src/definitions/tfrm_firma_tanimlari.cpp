@@ -18,7 +18,7 @@
 
 namespace {
 
-namespace Metin {
+namespace FirmaTanimlariTexts {
 const QString baslik = QStringLiteral("Tesis Bilgileri");
 const QString sayfa1 = QStringLiteral("Tanımlı Tesis Listesi");
 const QString sayfa2 = QStringLiteral("Tesis Tanımları");
@@ -33,7 +33,7 @@ const QString degistir = QStringLiteral("Tesis &Değiştir");
 const QString degistirilecekYok = QStringLiteral("Değiştirilecek firma kaydı bulunamadı !");
 const QString kodBos = QStringLiteral("Firma Kodu boş bırakılamaz");
 const QString klasorSorusu = QStringLiteral("EGM dosyası oluşturulacak klasörü seçiniz:");
-} // namespace Metin
+} // namespace FirmaTanimlariTexts
 
 const QString FIRMA_KODU = QStringLiteral("FIRMA_KODU");
 const QString TAHSISKODU = QStringLiteral("TAHSISKODU");
@@ -45,19 +45,19 @@ const QString ID = QStringLiteral("ID");
 ListEditorWindow::Setup setup()
 {
     ListEditorWindow::Setup s;
-    s.title = Metin::baslik;
-    s.listPage = Metin::sayfa1;
-    s.editorPage = Metin::sayfa2;
-    s.heading = Metin::editorBasligi;
-    s.add = Metin::ekle;
-    s.change = Metin::degistir;
-    s.nothingToChange = Metin::degistirilecekYok;
+    s.title = FirmaTanimlariTexts::baslik;
+    s.listPage = FirmaTanimlariTexts::sayfa1;
+    s.editorPage = FirmaTanimlariTexts::sayfa2;
+    s.heading = FirmaTanimlariTexts::editorBasligi;
+    s.add = FirmaTanimlariTexts::ekle;
+    s.change = FirmaTanimlariTexts::degistir;
+    s.nothingToChange = FirmaTanimlariTexts::degistirilecekYok;
     s.focusField = TAHSISKODU;
     s.table = QStringLiteral("FIRMA_TANIM");
     s.columns = {{QString(), QString()},
-                 {FIRMA_KODU, Metin::firmaKodu},
-                 {UNVANI, Metin::tesisAdi},
-                 {DATA_YOL, Metin::veriTabani}};
+                 {FIRMA_KODU, FirmaTanimlariTexts::firmaKodu},
+                 {UNVANI, FirmaTanimlariTexts::tesisAdi},
+                 {DATA_YOL, FirmaTanimlariTexts::veriTabani}};
     s.columnWidths = {28, 140, 300};
     s.icon = QStyle::SP_DirHomeIcon;
     s.size = QSize(720, 460);
@@ -77,11 +77,11 @@ TFrm_Firma_Tanimlari::TFrm_Firma_Tanimlari(TFrm_DataModule_Firma *firma,
     };
 
     RecordEditor *e = editor();
-    e->addText(FIRMA_KODU, Metin::firmaKodu);
-    e->addText(TAHSISKODU, Metin::tesisKodu);
-    e->addText(UNVANI, Metin::tesisAdi);
-    e->addButtonText(EGMKLASORU, Metin::egmKlasoru, &m_klasor);
-    e->addDisplay(DATA_YOL, Metin::veriTabani);
+    e->addText(FIRMA_KODU, FirmaTanimlariTexts::firmaKodu);
+    e->addText(TAHSISKODU, FirmaTanimlariTexts::tesisKodu);
+    e->addText(UNVANI, FirmaTanimlariTexts::tesisAdi);
+    e->addButtonText(EGMKLASORU, FirmaTanimlariTexts::egmKlasoru, &m_klasor);
+    e->addDisplay(DATA_YOL, FirmaTanimlariTexts::veriTabani);
     e->setEmphasised(TAHSISKODU);
     e->setEmphasised(EGMKLASORU);
     bindEditor();
@@ -110,7 +110,7 @@ bool TFrm_Firma_Tanimlari::save()
     if (ds->currentRow() < 0)
         return true;
     if (isEmptyValue(ds->value(FIRMA_KODU)))
-        return refuse(Metin::kodBos, FIRMA_KODU);
+        return refuse(FirmaTanimlariTexts::kodBos, FIRMA_KODU);
     // The row "add" posted gets its database whichever command saves it.
     const bool yeni =
         m_addedId.isValid() && ds->value(ID) == m_addedId && isEmptyValue(ds->value(DATA_YOL));
@@ -171,7 +171,8 @@ void TFrm_Firma_Tanimlari::cxButton4Click()
 
 void TFrm_Firma_Tanimlari::EgmKlasoruButtonClick()
 {
-    const QString folder = klasorSec ? klasorSec(this, Metin::klasorSorusu) : QString();
+    const QString folder =
+        klasorSec ? klasorSec(this, FirmaTanimlariTexts::klasorSorusu) : QString();
     if (!folder.isEmpty()) {
         const QString shown = QDir::toNativeSeparators(folder);
         auto *e = qobject_cast<QLineEdit *>(editor()->editor(EGMKLASORU));

@@ -12,7 +12,7 @@
 
 namespace {
 
-namespace Metin {
+namespace KullaniciTexts {
 const QString baslik = QStringLiteral("Kullanıcı Bilgisi");
 const QString sayfa1 = QStringLiteral("Kullanıcı Listesi");
 const QString sayfa2 = QStringLiteral("Kullanıcı Tanımları");
@@ -40,7 +40,7 @@ const QString sonYoneticiSilinemez =
 const QString sonYoneticiKalmali =
     QStringLiteral("En az bir kullanıcının Yönetici yetkisi olmalıdır. Son yöneticinin yetkisi "
                    "kaldırılamaz.");
-} // namespace Metin
+} // namespace KullaniciTexts
 
 const QString ID = QStringLiteral("ID");
 const QString KULLANICI_ADI = QStringLiteral("KULLANICI_ADI");
@@ -48,22 +48,22 @@ const QString SIFRE = QStringLiteral("SIFRE");
 
 ListEditorWindow::Setup setup()
 {
-    DefinitionListModel::Column mask{SIFRE, Metin::sifre};
+    DefinitionListModel::Column mask{SIFRE, KullaniciTexts::sifre};
     mask.display = [](const QVariant &v) {
         return isEmptyValue(v) ? QString() : RecordEditor::kPasswordMask;
     };
     ListEditorWindow::Setup s;
-    s.title = Metin::baslik;
-    s.listPage = Metin::sayfa1;
-    s.editorPage = Metin::sayfa2;
-    s.heading = Metin::editorBasligi;
-    s.add = Metin::ekle;
-    s.change = Metin::degistir;
-    s.remove = Metin::sil;
-    s.nothingToChange = Metin::degistirilecekYok;
+    s.title = KullaniciTexts::baslik;
+    s.listPage = KullaniciTexts::sayfa1;
+    s.editorPage = KullaniciTexts::sayfa2;
+    s.heading = KullaniciTexts::editorBasligi;
+    s.add = KullaniciTexts::ekle;
+    s.change = KullaniciTexts::degistir;
+    s.remove = KullaniciTexts::sil;
+    s.nothingToChange = KullaniciTexts::degistirilecekYok;
     s.focusField = KULLANICI_ADI;
     s.table = QStringLiteral("KULLANICI");
-    s.columns = {{QString(), QString()}, {KULLANICI_ADI, Metin::kullaniciAdi}, mask};
+    s.columns = {{QString(), QString()}, {KULLANICI_ADI, KullaniciTexts::kullaniciAdi}, mask};
     s.columnWidths = {28, 240};
     s.icon = QStyle::SP_FileDialogInfoView;
     s.size = QSize(560, 440);
@@ -78,13 +78,13 @@ TFrm_Kullanici::TFrm_Kullanici(TFrm_DataModule_Firma *firma, QWidget *parent)
       m_firma(firma)
 {
     RecordEditor *e = editor();
-    e->addText(KULLANICI_ADI, Metin::kullaniciAdi);
-    e->addPassword(SIFRE, Metin::sifre);
-    e->addCheck(Oturum::kolon(Yetki::Ekle), Metin::ekleHakki);
-    e->addCheck(Oturum::kolon(Yetki::Degistir), Metin::degistirHakki);
-    e->addCheck(Oturum::kolon(Yetki::Sil), Metin::silHakki);
-    e->addCheck(Oturum::kolon(Yetki::Incele), Metin::inceleHakki);
-    e->addCheck(Oturum::kolon(Yetki::Yonetici), Metin::yoneticiHakki);
+    e->addText(KULLANICI_ADI, KullaniciTexts::kullaniciAdi);
+    e->addPassword(SIFRE, KullaniciTexts::sifre);
+    e->addCheck(Oturum::kolon(Yetki::Ekle), KullaniciTexts::ekleHakki);
+    e->addCheck(Oturum::kolon(Yetki::Degistir), KullaniciTexts::degistirHakki);
+    e->addCheck(Oturum::kolon(Yetki::Sil), KullaniciTexts::silHakki);
+    e->addCheck(Oturum::kolon(Yetki::Incele), KullaniciTexts::inceleHakki);
+    e->addCheck(Oturum::kolon(Yetki::Yonetici), KullaniciTexts::yoneticiHakki);
     bindEditor();
 
     connect(silButton(), &QPushButton::clicked, this, &TFrm_Kullanici::cxButton3Click);
@@ -130,14 +130,15 @@ void TFrm_Kullanici::cxButton3Click()
         return;
     fb::DataSet *ds = m_firma->Tbl_Kullanici;
     if (ds->isEmpty()) {
-        Messages::information(this, Metin::silinecekYok);
+        Messages::information(this, KullaniciTexts::silinecekYok);
         return;
     }
     if (yonetici(ds->currentRow()) && yoneticiSayisi() == 1) {
-        Messages::warning(this, Metin::sonYoneticiSilinemez);
+        Messages::warning(this, KullaniciTexts::sonYoneticiSilinemez);
         return;
     }
-    if (!Messages::ask(this, Metin::silSorusu, Metin::bilgi, QMessageBox::Warning))
+    if (!Messages::ask(this, KullaniciTexts::silSorusu, KullaniciTexts::bilgi,
+                       QMessageBox::Warning))
         return;
     if (ds->value(ID) == m_addedId)
         m_addedId.clear();
@@ -154,11 +155,11 @@ bool TFrm_Kullanici::save()
     // A password typed for one user never lands on another.
     const bool yeniSifre = !m_yeniSifre.isEmpty() && ds->value(ID) == m_sifreninSahibi;
     if (isEmptyValue(ds->value(KULLANICI_ADI)))
-        return refuse(Metin::adBos, KULLANICI_ADI);
+        return refuse(KullaniciTexts::adBos, KULLANICI_ADI);
     if (!yeniSifre && isEmptyValue(ds->value(SIFRE)))
-        return refuse(Metin::sifreBos, SIFRE);
+        return refuse(KullaniciTexts::sifreBos, SIFRE);
     if (yoneticiSayisi() == 0) {
-        Messages::warning(this, Metin::sonYoneticiKalmali);
+        Messages::warning(this, KullaniciTexts::sonYoneticiKalmali);
         return false;
     }
     if (yeniSifre)
@@ -200,13 +201,13 @@ void TFrm_Kullanici::cxButton4Click()
     if (!hasUnsavedChanges())
         dropUnsavedNewRow();
     if (ds->isEmpty()) {
-        Messages::notice(this, Metin::kullaniciEkleyiniz);
+        Messages::notice(this, KullaniciTexts::kullaniciEkleyiniz);
         return;
     }
     if (!askToSave())
         return;
     if (ds->isEmpty()) {
-        Messages::notice(this, Metin::kullaniciEkleyiniz);
+        Messages::notice(this, KullaniciTexts::kullaniciEkleyiniz);
         return;
     }
     finish();
