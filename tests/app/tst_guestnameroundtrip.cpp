@@ -62,7 +62,6 @@ class TestGuestNameRoundTrip : public QObject
     Q_OBJECT
 
     KayitOrtami *o = nullptr;
-    std::unique_ptr<TFrm_DataModule_Firma> m_firma;
     std::unique_ptr<Messages::ScriptedAnswers> m_answers;
     QPointer<TFRMANAFORM> m_form;
     qint64 m_id = 0;
@@ -109,18 +108,15 @@ private slots:
         Oturum::clear();
         o = new KayitOrtami;
         QVERIFY(o->db.isValid());
+        // The test facility stands in the registry
+        QVERIFY(o->isValid());
         o->bosalt();
-        m_firma = std::make_unique<TFrm_DataModule_Firma>();
-        m_firma->openRegistry(o->db.folder());
-        m_firma->Tbl_Firmalar->open();
-        QVERIFY(m_firma->Tbl_Firmalar->locate(u"FIRMA_KODU"_s, TestDatabase::kFacility));
         m_answers = std::make_unique<Messages::ScriptedAnswers>();
     }
     void cleanupTestCase()
     {
         delete m_form;
         m_answers.reset();
-        m_firma.reset();
         delete o;
     }
 
@@ -152,7 +148,7 @@ private slots:
     void currentGuestListShowsIt()
     {
         requireGuest();
-        m_form = new TFRMANAFORM(m_firma.get(), &o->dm);
+        m_form = new TFRMANAFORM(&o->firma, &o->dm);
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form));
         fb::DataSetModel *model = m_form->currentGuests()->model();
@@ -189,7 +185,7 @@ private slots:
     void reportHoldsIt()
     {
         requireGuest();
-        TFrm_DataModule_Rapor rapor(m_firma.get(), &o->dm);
+        TFrm_DataModule_Rapor rapor(&o->firma, &o->dm);
         PreparedReport shown;
         rapor.runModal = [&shown](QDialog &dialog) {
             shown = static_cast<ReportPreviewDialog &>(dialog).preview()->report();

@@ -3,6 +3,7 @@
 #include "committedrows.h"
 #include "database.h"
 #include "dataset.h"
+#include "facilitycontainers.h"
 #include "messages.h"
 #include "statement.h"
 #include "testdatabase.h"
@@ -26,14 +27,13 @@ inline QVariantMap kayitliSatir(const QString &database, qint64 id, const QStrin
                      password);
 }
 
-// A facility's guest database opened as the program opens it, with guests put straight into
+// The containers on a test facility as the program opens them, with guests put straight into
 // the register, and a second connection that sees only what was committed.
-class KayitOrtami
+class KayitOrtami : public FacilityContainers
 {
 public:
     KayitOrtami()
     {
-        dm.openGuestDatabase(db.guestPath());
         dm.Tbl_Kimlik->setSelectSql(QStringLiteral("Select * from Kimlik where durumu='0'"));
     }
 
@@ -88,9 +88,6 @@ public:
     {
         return storedValue(db.guestPath(), QStringLiteral("select count(*) from kimlik")).toInt();
     }
-
-    TestDatabase db;
-    TFrm_DataModule dm;
 };
 
 // Another front desk on the same database, through a connection of its own: a change it has

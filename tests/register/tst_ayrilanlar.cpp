@@ -1,7 +1,6 @@
 #include "bandedgrid.h"
 #include "kayitortami.h"
 #include "oturum.h"
-#include "tfrm_datamodule_firma.h"
 #include "tfrmanaform.h"
 
 #include <QLabel>
@@ -14,7 +13,6 @@ class TestAyrilanlar : public QObject
 
 private:
     KayitOrtami *o = nullptr;
-    std::unique_ptr<TFrm_DataModule_Firma> m_firma;
     std::unique_ptr<TFRMANAFORM> m_w;
     std::unique_ptr<Messages::ScriptedAnswers> m_cevap;
     qint64 m_bugun = 0, m_dun = 0, m_kalan = 0;
@@ -36,14 +34,8 @@ private slots:
         Oturum::clear();
         o = new KayitOrtami;
         QVERIFY(o->db.isValid());
-        m_firma = std::make_unique<TFrm_DataModule_Firma>();
-        m_firma->openRegistry(o->db.folder());
     }
-    void cleanupTestCase()
-    {
-        m_firma.reset();
-        delete o;
-    }
+    void cleanupTestCase() { delete o; }
 
     void init()
     {
@@ -58,7 +50,7 @@ private slots:
                                 {"AYRILISSAATI", QTime(9, 0)}});
         m_kalan = o->misafirEkle({{"ODANO", "5"}});
         m_cevap = std::make_unique<Messages::ScriptedAnswers>();
-        m_w = std::make_unique<TFRMANAFORM>(m_firma.get(), &o->dm);
+        m_w = std::make_unique<TFRMANAFORM>(&o->firma, &o->dm);
         m_w->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
         m_w->ayrilanlarClick();

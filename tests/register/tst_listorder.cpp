@@ -5,7 +5,6 @@
 #include "kimlikgrid.h"
 #include "oturum.h"
 #include "tfrm_ayrilma.h"
-#include "tfrm_datamodule_firma.h"
 #include "tfrm_kimlik.h"
 #include "tfrmanaform.h"
 #include "windowfactories.h"
@@ -67,7 +66,6 @@ class TestListOrder : public QObject
 
 private:
     KayitOrtami *o = nullptr;
-    std::unique_ptr<TFrm_DataModule_Firma> m_firma;
     std::unique_ptr<TFRMANAFORM> m_w;
     std::unique_ptr<Messages::ScriptedAnswers> m_cevap;
 
@@ -96,14 +94,8 @@ private slots:
         Oturum::clear();
         o = new KayitOrtami;
         QVERIFY(o->db.isValid());
-        m_firma = std::make_unique<TFrm_DataModule_Firma>();
-        m_firma->openRegistry(o->db.folder());
     }
-    void cleanupTestCase()
-    {
-        m_firma.reset();
-        delete o;
-    }
+    void cleanupTestCase() { delete o; }
 
     void init()
     {
@@ -117,7 +109,7 @@ private slots:
                         {"AYRILISTARIHI", QDate::currentDate()},
                         {"AYRILISSAATI", QTime(10, 0)}});
         m_cevap = std::make_unique<Messages::ScriptedAnswers>();
-        m_w = std::make_unique<TFRMANAFORM>(m_firma.get(), &o->dm);
+        m_w = std::make_unique<TFRMANAFORM>(&o->firma, &o->dm);
         m_w->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
         // Sorted by name, as a clerk does with a click on the header

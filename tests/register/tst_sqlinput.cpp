@@ -1,7 +1,6 @@
 #include "bandedgrid.h"
 #include "kayitortami.h"
 #include "tfrm_ayrilma.h"
-#include "tfrm_datamodule_firma.h"
 #include "tfrmanaform.h"
 
 #include <QLineEdit>
@@ -95,9 +94,7 @@ private slots:
     {
         o->misafirEkle({{"ODANO", "12"}, {"ADI", "AHMET"}});
         const qint64 quoted = o->misafirEkle({{"ODANO", "14"}, {"ADI", "O'NEIL"}});
-        TFrm_DataModule_Firma firma;
-        firma.openRegistry(o->db.folder());
-        TFRMANAFORM ana(&firma, &o->dm);
+        TFRMANAFORM ana(&o->firma, &o->dm);
         ana.show();
         QVERIFY(QTest::qWaitForWindowExposed(&ana));
         BandedGrid *grid = ana.currentGuests();

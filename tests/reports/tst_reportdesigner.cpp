@@ -19,7 +19,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QPageLayout>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -671,6 +673,120 @@ private slots:
         doc->undoStack()->undo();
         doc->undoStack()->undo();
         QVERIFY(!doc->object(a)->font.bold && !doc->object(b)->font.bold);
+    }
+
+    // Every editor of an object writes its own property, and only it, as one named step that
+    // undo takes back
+    void everyObjectEditorWritesItsPropertyAsOneStep()
+    {
+        using K = ReportObject::Kind;
+        using O = ReportObject;
+        const struct
+        {
+            K kind;
+            const char *key;
+            const char *step;
+            void (*copy)(O &to, const O &from); // the property alone
+        } cases[] = {
+            {K::Memo, "name", "Ad", [](O &t, const O &f) { t.name = f.name; }},
+            {K::Memo, "left", "Konum", [](O &t, const O &f) { t.left = f.left; }},
+            {K::Memo, "top", "Konum", [](O &t, const O &f) { t.top = f.top; }},
+            {K::Memo, "width", "Boyut", [](O &t, const O &f) { t.width = f.width; }},
+            {K::Memo, "height", "Boyut", [](O &t, const O &f) { t.height = f.height; }},
+            {K::Memo, "visible", "Görünür", [](O &t, const O &f) { t.visible = f.visible; }},
+            {K::Memo, "text", "Metin", [](O &t, const O &f) { t.text = f.text; }},
+            {K::Memo, "font.family", "Yazı tipi",
+             [](O &t, const O &f) { t.font.family = f.font.family; }},
+            {K::Memo, "font.size", "Yazı boyutu",
+             [](O &t, const O &f) { t.font.pixelSize = f.font.pixelSize; }},
+            {K::Memo, "font.bold", "Kalın", [](O &t, const O &f) { t.font.bold = f.font.bold; }},
+            {K::SysMemo, "font.italic", "İtalik",
+             [](O &t, const O &f) { t.font.italic = f.font.italic; }},
+            {K::Memo, "font.underline", "Altı çizili",
+             [](O &t, const O &f) { t.font.underline = f.font.underline; }},
+            {K::Memo, "hAlign", "Hizalama", [](O &t, const O &f) { t.hAlign = f.hAlign; }},
+            {K::Memo, "vAlign", "Hizalama", [](O &t, const O &f) { t.vAlign = f.vAlign; }},
+            {K::Memo, "wordWrap", "Sözcük kaydır",
+             [](O &t, const O &f) { t.wordWrap = f.wordWrap; }},
+            {K::Memo, "stretchMode", "Uzama",
+             [](O &t, const O &f) { t.stretchMode = f.stretchMode; }},
+            {K::Memo, "frame.left", "Çerçeve", [](O &t, const O &f) { t.frame = f.frame; }},
+            {K::Memo, "frame.bottom", "Çerçeve", [](O &t, const O &f) { t.frame = f.frame; }},
+            {K::Memo, "frame.width", "Çerçeve", [](O &t, const O &f) { t.frame = f.frame; }},
+            {K::Shape, "shape", "Şekil", [](O &t, const O &f) { t.shape = f.shape; }},
+            {K::Picture, "keepAspectRatio", "Resim",
+             [](O &t, const O &f) { t.keepAspectRatio = f.keepAspectRatio; }},
+            {K::Picture, "stretched", "Resim", [](O &t, const O &f) { t.stretched = f.stretched; }},
+            {K::Picture, "center", "Resim", [](O &t, const O &f) { t.center = f.center; }},
+            {K::CheckBox, "checked", "Onay kutusu",
+             [](O &t, const O &f) { t.checked = f.checked; }},
+            {K::CheckBox, "checkStyle", "Onay kutusu",
+             [](O &t, const O &f) { t.checkStyle = f.checkStyle; }},
+            {K::CheckBox, "expression", "İfade",
+             [](O &t, const O &f) { t.expression = f.expression; }},
+            {K::Barcode, "text", "Metin", [](O &t, const O &f) { t.text = f.text; }},
+            {K::Barcode, "barType", "Barkod", [](O &t, const O &f) { t.barType = f.barType; }},
+            {K::Barcode, "showText", "Barkod", [](O &t, const O &f) { t.showText = f.showText; }},
+            {K::Gradient, "gradientStyle", "Renk geçişi",
+             [](O &t, const O &f) { t.gradientStyle = f.gradientStyle; }},
+            {K::Chart, "dataSet", "Veri kümesi",
+             [](O &t, const O &f) { t.dataSetName = f.dataSetName; }},
+            {K::Chart, "chartKind", "Grafik", [](O &t, const O &f) { t.chartKind = f.chartKind; }},
+            {K::Chart, "categoryField", "Alan",
+             [](O &t, const O &f) { t.categoryField = f.categoryField; }},
+            {K::Chart, "valueField", "Alan", [](O &t, const O &f) { t.valueField = f.valueField; }},
+            {K::Chart, "text", "Başlık", [](O &t, const O &f) { t.text = f.text; }},
+            {K::CrossTab, "rowField", "Alan", [](O &t, const O &f) { t.rowField = f.rowField; }},
+            {K::CrossTab, "columnField", "Alan",
+             [](O &t, const O &f) { t.columnField = f.columnField; }},
+            {K::CrossTab, "cellField", "Alan", [](O &t, const O &f) { t.cellField = f.cellField; }},
+        };
+        auto d = makeDesigner();
+        d->show();
+        DesignDocument *doc = d->document();
+        doc->addBand(ReportBand::Kind::MasterData);
+        for (const auto &c : cases) {
+            const QString key = QString::fromUtf8(c.key);
+            const QByteArray where = QByteArray::number(int(c.kind)) + ' ' + c.key;
+            ReportObject object;
+            object.kind = c.kind;
+            object.name = u"Nesne"_s;
+            object.width = object.height = 100;
+            const ObjectRef ref = doc->addObject(object);
+            const ReportObject before = *doc->object(ref);
+            QWidget *editor = d->inspector()->editor(key);
+            QVERIFY2(editor, where.constData());
+            const int steps = doc->undoStack()->count();
+            if (auto *box = qobject_cast<QCheckBox *>(editor)) {
+                box->toggle();
+            } else if (auto *spin = qobject_cast<QDoubleSpinBox *>(editor)) {
+                spin->setValue(spin->value() + 1);
+                emit spin->editingFinished();
+            } else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+                if (combo->isEditable())
+                    combo->setCurrentText(combo->currentText() + u"X"_s);
+                else
+                    combo->setCurrentIndex((combo->currentIndex() + 1) % combo->count());
+                emit combo->activated(combo->currentIndex());
+            } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+                line->setText(line->text() + u"X"_s);
+                emit line->editingFinished();
+            } else if (auto *lines = qobject_cast<QPlainTextEdit *>(editor)) {
+                lines->setPlainText(lines->toPlainText() + u"X"_s);
+                QFocusEvent out(QEvent::FocusOut);
+                QApplication::sendEvent(lines, &out);
+            } else {
+                QFAIL(where.constData());
+            }
+            QVERIFY2(doc->undoStack()->count() == steps + 1, where.constData());
+            QCOMPARE(doc->undoStack()->undoText(), QString::fromUtf8(c.step));
+            ReportObject after = *doc->object(ref);
+            QVERIFY2(!(after == before), where.constData());
+            c.copy(after, before);
+            QVERIFY2(after == before, where.constData());
+            doc->undoStack()->undo();
+            QVERIFY2(*doc->object(ref) == before, where.constData());
+        }
     }
 
     void clickThatMovesNothingChangesNothing_data()

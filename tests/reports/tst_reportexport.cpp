@@ -10,6 +10,7 @@
 #include "TemplateFile.h"
 #include "TemplateReader.h"
 #include "TsvDataLoader.h"
+#include "xlsreadback.h"
 
 #include <QApplication>
 #include <QDir>
@@ -602,44 +603,30 @@ private slots:
     // and filled, one printed page per prepared page, the page's column widths
     void xlsKeepsTheLookOfThePage()
     {
-        const QString python = u"/usr/bin/python3"_s;
-        QProcess probe;
-        probe.start(python, {u"-c"_s, u"import xlrd"_s});
-        if (!probe.waitForFinished() || probe.exitCode() != 0)
+        if (!XlsReadBack::available())
             QSKIP("Debian's python3-xlrd is not installed (scripts/install-deps installs it)");
         const PreparedReport report = egmList();
         QVERIFY2(report.ok(), qPrintable(report.error));
         QVERIFY(!exportedBytes(report, u"egm-bicim.xls"_s).isEmpty());
 
-        const char *script = R"(
-import json, sys, xlrd
-book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
-sheet = book.sheet_by_index(0)
-def look(r, c):
-    xf = book.xf_list[sheet.cell_xf_index(r, c)]
-    font = book.font_list[xf.font_index]
-    b = xf.border
-    fill = book.colour_map.get(xf.background.pattern_colour_index) if xf.background.fill_pattern else None
-    return {"bold": bool(font.bold), "italic": bool(font.italic), "points": font.height / 20,
-            "frame": [b.left_line_style, b.top_line_style, b.right_line_style, b.bottom_line_style],
-            "align": [xf.alignment.hor_align, xf.alignment.vert_align],
-            "fill": list(fill) if fill else None}
-cells = {}
-for r in range(sheet.nrows):
-    for c in range(sheet.ncols):
-        v = sheet.cell_value(r, c)
-        if v != "" and str(v) not in cells:
-            cells[str(v)] = dict(look(r, c), row=r, column=c, number=sheet.cell_type(r, c) == xlrd.XL_CELL_NUMBER)
-print(json.dumps({"cells": cells, "merged": [list(m) for m in sheet.merged_cells],
-                  "breaks": [b[0] for b in sheet.horizontal_page_breaks],
-                  "widths": [sheet.colinfo_map[c].width for c in sorted(sheet.colinfo_map)]}))
-)";
-        QProcess reader;
-        reader.start(python, {u"-c"_s, QString::fromUtf8(script), keptPath(u"egm-bicim.xls"_s)});
-        QVERIFY(reader.waitForFinished(60000));
-        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
-        const QJsonObject read = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
-        const QJsonObject cells = read[u"cells"_s].toObject();
+        QString error;
+        const QJsonObject read = XlsReadBack::read(keptPath(u"egm-bicim.xls"_s), &error);
+        QVERIFY2(!read.isEmpty(), qPrintable(error));
+        // Each text where it first stands, with its row and column
+        QJsonObject cells;
+        const QJsonArray rows = read[u"cells"_s].toArray();
+        for (int r = 0; r < rows.size(); ++r) {
+            const QJsonArray row = rows[r].toArray();
+            for (int c = 0; c < row.size(); ++c) {
+                QJsonObject cell = row[c].toObject();
+                const QString text = cell[u"value"_s].toString();
+                if (text.isEmpty() || cells.contains(text))
+                    continue;
+                cell[u"row"_s] = r;
+                cell[u"column"_s] = c;
+                cells[text] = cell;
+            }
+        }
 
         const QJsonObject title = cells[u"Konaklayan Misafir Listesi"_s].toObject();
         QVERIFY(title[u"bold"_s].toBool());

@@ -1,12 +1,11 @@
 #include "freexlreader.h"
+#include "xlsreadback.h"
 #include "xlsworkbookwriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -622,10 +621,7 @@ void TestXlsWorkbookWriter::laidOutSheet()
 {
     QFETCH(int, rows);
     QFETCH(int, colours);
-    const QString python = QStringLiteral("/usr/bin/python3");
-    QProcess probe;
-    probe.start(python, {QStringLiteral("-c"), QStringLiteral("import xlrd")});
-    if (!probe.waitForFinished() || probe.exitCode() != 0)
+    if (!XlsReadBack::available())
         QSKIP("Debian's python3-xlrd is not installed (scripts/install-deps installs it)");
 
     QTemporaryDir dir;
@@ -658,33 +654,14 @@ void TestXlsWorkbookWriter::laidOutSheet()
     }
     QVERIFY2(writer.commit(), qPrintable(writer.errorString()));
 
-    const char *script = R"(
-import json, sys, xlrd
-book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
-sheet = book.sheet_by_index(0)
-def look(r, c):
-    xf = book.xf_list[sheet.cell_xf_index(r, c)]
-    font = book.font_list[xf.font_index]
-    fill = book.colour_map.get(xf.background.pattern_colour_index) if xf.background.fill_pattern else None
-    return {"bold": bool(font.bold), "italic": bool(font.italic), "points": font.height / 20,
-            "colour": list(book.colour_map.get(font.colour_index) or []),
-            "fill": list(fill) if fill else None, "align": xf.alignment.hor_align,
-            "frame": [xf.border.left_line_style, xf.border.top_line_style,
-                      xf.border.right_line_style, xf.border.bottom_line_style]}
-print(json.dumps({"rows": sheet.nrows, "merged": len(sheet.merged_cells),
-                  "breaks": [b[0] for b in sheet.horizontal_page_breaks],
-                  "widths": [sheet.colinfo_map[c].width for c in sorted(sheet.colinfo_map)],
-                  "title": look(0, 0), "first": look(0, 2), "last": look(min(sheet.nrows - 1, 69), 2),
-                  "lastText": sheet.cell_value(sheet.nrows - 1, 0)}))
-)";
-    QProcess reader;
-    reader.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), fileName});
-    QVERIFY(reader.waitForFinished(60000));
-    QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
-    const QJsonObject read = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+    QString error;
+    const QJsonObject read = XlsReadBack::read(fileName, &error);
+    QVERIFY2(!read.isEmpty(), qPrintable(error));
+    const QJsonArray cells = read[QStringLiteral("cells")].toArray();
+    auto cell = [&cells](int r, int c) { return cells[r].toArray()[c].toObject(); };
     QCOMPARE(read[QStringLiteral("rows")].toInt(), rows);
-    QCOMPARE(read[QStringLiteral("merged")].toInt(), rows);
-    QCOMPARE(read[QStringLiteral("lastText")].toString(),
+    QCOMPARE(read[QStringLiteral("merged")].toArray().size(), rows);
+    QCOMPARE(cell(rows - 1, 0)[QStringLiteral("value")].toString(),
              QStringLiteral("Başlık %1").arg(rows - 1));
     QJsonArray breaks;
     for (int r = 30; r < rows; r += 30)
@@ -694,19 +671,18 @@ print(json.dumps({"rows": sheet.nrows, "merged": len(sheet.merged_cells),
     QCOMPARE(widths.size(), 3);
     QCOMPARE(widths[1].toInt(), 210 * 256 / 7);
 
-    const QJsonObject t = read[QStringLiteral("title")].toObject();
+    const QJsonObject t = cell(0, 0);
     QVERIFY(t[QStringLiteral("bold")].toBool());
     QCOMPARE(t[QStringLiteral("points")].toDouble(), 14.0);
     QCOMPARE(t[QStringLiteral("colour")].toArray(), (QJsonArray{0x1F, 0x4E, 0x79}));
     QCOMPARE(t[QStringLiteral("fill")], QJsonValue());
-    const QJsonObject first = read[QStringLiteral("first")].toObject();
+    const QJsonObject first = cell(0, 2);
     QCOMPARE(first[QStringLiteral("fill")].toArray(), (QJsonArray{0x10, 0x20, 0x30}));
     QCOMPARE(first[QStringLiteral("frame")].toArray(), (QJsonArray{1, 0, 0, 1}));
-    QCOMPARE(first[QStringLiteral("align")].toInt(), 3);
+    QCOMPARE(first[QStringLiteral("align")].toArray()[0].toInt(), 3);
     // Past the palette's 56 colours (the title's and 55 fills) a fill takes the nearest one it
     // holds: the 55th fill
-    const QJsonArray lastFill =
-        read[QStringLiteral("last")].toObject()[QStringLiteral("fill")].toArray();
+    const QJsonArray lastFill = cell(qMin(rows - 1, 69), 2)[QStringLiteral("fill")].toArray();
     const int shown = qMin((qMin(rows - 1, 69)) % colours, 54);
     QCOMPARE(lastFill, (QJsonArray{0x10 + 3 * shown, 0x20 + 2 * shown, 0x30 + shown}));
 }

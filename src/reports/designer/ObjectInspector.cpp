@@ -394,6 +394,9 @@ const QList<ObjectInspector::ObjectProperty> &ObjectInspector::objectProperties(
     const P::Items columns = [](const QHash<QString, QStringList> &all, const O &o) {
         return all.value(o.dataSetName);
     };
+    // A line and a shape are drawn in their frame's colour; other objects' frames have it too
+    const P::Value frameColor{[](const O &o) { return toVariant(o.frame.color); },
+                              [](O &o, const QVariant &v) { o.frame.color = v.value<QColor>(); }};
     static const QStringList barTypes{u"bcCode128"_s, u"bcCodeEAN13"_s, u"bcCodeQR"_s};
 
     static const QList<P> properties{
@@ -520,15 +523,8 @@ const QList<ObjectInspector::ObjectProperty> &ObjectInspector::objectProperties(
          S::SameKind, member(&O::cellField), columns},
         {u"fillColor"_s, u"Dolgu rengi"_s, E::ColorOrNone, u"Dolgu"_s, allBut<K::Line, K::Gradient>,
          S::SameKind, member(&O::fillColor)},
-        // A line or a shape is drawn in its frame's colour
-        {u"frame.color"_s,
-         u"Çizgi rengi"_s,
-         E::Color,
-         u"Çizgi"_s,
-         only<K::Line, K::Shape>,
-         S::SameKind,
-         {[](const O &o) { return toVariant(o.frame.color); },
-          [](O &o, const QVariant &v) { o.frame.color = v.value<QColor>(); }}},
+        {u"frame.color"_s, u"Çizgi rengi"_s, E::Color, u"Çizgi"_s, only<K::Line, K::Shape>,
+         S::SameKind, frameColor},
         {u"frame.left"_s, u"Sol çerçeve"_s, E::Check, u"Çerçeve"_s, framed, S::SameKind,
          frameSide(ReportFrame::Left)},
         {u"frame.right"_s, u"Sağ çerçeve"_s, E::Check, u"Çerçeve"_s, framed, S::SameKind,
@@ -537,14 +533,8 @@ const QList<ObjectInspector::ObjectProperty> &ObjectInspector::objectProperties(
          frameSide(ReportFrame::Top)},
         {u"frame.bottom"_s, u"Alt çerçeve"_s, E::Check, u"Çerçeve"_s, framed, S::SameKind,
          frameSide(ReportFrame::Bottom)},
-        {u"frame.color"_s,
-         u"Çerçeve rengi"_s,
-         E::Color,
-         u"Çerçeve"_s,
-         framed,
-         S::SameKind,
-         {[](const O &o) { return toVariant(o.frame.color); },
-          [](O &o, const QVariant &v) { o.frame.color = v.value<QColor>(); }}},
+        {u"frame.color"_s, u"Çerçeve rengi"_s, E::Color, u"Çerçeve"_s, framed, S::SameKind,
+         frameColor},
         {u"frame.width"_s,
          u"Çerçeve kalınlığı"_s,
          E::Width,
