@@ -354,6 +354,51 @@ void notifyMemoryCase(Run &run, const QString &db, const QString &facility, cons
     named.note = QStringLiteral("the same run of ardemo-admin notify");
 }
 
+// `ardemo-admin report` with the shipped departed-guests template over the departed folder's
+// million rows, written as PDF, in a process of its own for its peak memory: finished pages are
+// kept compressed and written out one at a time, so the pages must not grow with the rows.
+// Runs before the bench holds any list, for the same reason as the notification's.
+void reportMemoryCase(Run &run, const QString &db, const QString &facility, const QString &scratch)
+{
+    const QString binDir = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+    const QByteArray admin = QFile::encodeName(binDir + "/ardemo-admin");
+    const QString pdf = scratch + QStringLiteral("/departed.pdf");
+    const QByteArray args[] = {
+        admin,        "report",
+        "--template", QFile::encodeName(binDir + QStringLiteral("/Rapor/Ayrılanlar_Listesi.fr3")),
+        "--source",   "departed",
+        "--facility", facility.toUtf8(),
+        "--db",       QFile::encodeName(db),
+        "--out",      QFile::encodeName(pdf)};
+    std::vector<char *> argv;
+    for (const QByteArray &a : args)
+        argv.push_back(const_cast<char *>(a.constData()));
+    argv.push_back(nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Its page count is the note; the rest of its talk is not the bench's
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        if (devNull >= 0)
+            ::dup2(devNull, STDERR_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        throw std::runtime_error("ardemo-admin report failed");
+    const double seconds = double(clock.elapsed()) / 1000.0;
+    Result &r = run.addMemory(QStringLiteral("peak RSS of a 1,000,000-row report"),
+                              double(usage.ru_maxrss) / 1024.0, 600.0);
+    r.note = QStringLiteral("ardemo-admin report, departed list to PDF: %1 MB in %2 s")
+                 .arg(double(QFileInfo(pdf).size()) / 1e6, 0, 'f', 1)
+                 .arg(seconds, 0, 'f', 0);
+    QFile::remove(pdf);
+}
+
 // `total` rows drawn in turn from the first 100,000 of the list, so that a million rows cost
 // neither side the memory of a million rows before the export starts.
 void excelCase(Run &run, TFrm_DataModule &dm, const QString &scratch, qint64 total,
@@ -690,6 +735,9 @@ int main(int argc, char **argv)
         // A child forked from here starts its peak at ours, which is still small now.
         if (wanted("notification") && cli.isSet(listDb))
             notifyMemoryCase(run, cli.value(listDb), cli.value(listFacility), scratch.path());
+        if (wanted("report") && cli.isSet(departedDb))
+            reportMemoryCase(run, cli.value(departedDb), cli.value(departedFacility),
+                             scratch.path());
         // The list goes first, so the process's peak memory is the list's own; the departed
         // list next, before the Excel cases hold their rows.
         if (wanted("list")) {

@@ -254,13 +254,15 @@ void TestReportPreviewWidget::findsTextAcrossPages()
 void TestReportPreviewWidget::findMarksEveryHitOfThePage()
 {
     PreparedReport report = threePages();
+    PreparedPage first = report.pages.at(0);
     for (int row = 1; row <= 2; ++row) {
         PagePrimitive text;
         text.kind = PagePrimitive::Kind::Text;
         text.rect = QRectF(40, 40 + 30 * row, 300, 20);
         text.text = QStringLiteral("Misafir %1 Çağlayan").arg(row);
-        report.pages[0].items.append(text);
+        first.items.append(text);
     }
+    report.pages.replace(0, first);
     ReportPreviewWidget preview;
     preview.resize(900, 700);
     preview.setReport(report);
@@ -312,7 +314,9 @@ void TestReportPreviewWidget::savedReportOpensAsItWas()
     picture.rect = QRectF(10, 10, 40, 30);
     picture.image = QImage(8, 6, QImage::Format_ARGB32);
     picture.image.fill(QColor(10, 120, 200));
-    report.pages[1].items.append(picture);
+    PreparedPage second = report.pages.at(1);
+    second.items.append(picture);
+    report.pages.replace(1, second);
     ReportPreviewWidget preview;
     preview.setReport(report, "Liste");
     QTemporaryDir dir;

@@ -110,8 +110,12 @@ PreparedReport ReportPreparer::prepare(const ReportTemplate &report)
         return result;
     }
     result = runPass(report, 0);
-    if (result.ok() && usesTotalPages(report))
-        result = runPass(report, int(result.pages.size()));
+    if (result.ok() && usesTotalPages(report)) {
+        const int totalPages = int(result.pages.size());
+        // The first pass's pages go before the second's are made
+        result = PreparedReport();
+        result = runPass(report, totalPages);
+    }
     return result;
 }
 
@@ -157,7 +161,9 @@ PreparedReport ReportPreparer::runPass(const ReportTemplate &report, int totalPa
     out.warnings += p.layouter.takeWarnings();
     ReportLimits::shortenWarnings(out.warnings);
     out.warnings.removeDuplicates();
-    if (p.cancelled)
+    if (!out.pages.error().isEmpty())
+        out.error = out.pages.error();
+    else if (p.cancelled)
         out.error = QStringLiteral("Rapor hazırlama iptal edildi.");
     m_pass.reset();
     return out;
@@ -460,7 +466,8 @@ void ReportPreparer::finishPage(bool last)
         p.composer.placeAt(instance, g.left + footer->left,
                            g.pageHeight - g.bottom - instance.height);
     }
-    if (m_progress && !m_progress(p.composer.pageCount()))
+    // A page that could not be kept ends the report rather than leaving it silently short
+    if (!p.result.pages.error().isEmpty() || (m_progress && !m_progress(p.composer.pageCount())))
         p.cancelled = true;
 }
 

@@ -15,7 +15,7 @@ public:
     explicit PageCanvas(QWidget *parent = nullptr);
 
     // The pages stay owned by the caller and must outlive their showing here
-    void setPages(const QList<PreparedPage> *pages);
+    void setPages(const PreparedPageStore *pages);
     int pageCount() const { return m_pages ? int(m_pages->size()) : 0; }
     void setZoom(double zoom);
     double zoom() const { return m_zoom; }
@@ -43,7 +43,7 @@ private:
     double pixelsPerUnit() const;
     void relayout();
 
-    const QList<PreparedPage> *m_pages = nullptr;
+    const PreparedPageStore *m_pages = nullptr;
     double m_zoom = 1.0;
     // Top of each page's paper on the canvas, and the canvas's size
     QList<int> m_tops;
