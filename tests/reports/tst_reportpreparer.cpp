@@ -31,6 +31,7 @@ private slots:
     void progressCanCancel();
     void pagesKeptOnDiskReadBackAsPrepared();
     void fullDiskEndsThePreparationInTurkish();
+    void finalPassSharesItsPagesAsTheyAreMade();
 
 private:
     static ReportObject memo(const QString &text, double left = 0, double top = 0,
@@ -559,6 +560,34 @@ void TestReportPreparer::fullDiskEndsThePreparationInTurkish()
     }
     disk.drain();
     QCOMPARE(folderEntries(disk.path()), QStringList());
+}
+
+// Only the pass whose pages are kept is announced; its copy sees the pages as they are made
+void TestReportPreparer::finalPassSharesItsPagesAsTheyAreMade()
+{
+    ReportDataSources sources;
+    sources.add(guests(100));
+    ReportPreparer preparer(sources);
+    QList<PreparedReport> announced;
+    QList<int> seenThroughCopy;
+    preparer.setFinalPassHandler([&](const PreparedReport &pages) { announced.append(pages); });
+    preparer.setProgressHandler([&](int) {
+        if (!announced.isEmpty())
+            seenThroughCopy.append(announced.last().pages.size());
+        return true;
+    });
+    const PreparedReport r = preparer.prepare(longList(100));
+    QVERIFY(r.ok());
+    // Shown total pages: prepared twice, the second pass kept
+    QCOMPARE(announced.size(), 1);
+    QCOMPARE(seenThroughCopy.size(), r.pages.size());
+    QCOMPARE(seenThroughCopy.first(), 1);
+    QCOMPARE(seenThroughCopy.last(), r.pages.size());
+    PreparedReport sharedPages, keptPages;
+    sharedPages.pages = announced.first().pages;
+    keptPages.pages = r.pages;
+    QCOMPARE(PreparedReportDumper::dumpToString(sharedPages),
+             PreparedReportDumper::dumpToString(keptPages));
 }
 
 QTEST_MAIN(TestReportPreparer)

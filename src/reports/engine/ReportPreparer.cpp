@@ -109,12 +109,13 @@ PreparedReport ReportPreparer::prepare(const ReportTemplate &report)
                            .arg(unconnected);
         return result;
     }
-    result = runPass(report, 0);
-    if (result.ok() && usesTotalPages(report)) {
+    const bool twice = usesTotalPages(report);
+    result = runPass(report, 0, !twice);
+    if (result.ok() && twice) {
         const int totalPages = int(result.pages.size());
         // The first pass's pages go before the second's are made
         result = PreparedReport();
-        result = runPass(report, totalPages);
+        result = runPass(report, totalPages, true);
     }
     return result;
 }
@@ -135,9 +136,11 @@ QList<QPair<QString, QString>> ReportPreparer::variables(const ReportTemplate &r
     return out;
 }
 
-PreparedReport ReportPreparer::runPass(const ReportTemplate &report, int totalPages)
+PreparedReport ReportPreparer::runPass(const ReportTemplate &report, int totalPages, bool final)
 {
     PreparedReport out;
+    if (final && m_finalPass)
+        m_finalPass(out);
     m_pass = std::make_unique<Pass>(m_sources, out);
     Pass &p = *m_pass;
     p.context.setNow(m_now);

@@ -34,12 +34,13 @@ void PageCanvas::setZoom(double zoom)
 void PageCanvas::relayout()
 {
     m_tops.clear();
-    if (pageCount() == 0) {
+    const int count = m_pages ? int(m_pages->size()) : 0;
+    if (count == 0) {
         m_size = QSize(200, 200);
     } else {
         double widest = 0, tallest = 0;
         qint64 unitsDown = 0;
-        for (int i = 0; i < pageCount(); ++i) {
+        for (int i = 0; i < count; ++i) {
             const QSizeF paper = m_pages->sizeAt(i);
             widest = qMax(widest, paper.width());
             tallest = qMax(tallest, paper.height());
@@ -47,14 +48,14 @@ void PageCanvas::relayout()
         }
         // A very long report at a high zoom would outgrow what a widget can be: the zoom
         // stops where all the pages still fit
-        const double room = double(kMaxCanvas - qint64(pageCount() + 1) * paperMargin);
+        const double room = double(kMaxCanvas - qint64(count + 1) * paperMargin);
         const double atFull = logicalDpiX() / 96.0;
         if (unitsDown * atFull * m_zoom > room)
             m_zoom = qMax(0.01, room / (unitsDown * atFull));
         const double s = pixelsPerUnit();
         int y = paperMargin;
-        m_tops.reserve(pageCount());
-        for (int i = 0; i < pageCount(); ++i) {
+        m_tops.reserve(count);
+        for (int i = 0; i < count; ++i) {
             m_tops.append(y);
             y += int(m_pages->sizeAt(i).height() * s) + paperMargin;
         }

@@ -16,7 +16,9 @@ public:
 
     // The pages stay owned by the caller and must outlive their showing here
     void setPages(const PreparedPageStore *pages);
-    int pageCount() const { return m_pages ? int(m_pages->size()) : 0; }
+    // The pages laid out so far; pages added to the store since show after pagesAdded()
+    int pageCount() const { return int(m_tops.size()); }
+    void pagesAdded() { relayout(); }
     void setZoom(double zoom);
     double zoom() const { return m_zoom; }
     // The zoom at which a page's width (or the whole page) fills `room`, paper edge included

@@ -11,6 +11,7 @@ void PageThumbnails::setPages(const PreparedPageStore *pages)
 {
     beginResetModel();
     m_pages = pages;
+    m_rows = pages ? pages->size() : 0;
     m_cache.clear();
     m_drawn = 0;
     endResetModel();
@@ -18,7 +19,17 @@ void PageThumbnails::setPages(const PreparedPageStore *pages)
 
 int PageThumbnails::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !m_pages ? 0 : int(m_pages->size());
+    return parent.isValid() ? 0 : m_rows;
+}
+
+void PageThumbnails::pagesAdded()
+{
+    const int count = m_pages ? m_pages->size() : 0;
+    if (count <= m_rows)
+        return;
+    beginInsertRows(QModelIndex(), m_rows, count - 1);
+    m_rows = count;
+    endInsertRows();
 }
 
 QSize PageThumbnails::iconSize() const

@@ -425,6 +425,26 @@ private:
 };
 } // namespace
 
+int ReportPreviewWidget::pageCount() const
+{
+    return m_canvas ? m_canvas->pageCount() : 0;
+}
+
+void ReportPreviewWidget::pagesAdded()
+{
+    const int before = pageCount();
+    m_canvas->pagesAdded();
+    m_thumbnailModel->pagesAdded();
+    if (m_report.outline.isEmpty()) {
+        for (int i = before; i < pageCount(); ++i) {
+            auto *entry = new PageOutlineItem(m_outline, &m_report.pages, i);
+            entry->setData(0, Qt::UserRole, i);
+            entry->setData(0, Qt::UserRole + 1, 0.0);
+        }
+    }
+    updateControls();
+}
+
 void ReportPreviewWidget::fillOutline()
 {
     m_outline->clear();
@@ -460,14 +480,14 @@ double ReportPreviewWidget::zoom() const
 
 void ReportPreviewWidget::setCurrentPage(int index)
 {
-    if (m_report.pages.isEmpty())
+    if (pageCount() == 0)
         return;
     showPosition(qBound(0, index, pageCount() - 1), 0);
 }
 
 void ReportPreviewWidget::showPosition(int page, double top)
 {
-    if (m_report.pages.isEmpty())
+    if (pageCount() == 0)
         return updateControls();
     page = qBound(0, page, pageCount() - 1);
     const QPoint at = m_canvas->toWidget(page, QPointF(0, top));
@@ -481,7 +501,7 @@ void ReportPreviewWidget::showPosition(int page, double top)
 
 void ReportPreviewWidget::followScrolling()
 {
-    if (m_scrollingToPage || m_report.pages.isEmpty())
+    if (m_scrollingToPage || pageCount() == 0)
         return;
     // The page that fills the upper part of the window is the one being read; at the end,
     // the last one
@@ -602,7 +622,7 @@ bool ReportPreviewWidget::exportPdf(const QString &path, QString *error) const
 
 void ReportPreviewWidget::printTo(QPrinter &printer) const
 {
-    if (m_report.pages.isEmpty())
+    if (pageCount() == 0)
         return;
     const PreparedPage first = m_report.pages.first();
     printer.setPageSize(
@@ -666,7 +686,7 @@ bool ReportPreviewWidget::openReportFile(const QString &path, QString *error)
 
 bool ReportPreviewWidget::findText(const QString &text)
 {
-    if (text.isEmpty() || m_report.pages.isEmpty())
+    if (text.isEmpty() || pageCount() == 0)
         return false;
     if (text.compare(m_findTerm, Qt::CaseInsensitive) != 0) {
         m_findTerm = text;
@@ -743,7 +763,7 @@ void ReportPreviewWidget::applyPageLayout(const QPageLayout &layout)
 
 QPageLayout ReportPreviewWidget::pageLayout() const
 {
-    if (m_pageLayout.isValid() || m_report.pages.isEmpty())
+    if (m_pageLayout.isValid() || pageCount() == 0)
         return m_pageLayout;
     // A prepared report opened from a file keeps only its paper
     const PreparedPage first = m_report.pages.first();
