@@ -320,18 +320,10 @@ void notificationCase(Run &run, TFrm_DataModule &dm, const QString &scratch, con
     r.note = QStringLiteral("%1 guests, %2 KB file").arg(guests).arg(written.size() / 1024);
 }
 
-// `ardemo-admin notify` over the large hotel's staying guests, in a process of its own, for its
-// peak memory: the file is streamed, so it must not grow with the guests. The kernel carries a
-// forked child's peak over from its parent, so this runs before the bench holds any list.
-void notifyMemoryCase(Run &run, const QString &db, const QString &facility, const QString &scratch)
+// Runs `args` (the program first) as a child process and gives its peak RSS in MB; throws
+// when it fails.
+template <size_t N> double childPeakMb(const QByteArray (&args)[N], const char *what)
 {
-    const QByteArray admin =
-        QFile::encodeName(QCoreApplication::applicationDirPath() + "/../bin/ardemo-admin");
-    const QByteArray args[] = {admin,        "notify",
-                               "--facility", facility.toUtf8(),
-                               "--date",     QDate::currentDate().toString(Qt::ISODate).toUtf8(),
-                               "--db",       QFile::encodeName(db),
-                               "--folder",   QFile::encodeName(scratch)};
     std::vector<char *> argv;
     for (const QByteArray &a : args)
         argv.push_back(const_cast<char *>(a.constData()));
@@ -345,13 +337,55 @@ void notifyMemoryCase(Run &run, const QString &db, const QString &facility, cons
     rusage usage{};
     if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0)
-        throw std::runtime_error("ardemo-admin notify failed");
+        throw std::runtime_error(std::string(what) + " failed");
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// `ardemo-admin notify` over the large hotel's staying guests, in a process of its own, for its
+// peak memory: the file is streamed, so it must not grow with the guests. The kernel carries a
+// forked child's peak over from its parent, so this runs before the bench holds any list.
+void notifyMemoryCase(Run &run, const QString &db, const QString &facility, const QString &scratch)
+{
+    const QByteArray admin =
+        QFile::encodeName(QCoreApplication::applicationDirPath() + "/../bin/ardemo-admin");
+    const QByteArray args[] = {admin,        "notify",
+                               "--facility", facility.toUtf8(),
+                               "--date",     QDate::currentDate().toString(Qt::ISODate).toUtf8(),
+                               "--db",       QFile::encodeName(db),
+                               "--folder",   QFile::encodeName(scratch)};
     Result &r = run.addMemory(QStringLiteral("peak RSS of notify (large hotel)"),
-                              double(usage.ru_maxrss) / 1024.0, 300.0);
+                              childPeakMb(args, "ardemo-admin notify"), 300.0);
     r.note = QStringLiteral("ardemo-admin notify, list folder's guests");
     Result &named = run.addMemory(QStringLiteral("peak RSS of the notification, 100,000 guests"),
                                   r.ours, 300.0);
     named.note = QStringLiteral("the same run of ardemo-admin notify");
+}
+
+// `ardemo-admin report` with the shipped departed-guests template over the departed folder's
+// million rows, written as PDF, in a process of its own for its peak memory: finished pages are
+// kept compressed and written out one at a time, so the pages must not grow with the rows.
+// Runs before the bench holds any list, for the same reason as the notification's.
+void reportMemoryCase(Run &run, const QString &db, const QString &facility, const QString &scratch)
+{
+    const QString binDir = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+    const QByteArray admin = QFile::encodeName(binDir + "/ardemo-admin");
+    const QString pdf = scratch + QStringLiteral("/departed.pdf");
+    const QByteArray args[] = {
+        admin,        "report",
+        "--template", QFile::encodeName(binDir + QStringLiteral("/Rapor/Ayrılanlar_Listesi.fr3")),
+        "--source",   "departed",
+        "--facility", facility.toUtf8(),
+        "--db",       QFile::encodeName(db),
+        "--out",      QFile::encodeName(pdf)};
+    QElapsedTimer clock;
+    clock.start();
+    const double peak = childPeakMb(args, "ardemo-admin report");
+    const double seconds = double(clock.elapsed()) / 1000.0;
+    Result &r = run.addMemory(QStringLiteral("peak RSS of a 1,000,000-row report"), peak, 600.0);
+    r.note = QStringLiteral("ardemo-admin report, departed list to PDF: %1 MB in %2 s")
+                 .arg(double(QFileInfo(pdf).size()) / 1e6, 0, 'f', 1)
+                 .arg(seconds, 0, 'f', 0);
+    QFile::remove(pdf);
 }
 
 // `total` rows drawn in turn from the first 100,000 of the list, so that a million rows cost
@@ -690,6 +724,9 @@ int main(int argc, char **argv)
         // A child forked from here starts its peak at ours, which is still small now.
         if (wanted("notification") && cli.isSet(listDb))
             notifyMemoryCase(run, cli.value(listDb), cli.value(listFacility), scratch.path());
+        if (wanted("report") && cli.isSet(departedDb))
+            reportMemoryCase(run, cli.value(departedDb), cli.value(departedFacility),
+                             scratch.path());
         // The list goes first, so the process's peak memory is the list's own; the departed
         // list next, before the Excel cases hold their rows.
         if (wanted("list")) {

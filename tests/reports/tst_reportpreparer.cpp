@@ -1,4 +1,7 @@
+#include "fulldisk.h"
+
 #include "MemoryDataSource.h"
+#include "PreparedReportDumper.h"
 #include "ReportDataSources.h"
 #include "ReportPreparer.h"
 
@@ -26,6 +29,9 @@ private slots:
     void unsupportedObjectBecomesWarning();
     void emptyTemplateGivesNoPages();
     void progressCanCancel();
+    void pagesKeptOnDiskReadBackAsPrepared();
+    void fullDiskEndsThePreparationInTurkish();
+    void finalPassSharesItsPagesAsTheyAreMade();
 
 private:
     static ReportObject memo(const QString &text, double left = 0, double top = 0,
@@ -446,6 +452,142 @@ void TestReportPreparer::progressCanCancel()
     const PreparedReport r = preparer.prepare(t);
     QVERIFY(!r.ok());
     QCOMPARE(seen, (QList<int>{1, 2, 3}));
+}
+
+namespace {
+// A list long enough for many pages that shows the total page count, so it is prepared twice
+ReportTemplate longList(int paperHeight)
+{
+    ReportPage page;
+    page.paperHeight = paperHeight;
+    auto band = [](ReportBand::Kind kind, const QString &name, double top, const QString &text) {
+        ReportBand b;
+        b.kind = kind;
+        b.name = name;
+        b.top = top;
+        b.height = 20;
+        b.width = 700;
+        ReportObject o;
+        o.kind = ReportObject::Kind::Memo;
+        o.width = 600;
+        o.height = 18;
+        o.text = text;
+        b.objects.append(o);
+        if (kind == ReportBand::Kind::MasterData)
+            b.dataSetName = "Fr_Rapor";
+        return b;
+    };
+    page.bands = {
+        band(ReportBand::Kind::PageHeader, "PageHeader1", 0, "Misafir Listesi"),
+        band(ReportBand::Kind::MasterData, "MasterData1", 30,
+             "[Line#]. [Fr_Rapor.\"ADI\"] [Fr_Rapor.\"UYRUK\"]"),
+        band(ReportBand::Kind::PageFooter, "PageFooter1", 90, "Sayfa [Page#] / [TotalPages#]")};
+    ReportTemplate t;
+    t.pages.append(page);
+    return t;
+}
+
+// Restores the store's settings a test changed
+struct StoreSettings
+{
+    qint64 limit = PreparedPageStore::memoryLimit();
+    ~StoreSettings()
+    {
+        PreparedPageStore::setMemoryLimit(limit);
+        PreparedPageStore::setTemporaryFolder(QString());
+    }
+};
+} // namespace
+
+// Pages moved to a temporary file read back as they were made in memory; the file goes with
+// the report
+void TestReportPreparer::pagesKeptOnDiskReadBackAsPrepared()
+{
+    const StoreSettings restore;
+    ReportDataSources sources;
+    sources.add(guests(3000));
+    const ReportTemplate t = longList(100);
+
+    PreparedPageStore::setMemoryLimit(qint64(1) << 40);
+    const PreparedReport inMemory = ReportPreparer(sources).prepare(t);
+    QVERIFY(inMemory.ok());
+    QVERIFY(inMemory.pages.temporaryFileName().isEmpty());
+    QVERIFY(inMemory.pages.size() > 200);
+    const QString expected = PreparedReportDumper::dumpToString(inMemory);
+
+    QTemporaryDir folder;
+    PreparedPageStore::setTemporaryFolder(folder.path());
+    PreparedPageStore::setMemoryLimit(1);
+    QString fileName;
+    {
+        const PreparedReport onDisk = ReportPreparer(sources).prepare(t);
+        QVERIFY(onDisk.ok());
+        fileName = onDisk.pages.temporaryFileName();
+        QVERIFY(fileName.startsWith(folder.path()));
+        QVERIFY(QFile::exists(fileName));
+        QCOMPARE(PreparedReportDumper::dumpToString(onDisk), expected);
+        // A copy shares the pages, and reads them back in any order
+        const PreparedReport copy = onDisk;
+        const int last = copy.pages.size() - 1;
+        QCOMPARE(textsOf(copy.pages[last]), textsOf(inMemory.pages[last]));
+        QCOMPARE(textsOf(copy.pages[0]), textsOf(inMemory.pages[0]));
+    }
+    QVERIFY(!QFile::exists(fileName));
+    // The first pass's pages went too
+    QCOMPARE(folderEntries(folder.path()), QStringList());
+}
+
+// A disk that fills while pages are kept ends the report with the reason, never a short report
+void TestReportPreparer::fullDiskEndsThePreparationInTurkish()
+{
+    const StoreSettings restore;
+    ReportDataSources sources;
+    sources.add(guests(3000));
+    FullDisk disk;
+    std::unique_ptr<FileSizeLimit> limit;
+    if (disk.isMounted())
+        disk.fill();
+    else
+        limit = std::make_unique<FileSizeLimit>(4096);
+    PreparedPageStore::setTemporaryFolder(disk.path());
+    PreparedPageStore::setMemoryLimit(1);
+    {
+        const PreparedReport r = ReportPreparer(sources).prepare(longList(100));
+        limit.reset();
+        QVERIFY(!r.ok());
+        QVERIFY2(r.error.startsWith("Rapor sayfaları geçici dosyaya yazılamadı: "),
+                 qPrintable(r.error));
+    }
+    disk.drain();
+    QCOMPARE(folderEntries(disk.path()), QStringList());
+}
+
+// Only the pass whose pages are kept is announced; its copy sees the pages as they are made
+void TestReportPreparer::finalPassSharesItsPagesAsTheyAreMade()
+{
+    ReportDataSources sources;
+    sources.add(guests(100));
+    ReportPreparer preparer(sources);
+    QList<PreparedReport> announced;
+    QList<int> seenThroughCopy;
+    preparer.setFinalPassHandler([&](const PreparedReport &pages) { announced.append(pages); });
+    preparer.setProgressHandler([&](int) {
+        if (!announced.isEmpty())
+            seenThroughCopy.append(announced.last().pages.size());
+        return true;
+    });
+    const PreparedReport r = preparer.prepare(longList(100));
+    QVERIFY(r.ok());
+    // Shown total pages: prepared twice, the second pass kept
+    QCOMPARE(announced.size(), 1);
+    QCOMPARE(seenThroughCopy.size(), r.pages.size());
+    QCOMPARE(seenThroughCopy.first(), 1);
+    QCOMPARE(seenThroughCopy.last(), r.pages.size());
+    PreparedReport sharedPages, keptPages;
+    sharedPages.pages = announced.first().pages;
+    keptPages.pages = r.pages;
+    QCOMPARE(PreparedReportDumper::dumpToString(sharedPages),
+             PreparedReportDumper::dumpToString(keptPages));
 }
 
 QTEST_MAIN(TestReportPreparer)

@@ -56,6 +56,7 @@ class TestReportPreviewWidget : public QObject
     Q_OBJECT
 private slots:
     void captionsAreTurkish();
+    void pagesAddedWhilePreparedShowUp();
     void navigatesPages();
     void zoomChangesPaperSize();
     void emptyReportDisablesCommands();
@@ -101,6 +102,34 @@ PreparedReport TestReportPreviewWidget::threePages(bool withWarning)
     if (withWarning)
         report.warnings.append("Desteklenmeyen nesne: TfrxChartView (Chart1)");
     return report;
+}
+
+// A report still being prepared shares its pages with the preview: the ones added since show
+// on the next refresh, with their thumbnails, outline entries and the page count
+void TestReportPreviewWidget::pagesAddedWhilePreparedShowUp()
+{
+    PreparedReport growing = threePages();
+    ReportPreviewWidget preview;
+    preview.resize(900, 700);
+    preview.setReport(growing);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    preview.setCurrentPage(2);
+    const PreparedReport more = threePages();
+    for (int i = 0; i < 2; ++i)
+        growing.pages.append(more.pages.at(i));
+    // Not shown before the refresh: the canvas is laid out for three
+    QCOMPARE(preview.pageCount(), 3);
+    preview.pagesAdded();
+    QCOMPARE(preview.pageCount(), 5);
+    QCOMPARE(preview.currentPage(), 2);
+    QCOMPARE(preview.thumbnailView()->model()->rowCount(), 5);
+    QCOMPARE(preview.outlineTree()->topLevelItemCount(), 5);
+    QCOMPARE(preview.outlineTree()->topLevelItem(4)->toolTip(0),
+             QStringLiteral("Sayfa 2 — Şükrü Çağlayan"));
+    preview.setCurrentPage(4);
+    QCOMPARE(preview.currentPage(), 4);
+    QVERIFY(preview.findChildren<QLabel *>().size() > 0);
 }
 
 void TestReportPreviewWidget::captionsAreTurkish()
@@ -254,13 +283,15 @@ void TestReportPreviewWidget::findsTextAcrossPages()
 void TestReportPreviewWidget::findMarksEveryHitOfThePage()
 {
     PreparedReport report = threePages();
+    PreparedPage first = report.pages.at(0);
     for (int row = 1; row <= 2; ++row) {
         PagePrimitive text;
         text.kind = PagePrimitive::Kind::Text;
         text.rect = QRectF(40, 40 + 30 * row, 300, 20);
         text.text = QStringLiteral("Misafir %1 Çağlayan").arg(row);
-        report.pages[0].items.append(text);
+        first.items.append(text);
     }
+    report.pages.replace(0, first);
     ReportPreviewWidget preview;
     preview.resize(900, 700);
     preview.setReport(report);
@@ -312,7 +343,9 @@ void TestReportPreviewWidget::savedReportOpensAsItWas()
     picture.rect = QRectF(10, 10, 40, 30);
     picture.image = QImage(8, 6, QImage::Format_ARGB32);
     picture.image.fill(QColor(10, 120, 200));
-    report.pages[1].items.append(picture);
+    PreparedPage second = report.pages.at(1);
+    second.items.append(picture);
+    report.pages.replace(1, second);
     ReportPreviewWidget preview;
     preview.setReport(report, "Liste");
     QTemporaryDir dir;

@@ -30,7 +30,8 @@ void FrxReport::clear()
     m_prepared = PreparedReport();
 }
 
-bool FrxReport::prepareReport(const ReportPreparer::ProgressHandler &progress)
+bool FrxReport::prepareReport(const ReportPreparer::ProgressHandler &progress,
+                              const ReportPreparer::FinalPassHandler &finalPass)
 {
     m_prepared = PreparedReport();
     ReportPreparer preparer(m_dataSets);
@@ -38,6 +39,8 @@ bool FrxReport::prepareReport(const ReportPreparer::ProgressHandler &progress)
         preparer.setNow(m_now);
     if (progress)
         preparer.setProgressHandler(progress);
+    if (finalPass)
+        preparer.setFinalPassHandler(finalPass);
     m_prepared = preparer.prepare(m_template);
     QStringList warnings = m_loadWarnings + m_prepared.warnings;
     warnings.removeDuplicates();

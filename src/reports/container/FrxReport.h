@@ -40,7 +40,8 @@ public:
 
     // Discards earlier pages and prepares anew; false when the template cannot be
     // prepared or the handler cancelled (prepared().error says which).
-    bool prepareReport(const ReportPreparer::ProgressHandler &progress = {});
+    bool prepareReport(const ReportPreparer::ProgressHandler &progress = {},
+                       const ReportPreparer::FinalPassHandler &finalPass = {});
     const PreparedReport &prepared() const { return m_prepared; }
     void setNow(const QDateTime &now) { m_now = now; }
 

@@ -20,9 +20,13 @@
 #include <QPageLayout>
 #include <QProgressDialog>
 
+#include <optional>
+
 namespace {
 // A report that prepares faster than this never flashes a progress window
 constexpr qint64 progressDelayMs = 400;
+// A preview open while pages are made takes in the new ones this often
+constexpr qint64 growingRefreshMs = 250;
 } // namespace
 
 TFrm_DataModule_Rapor *Frm_DataModule_Rapor = nullptr;
@@ -73,13 +77,15 @@ void TFrm_DataModule_Rapor::previewTemplate(fb::DataSet *guests, const QString &
         return;
     if (!bindAndLoad(guests, templatePath, parent))
         return;
-    if (!prepareWithProgress(parent)) {
+    ReportPreviewDialog dialog(parent);
+    if (!prepareWithProgress(parent, &dialog)) {
+        dialog.hide();
         const QString error = frxReport1.prepared().error;
         if (!error.isEmpty())
             Messages::warning(parent, error, RaporTexts::refusedCaption());
         return;
     }
-    showPreview(parent, QString(), QString());
+    showPreview(dialog, QString(), QString());
 }
 
 void TFrm_DataModule_Rapor::designTemplate(fb::DataSet *guests, const QString &templatePath,
@@ -96,7 +102,8 @@ void TFrm_DataModule_Rapor::designTemplate(fb::DataSet *guests, const QString &t
         RaporTexts::designerMissing().arg(QDir::toNativeSeparators(frxReport1.fileName()));
     if (!prepareWithProgress(parent) && frxReport1.prepared().error.isEmpty())
         return;
-    showPreview(parent, note, frxReport1.prepared().error);
+    ReportPreviewDialog dialog(parent);
+    showPreview(dialog, note, frxReport1.prepared().error);
 }
 
 void TFrm_DataModule_Rapor::openDesigner(FrxReport &report, QWidget *parent)
@@ -128,37 +135,77 @@ bool TFrm_DataModule_Rapor::bindAndLoad(fb::DataSet *guests, const QString &temp
 }
 
 // Returns false when the template cannot be prepared (prepared().error tells why) or the
-// user cancelled (no error then).
-bool TFrm_DataModule_Rapor::prepareWithProgress(QWidget *parent)
+// user cancelled (no error then). With `early`, a long report opens in it on its first pages
+// while the rest are made; closing it cancels.
+bool TFrm_DataModule_Rapor::prepareWithProgress(QWidget *parent, ReportPreviewDialog *early)
 {
     QElapsedTimer clock;
     clock.start();
     std::unique_ptr<QProgressDialog> progress;
     bool cancelled = false;
-    const bool ok = frxReport1.prepareReport([&](int pages) {
-        if (!progress && clock.elapsed() >= progressDelayMs) {
-            progress = std::make_unique<QProgressDialog>(RaporTexts::preparing(),
-                                                         RaporTexts::cancel(), 0, 0, parent);
-            progress->setWindowModality(Qt::ApplicationModal);
-            progress->setMinimumDuration(0);
-            progress->show();
-        }
-        if (progress) {
-            progress->setLabelText(RaporTexts::preparedPages().arg(pages));
+    // The pages of the pass that is kept; a template that shows the total page count shows
+    // its pages only from its second pass
+    std::optional<PreparedReport> growing;
+    QElapsedTimer sinceShown;
+    const auto showGrowing = [&](int pages) {
+        if (!sinceShown.isValid()) {
+            progress.reset();
+            early->setWindowModality(Qt::ApplicationModal);
+            early->preview()->setReport(*growing,
+                                        QFileInfo(frxReport1.fileName()).completeBaseName());
+            early->show();
+            sinceShown.start();
+        } else if (sinceShown.elapsed() >= growingRefreshMs) {
+            early->preview()->pagesAdded();
+            sinceShown.restart();
+        } else {
             QCoreApplication::processEvents();
-            cancelled = progress->wasCanceled();
+            return !early->isHidden();
         }
-        return !cancelled;
-    });
+        early->setNote(RaporTexts::preparedPages().arg(pages));
+        QCoreApplication::processEvents();
+        return !early->isHidden();
+    };
+    const auto onFinalPass = [&](const PreparedReport &pages) {
+        if (early)
+            growing = pages;
+    };
+    const bool ok = frxReport1.prepareReport(
+        [&](int pages) {
+            if (growing && clock.elapsed() >= progressDelayMs) {
+                cancelled = !showGrowing(pages);
+                return !cancelled;
+            }
+            if (!progress && clock.elapsed() >= progressDelayMs) {
+                progress = std::make_unique<QProgressDialog>(RaporTexts::preparing(),
+                                                             RaporTexts::cancel(), 0, 0, parent);
+                progress->setWindowModality(Qt::ApplicationModal);
+                progress->setMinimumDuration(0);
+                progress->show();
+            }
+            if (progress) {
+                progress->setLabelText(RaporTexts::preparedPages().arg(pages));
+                QCoreApplication::processEvents();
+                cancelled = progress->wasCanceled();
+            }
+            return !cancelled;
+        },
+        onFinalPass);
+    if (sinceShown.isValid())
+        early->setNote(QString());
     return ok && !cancelled;
 }
 
-void TFrm_DataModule_Rapor::showPreview(QWidget *parent, const QString &note,
+void TFrm_DataModule_Rapor::showPreview(ReportPreviewDialog &dialog, const QString &note,
                                         const QString &refusal)
 {
-    ReportPreviewDialog dialog(parent);
     const QString title = QFileInfo(frxReport1.fileName()).completeBaseName();
+    // A preview open since the first pages stays on the page being read
+    const bool early = dialog.isVisible();
+    const int reading = dialog.preview()->currentPage();
     dialog.preview()->setReport(frxReport1.prepared(), title);
+    if (early)
+        dialog.preview()->setCurrentPage(reading);
     dialog.setNote(refusal.isEmpty() ? note : note + QLatin1Char('\n') + refusal);
     // Page setup starts from the template's own paper and margins
     if (!frxReport1.reportTemplate().pages.isEmpty())

@@ -17,6 +17,8 @@ class DataSetModel;
 
 // The report container: the one report object every print and every design goes through,
 // bound anew before each use to the guest rows of the caller and to the facility list.
+class ReportPreviewDialog;
+
 class TFrm_DataModule_Rapor : public QObject
 {
     Q_OBJECT
@@ -61,8 +63,8 @@ signals:
 private:
     void openDesigner(FrxReport &report, QWidget *parent);
     bool bindAndLoad(fb::DataSet *guests, const QString &templatePath, QWidget *parent);
-    bool prepareWithProgress(QWidget *parent);
-    void showPreview(QWidget *parent, const QString &note, const QString &refusal);
+    bool prepareWithProgress(QWidget *parent, ReportPreviewDialog *early = nullptr);
+    void showPreview(ReportPreviewDialog &dialog, const QString &note, const QString &refusal);
 
     TFrm_DataModule_Firma *m_firma;
     TFrm_DataModule *m_data;

@@ -45,7 +45,7 @@ void PageComposer::placeItems(const QList<PagePrimitive> &items, double dx, doub
 {
     if (m_report.pages.isEmpty())
         beginPage();
-    QList<PagePrimitive> &target = m_report.pages.last().items;
+    QList<PagePrimitive> &target = m_report.pages.lastForWriting().items;
     for (const PagePrimitive &p : items)
         target.append(moved(p, dx, dy));
 }

@@ -11,9 +11,9 @@
 
 namespace {
 
-QPageSize pageSizeOf(const PreparedPage &page)
+QPageSize pageSizeOf(const QSizeF &paper)
 {
-    return QPageSize(QSizeF(ReportUnits::toMm(page.width), ReportUnits::toMm(page.height)),
+    return QPageSize(QSizeF(ReportUnits::toMm(paper.width()), ReportUnits::toMm(paper.height())),
                      QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
@@ -28,7 +28,7 @@ bool PdfExporter::exportToDevice(const PreparedReport &report, QIODevice *device
     writer.setResolution(600);
     writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     if (!report.pages.isEmpty())
-        writer.setPageSize(pageSizeOf(report.pages.first()));
+        writer.setPageSize(pageSizeOf(report.pages.sizeAt(0)));
 
     QPainter painter;
     if (!painter.begin(&writer)) {
@@ -37,10 +37,11 @@ bool PdfExporter::exportToDevice(const PreparedReport &report, QIODevice *device
         return false;
     }
     const ReportPainter::Options options;
+    // One page decoded at a time: a long report is never held whole
     for (int i = 0; i < report.pages.size(); ++i) {
-        const PreparedPage &page = report.pages[i];
+        const PreparedPage page = report.pages.at(i);
         if (i > 0) {
-            writer.setPageSize(pageSizeOf(page));
+            writer.setPageSize(pageSizeOf(QSizeF(page.width, page.height)));
             writer.newPage();
         }
         const double scale = writer.resolution() / 96.0;

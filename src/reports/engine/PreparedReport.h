@@ -1,17 +1,9 @@
 #pragma once
 
-#include "PagePrimitive.h"
+#include "PreparedPageStore.h"
 
 #include <QList>
 #include <QStringList>
-
-// A page ready to draw: its size in layout units and the primitives on it.
-struct PreparedPage
-{
-    double width = 0;
-    double height = 0;
-    QList<PagePrimitive> items;
-};
 
 // A heading of the report's outline: a group header's `OutlineText` where it printed
 struct OutlineEntry
@@ -28,7 +20,7 @@ struct OutlineEntry
 // be prepared at all; `warnings` lists what was skipped.
 struct PreparedReport
 {
-    QList<PreparedPage> pages;
+    PreparedPageStore pages;
     QStringList warnings;
     QString error;
     // In printing order; empty where the template names no outline texts

@@ -104,7 +104,7 @@ void PreparedReportDumper::dump(const PreparedReport &report, QTextStream &out)
         out << "error " << quoted(report.error) << '\n';
     out << "pages " << report.pages.size() << '\n';
     for (int i = 0; i < report.pages.size(); ++i) {
-        const PreparedPage &page = report.pages[i];
+        const PreparedPage page = report.pages.at(i);
         out << "page " << (i + 1) << " size " << n(page.width) << 'x' << n(page.height) << '\n';
         for (const PagePrimitive &item : page.items)
             dumpItem(item, out);

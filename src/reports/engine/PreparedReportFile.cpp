@@ -110,7 +110,51 @@ bool readItem(QDataStream &s, PagePrimitive &p, quint16 fileVersion)
     return s.status() == QDataStream::Ok;
 }
 
+void writePage(QDataStream &s, const PreparedPage &page)
+{
+    s << page.width << page.height << quint32(page.items.size());
+    for (const PagePrimitive &item : page.items)
+        writeItem(s, item);
+}
+
+bool readPage(QDataStream &s, PreparedPage &page, quint16 fileVersion)
+{
+    quint32 itemCount = 0;
+    s >> page.width >> page.height >> itemCount;
+    if (!countFits(s, itemCount, 64) || !(page.width > 0) || !(page.height > 0) ||
+        page.width > 1e6 || page.height > 1e6)
+        return false;
+    page.items.reserve(itemCount);
+    for (quint32 j = 0; j < itemCount; ++j) {
+        PagePrimitive item;
+        if (!readItem(s, item, fileVersion))
+            return false;
+        page.items.append(std::move(item));
+    }
+    return true;
+}
+
 } // namespace
+
+QByteArray PreparedReportFile::encodePage(const PreparedPage &page)
+{
+    QByteArray raw;
+    QDataStream s(&raw, QIODevice::WriteOnly);
+    s.setVersion(QDataStream::Qt_6_0);
+    writePage(s, page);
+    return raw;
+}
+
+bool PreparedReportFile::decodePage(const QByteArray &data, PreparedPage &page)
+{
+    QDataStream s(data);
+    s.setVersion(QDataStream::Qt_6_0);
+    PreparedPage result;
+    if (!readPage(s, result, version) || s.status() != QDataStream::Ok || !s.atEnd())
+        return false;
+    page = std::move(result);
+    return true;
+}
 
 QByteArray PreparedReportFile::toData(const PreparedReport &report)
 {
@@ -120,11 +164,8 @@ QByteArray PreparedReportFile::toData(const PreparedReport &report)
     s << magic << version;
     writeStrings(s, report.warnings);
     s << quint32(report.pages.size());
-    for (const PreparedPage &page : report.pages) {
-        s << page.width << page.height << quint32(page.items.size());
-        for (const PagePrimitive &item : page.items)
-            writeItem(s, item);
-    }
+    for (const PreparedPage &page : report.pages)
+        writePage(s, page);
     s << quint32(report.outline.size());
     for (const OutlineEntry &e : report.outline)
         s << e.text << qint32(e.level) << qint32(e.page) << e.top;
@@ -156,18 +197,9 @@ bool PreparedReportFile::fromData(const QByteArray &data, PreparedReport &report
         return fail();
     for (quint32 i = 0; i < pageCount; ++i) {
         PreparedPage page;
-        quint32 itemCount = 0;
-        s >> page.width >> page.height >> itemCount;
-        if (!countFits(s, itemCount, 64) || !(page.width > 0) || !(page.height > 0) ||
-            page.width > 1e6 || page.height > 1e6)
+        if (!readPage(s, page, v))
             return fail();
-        for (quint32 j = 0; j < itemCount; ++j) {
-            PagePrimitive item;
-            if (!readItem(s, item, v))
-                return fail();
-            page.items.append(std::move(item));
-        }
-        result.pages.append(std::move(page));
+        result.pages.append(page);
     }
     if (v >= 3) {
         quint32 entries = 0;

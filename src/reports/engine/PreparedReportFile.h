@@ -17,4 +17,8 @@ public:
 
     static QByteArray toData(const PreparedReport &report);
     static bool fromData(const QByteArray &data, PreparedReport &report, QString *error);
+
+    // One page in this file's encoding, uncompressed, for keeping pages compactly
+    static QByteArray encodePage(const PreparedPage &page);
+    static bool decodePage(const QByteArray &data, PreparedPage &page);
 };

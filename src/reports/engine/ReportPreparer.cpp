@@ -109,9 +109,14 @@ PreparedReport ReportPreparer::prepare(const ReportTemplate &report)
                            .arg(unconnected);
         return result;
     }
-    result = runPass(report, 0);
-    if (result.ok() && usesTotalPages(report))
-        result = runPass(report, int(result.pages.size()));
+    const bool twice = usesTotalPages(report);
+    result = runPass(report, 0, !twice);
+    if (result.ok() && twice) {
+        const int totalPages = int(result.pages.size());
+        // The first pass's pages go before the second's are made
+        result = PreparedReport();
+        result = runPass(report, totalPages, true);
+    }
     return result;
 }
 
@@ -131,9 +136,11 @@ QList<QPair<QString, QString>> ReportPreparer::variables(const ReportTemplate &r
     return out;
 }
 
-PreparedReport ReportPreparer::runPass(const ReportTemplate &report, int totalPages)
+PreparedReport ReportPreparer::runPass(const ReportTemplate &report, int totalPages, bool final)
 {
     PreparedReport out;
+    if (final && m_finalPass)
+        m_finalPass(out);
     m_pass = std::make_unique<Pass>(m_sources, out);
     Pass &p = *m_pass;
     p.context.setNow(m_now);
@@ -157,7 +164,9 @@ PreparedReport ReportPreparer::runPass(const ReportTemplate &report, int totalPa
     out.warnings += p.layouter.takeWarnings();
     ReportLimits::shortenWarnings(out.warnings);
     out.warnings.removeDuplicates();
-    if (p.cancelled)
+    if (!out.pages.error().isEmpty())
+        out.error = out.pages.error();
+    else if (p.cancelled)
         out.error = QStringLiteral("Rapor hazırlama iptal edildi.");
     m_pass.reset();
     return out;
@@ -460,7 +469,8 @@ void ReportPreparer::finishPage(bool last)
         p.composer.placeAt(instance, g.left + footer->left,
                            g.pageHeight - g.bottom - instance.height);
     }
-    if (m_progress && !m_progress(p.composer.pageCount()))
+    // A page that could not be kept ends the report rather than leaving it silently short
+    if (!p.result.pages.error().isEmpty() || (m_progress && !m_progress(p.composer.pageCount())))
         p.cancelled = true;
 }
 

@@ -20,12 +20,16 @@ class ReportPreparer
 public:
     // Called after each finished page; returning false cancels the preparation
     using ProgressHandler = std::function<bool(int preparedPages)>;
+    // Called as the pass whose pages are kept begins, with the report those pages go into;
+    // a copy shares them, so a preview shows them while they are made
+    using FinalPassHandler = std::function<void(const PreparedReport &pages)>;
 
     explicit ReportPreparer(const ReportDataSources &sources);
     ~ReportPreparer();
 
     void setNow(const QDateTime &now) { m_now = now; }
     void setProgressHandler(ProgressHandler handler) { m_progress = std::move(handler); }
+    void setFinalPassHandler(FinalPassHandler handler) { m_finalPass = std::move(handler); }
 
     PreparedReport prepare(const ReportTemplate &report);
 
@@ -43,7 +47,7 @@ private:
         QString defaultBand;
     };
 
-    PreparedReport runPass(const ReportTemplate &report, int totalPages);
+    PreparedReport runPass(const ReportTemplate &report, int totalPages, bool final);
     void preparePage(const ReportPage &page);
     void processBlock(const ReportStructure::DataBlock &block);
     void startPage();
@@ -61,5 +65,6 @@ private:
     const ReportDataSources &m_sources;
     QDateTime m_now;
     ProgressHandler m_progress;
+    FinalPassHandler m_finalPass;
     std::unique_ptr<Pass> m_pass;
 };

@@ -231,7 +231,7 @@ bool writeHtml(const PreparedReport &report, const QString &path, QString *error
     xml.writeStartElement(QStringLiteral("body"));
     int pictureCount = 0;
     for (int i = 0; i < report.pages.size(); ++i) {
-        const PreparedPage &page = report.pages[i];
+        const PreparedPage page = report.pages.at(i);
         xml.writeStartElement(QStringLiteral("div"));
         xml.writeAttribute(QStringLiteral("class"), QStringLiteral("page"));
         xml.writeAttribute(QStringLiteral("id"), QStringLiteral("sayfa%1").arg(i + 1));
@@ -448,7 +448,7 @@ bool writeRtf(const PreparedReport &report, const QString &path, QString *error,
     // The body first: tagged text may add colours to the table written before it
     QByteArray body;
     for (int i = 0; i < report.pages.size(); ++i) {
-        const PreparedPage &page = report.pages[i];
+        const PreparedPage page = report.pages.at(i);
         // Each text and picture is a frame at its place on the page, as laid out
         for (const PagePrimitive &p : page.items) {
             const QByteArray frame = "\\pard\\pvpg\\phpg\\posx" + twips(p.rect.left()) + "\\posy" +
@@ -777,7 +777,7 @@ bool writePictures(const PreparedReport &report, const QString &path, const char
     const QStringList paths = picturePaths(path, int(report.pages.size()));
     std::vector<std::unique_ptr<SafeFile>> files;
     for (int i = 0; i < report.pages.size(); ++i) {
-        const PreparedPage &page = report.pages[i];
+        const PreparedPage page = report.pages.at(i);
         QImage image(qMax(1, qRound(page.width)), qMax(1, qRound(page.height)),
                      QImage::Format_RGB32);
         image.fill(Qt::white);

@@ -15,10 +15,11 @@ constexpr double kTolerance = 2.0;
 // Frames and fills belong to a text when they lie within its gaps
 constexpr double kFrameReach = 4.0;
 
+// A text with what its page says of it, taken while the page is at hand: pages are read one
+// at a time
 struct Placed
 {
-    const PagePrimitive *item;
-    const PreparedPage *page;
+    SheetLayout::Cell cell;
     int row;
     double left;
     double right;
@@ -101,7 +102,17 @@ SheetLayout SheetLayout::build(const PreparedReport &report)
                 item.text.isEmpty())
                 continue;
             const int row = first + edgeIndex(rowTops, item.rect.top());
-            placed.append({&item, &page, row, item.rect.left(), item.rect.right()});
+            Cell cell;
+            cell.row = row;
+            cell.text = withoutControlCharacters(plainTextOf(item));
+            cell.font = item.font;
+            cell.alignment = item.alignment;
+            // The object's outline lies around the text's gaps
+            const QRectF outline = item.rect.adjusted(-kFrameReach / 2, -kFrameReach / 2,
+                                                      kFrameReach / 2, kFrameReach / 2);
+            cell.fill = fillUnder(page, item.rect);
+            cell.borders = bordersAround(page, outline, &cell.borderColor);
+            placed.append({cell, row, item.rect.left(), item.rect.right()});
             sheet.rowHeights[row] = qMax(sheet.rowHeights[row], item.rect.height());
         }
         for (int r = 0; r + 1 < rowTops.size(); ++r)
@@ -130,17 +141,8 @@ SheetLayout SheetLayout::build(const PreparedReport &report)
 
     double right = columnLefts.isEmpty() ? 0 : columnLefts.last();
     for (const Placed &p : placed) {
-        Cell cell;
-        cell.row = p.row;
+        Cell cell = p.cell;
         cell.column = columnOfEdge[edgeIndex(edges, p.left)];
-        cell.text = withoutControlCharacters(plainTextOf(*p.item));
-        cell.font = p.item->font;
-        cell.alignment = p.item->alignment;
-        // The object's outline lies around the text's gaps
-        const QRectF outline = p.item->rect.adjusted(-kFrameReach / 2, -kFrameReach / 2,
-                                                     kFrameReach / 2, kFrameReach / 2);
-        cell.fill = fillUnder(*p.page, p.item->rect);
-        cell.borders = bordersAround(*p.page, outline, &cell.borderColor);
         right = qMax(right, p.right);
         auto same = std::find_if(sheet.cells.begin(), sheet.cells.end(), [&](const Cell &c) {
             return c.row == cell.row && c.column == cell.column;

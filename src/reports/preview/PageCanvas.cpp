@@ -16,7 +16,7 @@ PageCanvas::PageCanvas(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PageCanvas::setPages(const QList<PreparedPage> *pages)
+void PageCanvas::setPages(const PreparedPageStore *pages)
 {
     m_pages = pages;
     m_markedPage = -1;
@@ -34,28 +34,30 @@ void PageCanvas::setZoom(double zoom)
 void PageCanvas::relayout()
 {
     m_tops.clear();
-    if (pageCount() == 0) {
+    const int count = m_pages ? int(m_pages->size()) : 0;
+    if (count == 0) {
         m_size = QSize(200, 200);
     } else {
         double widest = 0, tallest = 0;
         qint64 unitsDown = 0;
-        for (const PreparedPage &page : *m_pages) {
-            widest = qMax(widest, page.width);
-            tallest = qMax(tallest, page.height);
-            unitsDown += qint64(page.height) + 1;
+        for (int i = 0; i < count; ++i) {
+            const QSizeF paper = m_pages->sizeAt(i);
+            widest = qMax(widest, paper.width());
+            tallest = qMax(tallest, paper.height());
+            unitsDown += qint64(paper.height()) + 1;
         }
         // A very long report at a high zoom would outgrow what a widget can be: the zoom
         // stops where all the pages still fit
-        const double room = double(kMaxCanvas - qint64(pageCount() + 1) * paperMargin);
+        const double room = double(kMaxCanvas - qint64(count + 1) * paperMargin);
         const double atFull = logicalDpiX() / 96.0;
         if (unitsDown * atFull * m_zoom > room)
             m_zoom = qMax(0.01, room / (unitsDown * atFull));
         const double s = pixelsPerUnit();
         int y = paperMargin;
-        m_tops.reserve(pageCount());
-        for (const PreparedPage &page : *m_pages) {
+        m_tops.reserve(count);
+        for (int i = 0; i < count; ++i) {
             m_tops.append(y);
-            y += int(page.height * s) + paperMargin;
+            y += int(m_pages->sizeAt(i).height() * s) + paperMargin;
         }
         m_size = QSize(int(widest * s) + 2 * paperMargin, y);
     }
@@ -81,12 +83,12 @@ QRect PageCanvas::pageRect(int index) const
 {
     if (index < 0 || index >= pageCount())
         return {};
-    const PreparedPage &page = (*m_pages)[index];
+    const QSizeF page = m_pages->sizeAt(index);
     const double s = pixelsPerUnit();
-    const int w = int(page.width * s);
+    const int w = int(page.width() * s);
     // Narrower pages of a mixed report sit in the middle
     const int left = qMax(paperMargin, (m_size.width() - w) / 2);
-    return QRect(left, m_tops[index], w, int(page.height * s));
+    return QRect(left, m_tops[index], w, int(page.height() * s));
 }
 
 int PageCanvas::pageAt(int y) const
@@ -108,12 +110,12 @@ double PageCanvas::fitZoom(int index, const QSize &room, bool wholePage) const
 {
     if (index < 0 || index >= pageCount())
         return m_zoom;
-    const PreparedPage &page = (*m_pages)[index];
-    if (page.width <= 0 || page.height <= 0)
+    const QSizeF page = m_pages->sizeAt(index);
+    if (page.width() <= 0 || page.height() <= 0)
         return m_zoom;
     const double atFull = logicalDpiX() / 96.0;
-    const double across = (room.width() - 2 * paperMargin) / (page.width * atFull);
-    const double down = (room.height() - 2 * paperMargin) / (page.height * atFull);
+    const double across = (room.width() - 2 * paperMargin) / (page.width() * atFull);
+    const double down = (room.height() - 2 * paperMargin) / (page.height() * atFull);
     return qBound(0.1, wholePage ? qMin(across, down) : across, 8.0);
 }
 
@@ -148,12 +150,12 @@ void PageCanvas::paintEvent(QPaintEvent *event)
         if (m_lastPainted.first < 0)
             m_lastPainted.first = i;
         m_lastPainted.second = i;
-        const QRectF paper(paperRect.topLeft(),
-                           QSizeF((*m_pages)[i].width * s, (*m_pages)[i].height * s));
+        const PreparedPage page = m_pages->at(i);
+        const QRectF paper(paperRect.topLeft(), QSizeF(page.width * s, page.height * s));
         painter.save();
         painter.fillRect(paper.translated(3, 3), QColor(0, 0, 0, 60));
         painter.fillRect(paper, Qt::white);
-        ReportPainter::paintPage(painter, (*m_pages)[i], paper, options);
+        ReportPainter::paintPage(painter, page, paper, options);
         painter.restore();
         auto onScreen = [&](const QRectF &r) {
             return QRectF(paper.left() + r.left() * s, paper.top() + r.top() * s, r.width() * s,

@@ -15,8 +15,10 @@ public:
     explicit PageCanvas(QWidget *parent = nullptr);
 
     // The pages stay owned by the caller and must outlive their showing here
-    void setPages(const QList<PreparedPage> *pages);
-    int pageCount() const { return m_pages ? int(m_pages->size()) : 0; }
+    void setPages(const PreparedPageStore *pages);
+    // The pages laid out so far; pages added to the store since show after pagesAdded()
+    int pageCount() const { return int(m_tops.size()); }
+    void pagesAdded() { relayout(); }
     void setZoom(double zoom);
     double zoom() const { return m_zoom; }
     // The zoom at which a page's width (or the whole page) fills `room`, paper edge included
@@ -43,7 +45,7 @@ private:
     double pixelsPerUnit() const;
     void relayout();
 
-    const QList<PreparedPage> *m_pages = nullptr;
+    const PreparedPageStore *m_pages = nullptr;
     double m_zoom = 1.0;
     // Top of each page's paper on the canvas, and the canvas's size
     QList<int> m_tops;

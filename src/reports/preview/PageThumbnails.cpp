@@ -7,10 +7,11 @@
 
 PageThumbnails::PageThumbnails(QObject *parent) : QAbstractListModel(parent) {}
 
-void PageThumbnails::setPages(const QList<PreparedPage> *pages)
+void PageThumbnails::setPages(const PreparedPageStore *pages)
 {
     beginResetModel();
     m_pages = pages;
+    m_rows = pages ? pages->size() : 0;
     m_cache.clear();
     m_drawn = 0;
     endResetModel();
@@ -18,15 +19,25 @@ void PageThumbnails::setPages(const QList<PreparedPage> *pages)
 
 int PageThumbnails::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !m_pages ? 0 : int(m_pages->size());
+    return parent.isValid() ? 0 : m_rows;
+}
+
+void PageThumbnails::pagesAdded()
+{
+    const int count = m_pages ? m_pages->size() : 0;
+    if (count <= m_rows)
+        return;
+    beginInsertRows(QModelIndex(), m_rows, count - 1);
+    m_rows = count;
+    endInsertRows();
 }
 
 QSize PageThumbnails::iconSize() const
 {
-    if (!m_pages || m_pages->isEmpty() || m_pages->first().width <= 0)
+    const QSizeF first = m_pages ? m_pages->sizeAt(0) : QSizeF();
+    if (first.width() <= 0)
         return QSize(kWidth, int(kWidth * 1.414));
-    const PreparedPage &first = m_pages->first();
-    return QSize(kWidth, qBound(20, int(kWidth * first.height / first.width), 4 * kWidth));
+    return QSize(kWidth, qBound(20, int(kWidth * first.height() / first.width()), 4 * kWidth));
 }
 
 QVariant PageThumbnails::data(const QModelIndex &index, int role) const
@@ -63,7 +74,7 @@ QVariant PageThumbnails::data(const QModelIndex &index, int role) const
 QPixmap PageThumbnails::render(int row) const
 {
     ++m_drawn;
-    const PreparedPage &page = (*m_pages)[row];
+    const PreparedPage page = m_pages->at(row);
     const QSize box = iconSize();
     QPixmap pixmap(box);
     pixmap.fill(Qt::transparent);

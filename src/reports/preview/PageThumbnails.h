@@ -17,7 +17,9 @@ public:
     explicit PageThumbnails(QObject *parent = nullptr);
 
     // The pages stay owned by the caller and must outlive their showing here
-    void setPages(const QList<PreparedPage> *pages);
+    void setPages(const PreparedPageStore *pages);
+    // Rows for the pages added to the store since
+    void pagesAdded();
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     // The size every thumbnail takes, from the first page's proportions
@@ -28,7 +30,8 @@ public:
 private:
     QPixmap render(int row) const;
 
-    const QList<PreparedPage> *m_pages = nullptr;
+    const PreparedPageStore *m_pages = nullptr;
+    int m_rows = 0;
     // Kilobytes of pictures kept; a long report's others are drawn again when shown again
     mutable QCache<int, QPixmap> m_cache{16 * 1024};
     mutable int m_drawn = 0;

@@ -397,6 +397,54 @@ void ReportPreviewWidget::setReport(const PreparedReport &report, const QString 
     updateControls();
 }
 
+namespace {
+// A page of the outline; its first line of text is read when the tooltip is asked for, so a
+// long report is not read through to fill the outline
+class PageOutlineItem : public QTreeWidgetItem
+{
+public:
+    PageOutlineItem(QTreeWidget *tree, const PreparedPageStore *pages, int page)
+        : QTreeWidgetItem(tree, {ReportPreviewTexts::outlinePage().arg(page + 1)}), m_pages(pages),
+          m_page(page)
+    {}
+
+    QVariant data(int column, int role) const override
+    {
+        if (role != Qt::ToolTipRole)
+            return QTreeWidgetItem::data(column, role);
+        for (const PagePrimitive &item : m_pages->at(m_page).items) {
+            if (item.kind == PagePrimitive::Kind::Text && !item.text.trimmed().isEmpty())
+                return item.text.simplified();
+        }
+        return QString();
+    }
+
+private:
+    const PreparedPageStore *m_pages;
+    int m_page;
+};
+} // namespace
+
+int ReportPreviewWidget::pageCount() const
+{
+    return m_canvas ? m_canvas->pageCount() : 0;
+}
+
+void ReportPreviewWidget::pagesAdded()
+{
+    const int before = pageCount();
+    m_canvas->pagesAdded();
+    m_thumbnailModel->pagesAdded();
+    if (m_report.outline.isEmpty()) {
+        for (int i = before; i < pageCount(); ++i) {
+            auto *entry = new PageOutlineItem(m_outline, &m_report.pages, i);
+            entry->setData(0, Qt::UserRole, i);
+            entry->setData(0, Qt::UserRole + 1, 0.0);
+        }
+    }
+    updateControls();
+}
+
 void ReportPreviewWidget::fillOutline()
 {
     m_outline->clear();
@@ -419,18 +467,9 @@ void ReportPreviewWidget::fillOutline()
     // Without outline texts in the template the outline lists the pages, each with its first
     // line of text to tell them apart
     for (int i = 0; i < pageCount(); ++i) {
-        QString first;
-        for (const PagePrimitive &item : m_report.pages[i].items) {
-            if (item.kind == PagePrimitive::Kind::Text && !item.text.trimmed().isEmpty()) {
-                first = item.text.simplified();
-                break;
-            }
-        }
-        auto *entry =
-            new QTreeWidgetItem(m_outline, {ReportPreviewTexts::outlinePage().arg(i + 1)});
+        auto *entry = new PageOutlineItem(m_outline, &m_report.pages, i);
         entry->setData(0, Qt::UserRole, i);
         entry->setData(0, Qt::UserRole + 1, 0.0);
-        entry->setToolTip(0, first);
     }
 }
 
@@ -441,14 +480,14 @@ double ReportPreviewWidget::zoom() const
 
 void ReportPreviewWidget::setCurrentPage(int index)
 {
-    if (m_report.pages.isEmpty())
+    if (pageCount() == 0)
         return;
     showPosition(qBound(0, index, pageCount() - 1), 0);
 }
 
 void ReportPreviewWidget::showPosition(int page, double top)
 {
-    if (m_report.pages.isEmpty())
+    if (pageCount() == 0)
         return updateControls();
     page = qBound(0, page, pageCount() - 1);
     const QPoint at = m_canvas->toWidget(page, QPointF(0, top));
@@ -462,7 +501,7 @@ void ReportPreviewWidget::showPosition(int page, double top)
 
 void ReportPreviewWidget::followScrolling()
 {
-    if (m_scrollingToPage || m_report.pages.isEmpty())
+    if (m_scrollingToPage || pageCount() == 0)
         return;
     // The page that fills the upper part of the window is the one being read; at the end,
     // the last one
@@ -583,9 +622,9 @@ bool ReportPreviewWidget::exportPdf(const QString &path, QString *error) const
 
 void ReportPreviewWidget::printTo(QPrinter &printer) const
 {
-    if (m_report.pages.isEmpty())
+    if (pageCount() == 0)
         return;
-    const PreparedPage &first = m_report.pages.first();
+    const PreparedPage first = m_report.pages.first();
     printer.setPageSize(
         QPageSize(QSizeF(ReportUnits::toMm(first.width), ReportUnits::toMm(first.height)),
                   QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
@@ -600,7 +639,7 @@ void ReportPreviewWidget::printTo(QPrinter &printer) const
     for (int i = from; i <= to; ++i) {
         if (i > from)
             printer.newPage();
-        const PreparedPage &page = m_report.pages[i];
+        const PreparedPage page = m_report.pages.at(i);
         ReportPainter::paintPage(painter, page,
                                  QRectF(0, 0, page.width * scale, page.height * scale),
                                  ReportPainter::Options());
@@ -647,7 +686,7 @@ bool ReportPreviewWidget::openReportFile(const QString &path, QString *error)
 
 bool ReportPreviewWidget::findText(const QString &text)
 {
-    if (text.isEmpty() || m_report.pages.isEmpty())
+    if (text.isEmpty() || pageCount() == 0)
         return false;
     if (text.compare(m_findTerm, Qt::CaseInsensitive) != 0) {
         m_findTerm = text;
@@ -658,7 +697,8 @@ bool ReportPreviewWidget::findText(const QString &text)
     // Every page once, the page of the last hit twice: its earlier items come last
     for (int step = 0; step <= pages; ++step) {
         const int page = (m_findPage + step) % pages;
-        const QList<PagePrimitive> &items = m_report.pages[page].items;
+        const PreparedPage shown = m_report.pages.at(page);
+        const QList<PagePrimitive> &items = shown.items;
         const int from = step == 0 ? m_findItem + 1 : 0;
         for (int i = from; i < items.size(); ++i) {
             const PagePrimitive &item = items[i];
@@ -723,10 +763,10 @@ void ReportPreviewWidget::applyPageLayout(const QPageLayout &layout)
 
 QPageLayout ReportPreviewWidget::pageLayout() const
 {
-    if (m_pageLayout.isValid() || m_report.pages.isEmpty())
+    if (m_pageLayout.isValid() || pageCount() == 0)
         return m_pageLayout;
     // A prepared report opened from a file keeps only its paper
-    const PreparedPage &first = m_report.pages.first();
+    const PreparedPage first = m_report.pages.first();
     const QSizeF mm(ReportUnits::toMm(first.width), ReportUnits::toMm(first.height));
     const bool landscape = mm.width() > mm.height();
     return QPageLayout(QPageSize(landscape ? mm.transposed() : mm, QPageSize::Millimeter, QString(),

@@ -34,7 +34,10 @@ public:
     const PreparedReport &report() const { return m_report; }
 
     int currentPage() const { return m_currentPage; }
-    int pageCount() const { return int(m_report.pages.size()); }
+    // The pages shown so far
+    int pageCount() const;
+    // Shows the pages added to the report's pages since it was set, while it is prepared
+    void pagesAdded();
     double zoom() const;
 
     // A fixed zoom, or one that follows the window: the page's width, or the whole page

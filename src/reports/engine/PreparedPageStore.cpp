@@ -1,0 +1,265 @@
+#include "PreparedPageStore.h"
+
+#include "PreparedReportFile.h"
+#include "safefile.h"
+
+#include <QDir>
+#include <QMutex>
+#include <QTemporaryFile>
+
+#include <atomic>
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<qint64> g_memoryLimit{qint64(16) << 20};
+QString g_folder;
+QMutex g_folderMutex;
+
+// Pages drawn together (a screen of the preview, thumbnails about it) stay decoded
+constexpr int kDecodedPages = 8;
+
+} // namespace
+
+struct PreparedPageStore::Data
+{
+    struct Entry
+    {
+        qint64 offset = 0;
+        qint32 size = -1; // -1: the page could not be kept
+        QSizeF paper;
+    };
+
+    mutable QMutex mutex;
+    QList<Entry> entries;
+    QByteArray memory;
+    std::unique_ptr<QTemporaryFile> file;
+    qint64 fileSize = 0;
+    bool hasOpen = false;
+    PreparedPage open;
+    QString error;
+    qint64 limit = g_memoryLimit.load();
+    mutable QList<std::pair<int, PreparedPage>> decoded;
+
+    Entry keep(const PreparedPage &page);
+    void seal();
+    bool write(const QByteArray &data, qint64 offset);
+    bool moveToFile();
+    PreparedPage read(int index) const;
+    void fail(const QString &why)
+    {
+        if (error.isEmpty())
+            error = QStringLiteral("Rapor sayfaları geçici dosyaya yazılamadı: %1").arg(why);
+    }
+};
+
+bool PreparedPageStore::Data::write(const QByteArray &data, qint64 offset)
+{
+    const int fd = file->handle();
+    qint64 done = 0;
+    while (done < data.size()) {
+        const ssize_t n =
+            ::pwrite(fd, data.constData() + done, size_t(data.size() - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            fail(systemErrorText(n < 0 ? errno : ENOSPC));
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+bool PreparedPageStore::Data::moveToFile()
+{
+    QString folder;
+    {
+        QMutexLocker lock(&g_folderMutex);
+        folder = g_folder.isEmpty() ? QDir::tempPath() : g_folder;
+    }
+    file = std::make_unique<QTemporaryFile>(
+        QDir(folder).filePath(QStringLiteral("ardemo-pages-XXXXXX.tmp")));
+    if (!file->open()) {
+        fail(file->errorString());
+        file.reset();
+        return false;
+    }
+    if (!write(memory, 0))
+        return false;
+    fileSize = memory.size();
+    memory = QByteArray();
+    return true;
+}
+
+PreparedPageStore::Data::Entry PreparedPageStore::Data::keep(const PreparedPage &page)
+{
+    const QByteArray data = qCompress(PreparedReportFile::encodePage(page), 1);
+    Entry entry;
+    entry.paper = QSizeF(page.width, page.height);
+    if (!error.isEmpty())
+        return entry;
+    if (!file && memory.size() + data.size() > limit)
+        moveToFile();
+    if (file && error.isEmpty()) {
+        if (write(data, fileSize)) {
+            entry.offset = fileSize;
+            entry.size = qint32(data.size());
+            fileSize += data.size();
+        }
+    } else if (!file) {
+        entry.offset = memory.size();
+        entry.size = qint32(data.size());
+        memory += data;
+    }
+    return entry;
+}
+
+void PreparedPageStore::Data::seal()
+{
+    if (!hasOpen)
+        return;
+    hasOpen = false;
+    entries.append(keep(open));
+    open = PreparedPage();
+}
+
+PreparedPage PreparedPageStore::Data::read(int index) const
+{
+    const Entry &entry = entries[index];
+    if (entry.size < 0)
+        return {};
+    QByteArray data;
+    if (file) {
+        data.resize(entry.size);
+        qint64 done = 0;
+        while (done < entry.size) {
+            const ssize_t n = ::pread(file->handle(), data.data() + done, size_t(entry.size - done),
+                                      off_t(entry.offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return {};
+            done += n;
+        }
+    } else {
+        data = memory.mid(entry.offset, entry.size);
+    }
+    PreparedPage page;
+    if (!PreparedReportFile::decodePage(qUncompress(data), page))
+        return {};
+    return page;
+}
+
+PreparedPageStore::PreparedPageStore() : d(std::make_shared<Data>()) {}
+
+int PreparedPageStore::size() const
+{
+    QMutexLocker lock(&d->mutex);
+    return int(d->entries.size()) + (d->hasOpen ? 1 : 0);
+}
+
+PreparedPage PreparedPageStore::at(int index) const
+{
+    QMutexLocker lock(&d->mutex);
+    if (index < 0 || index > d->entries.size())
+        return {};
+    if (index == d->entries.size())
+        return d->hasOpen ? d->open : PreparedPage();
+    for (qsizetype i = 0; i < d->decoded.size(); ++i) {
+        if (d->decoded[i].first == index) {
+            d->decoded.move(i, 0);
+            return d->decoded.first().second;
+        }
+    }
+    PreparedPage page = d->read(index);
+    d->decoded.prepend({index, page});
+    if (d->decoded.size() > kDecodedPages)
+        d->decoded.removeLast();
+    return page;
+}
+
+QSizeF PreparedPageStore::sizeAt(int index) const
+{
+    QMutexLocker lock(&d->mutex);
+    if (index < 0 || index > d->entries.size())
+        return {};
+    if (index == d->entries.size())
+        return d->hasOpen ? QSizeF(d->open.width, d->open.height) : QSizeF();
+    return d->entries[index].paper;
+}
+
+void PreparedPageStore::append(const PreparedPage &page)
+{
+    QMutexLocker lock(&d->mutex);
+    d->seal();
+    d->open = page;
+    d->hasOpen = true;
+}
+
+void PreparedPageStore::replace(int index, const PreparedPage &page)
+{
+    QMutexLocker lock(&d->mutex);
+    if (index < 0 || index > d->entries.size())
+        return;
+    if (index == d->entries.size()) {
+        if (d->hasOpen)
+            d->open = page;
+        return;
+    }
+    // The earlier encoding stays where it was, unread
+    d->entries[index] = d->keep(page);
+    d->decoded.removeIf([&](const auto &e) { return e.first == index; });
+}
+
+PreparedPage &PreparedPageStore::lastForWriting()
+{
+    QMutexLocker lock(&d->mutex);
+    if (!d->hasOpen) {
+        // A finished page is taken back to be added to
+        if (d->entries.isEmpty()) {
+            d->open = {};
+        } else {
+            d->open = d->read(int(d->entries.size()) - 1);
+            d->decoded.removeIf([&](const auto &e) { return e.first == d->entries.size() - 1; });
+            d->entries.removeLast();
+        }
+        d->hasOpen = true;
+    }
+    return d->open;
+}
+
+QString PreparedPageStore::error() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->error;
+}
+
+QString PreparedPageStore::temporaryFileName() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->file ? d->file->fileName() : QString();
+}
+
+qint64 PreparedPageStore::encodedBytes() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->file ? d->fileSize : d->memory.size();
+}
+
+void PreparedPageStore::setMemoryLimit(qint64 bytes)
+{
+    g_memoryLimit = bytes;
+}
+
+qint64 PreparedPageStore::memoryLimit()
+{
+    return g_memoryLimit;
+}
+
+void PreparedPageStore::setTemporaryFolder(const QString &folder)
+{
+    QMutexLocker lock(&g_folderMutex);
+    g_folder = folder;
+}
