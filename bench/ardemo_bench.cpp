@@ -142,7 +142,7 @@ void listCases(Run &run, TFrm_DataModule &dm)
             rows = dm.Tbl_Kimlik->recordCount();
         },
         [&] { bareFetch(dm, kStayingSql); });
-    Result &r = run.add(QStringLiteral("current-guest list"), t, Target::ratio(1.5));
+    Result &r = run.add(QStringLiteral("current-guest list"), t, Target::ratio(1.2));
     r.note = QStringLiteral("%1 rows").arg(rows);
     run.setListMedian(t.ours);
     run.addMemory(QStringLiteral("peak RSS after the list"), peakRssMb(), 200.0);
@@ -272,7 +272,7 @@ void digestCase(Run &run)
 #pragma GCC diagnostic pop
                                      doNotOptimize(out[0]);
                                  });
-    Result &r = run.add(QStringLiteral("digest 10 MB"), t, Target::ratio(1.5));
+    Result &r = run.add(QStringLiteral("digest 10 MB"), t, Target::ratio(1.2));
     r.note = QStringLiteral("OpenSSL MD5");
 }
 
@@ -677,12 +677,13 @@ void startupCase(Run &run, const QString &program, const QString &login)
         if (i > 0) // the first start warms the file cache
             times.push_back(shownMs);
     }
+    // Signing in and showing the window may cost a quarter more than the list it opens with.
     Timing t;
     t.ours = median(times);
+    t.reference = run.listMedian();
     t.repetitions = int(times.size());
-    Result &r = run.add(QStringLiteral("start-up to main window"), t, Target::absoluteMs(1500));
-    r.reference = run.listMedian();
-    r.note = QStringLiteral("reference: the list case alone");
+    Result &r = run.add(QStringLiteral("start-up to main window"), t, Target::ratio(1.25));
+    r.note = QStringLiteral("reference: the list case in this run");
     run.addMemory(QStringLiteral("peak RSS of the program at start-up"), peakMb, 200.0);
 }
 
@@ -729,7 +730,8 @@ int main(int argc, char **argv)
                              scratch.path());
         // The list goes first, so the process's peak memory is the list's own; the departed
         // list next, before the Excel cases hold their rows.
-        if (wanted("list")) {
+        // The start-up is measured against the list, so it brings the list case with it.
+        if (wanted("list") || wanted("startup")) {
             auto dm = openGuests(cli.value(listDb), cli.value(listFacility));
             listCases(run, *dm);
         }
@@ -749,7 +751,7 @@ int main(int argc, char **argv)
         if (wanted("notification")) {
             auto dm = openGuests(cli.value(notifyDb), cli.value(notifyFacility));
             notificationCase(run, *dm, scratch.path(), QStringLiteral("notification"),
-                             Target::ratio(2.0), true);
+                             Target::ratio(1.4), true);
             if (cli.isSet(listDb)) {
                 auto large = openGuests(cli.value(listDb), cli.value(listFacility));
                 notificationCase(run, *large, scratch.path(),

@@ -18,6 +18,11 @@ namespace {
 constexpr int kAdim = 2000;
 
 const QString kSecim = QStringLiteral("durumu='0' or (ayrilistarihi=:ayrilis)");
+// The same selection in a form no index but the key's can serve: a step then reads only its key
+// range, where the engine would otherwise build the whole selection's bitmap from the status
+// and departure indexes again at every step. No index is named, so a register whose key index
+// bears another name works the same.
+const QString kAdimSecimi = QStringLiteral("durumu||''='0' or (ayrilistarihi+0=:ayrilis)");
 
 // The file's columns of the work table, in the order the rows were copied.
 QString tempOkumaSql()
@@ -48,14 +53,12 @@ int kisileriAktar(TFrm_DataModule &dm, const QDate &gonderimTarihi,
     // Copied inside the server: a day's thousands of guests never travel to the program and
     // back row by row. Every column but the key, by name; the key comes from the work table's
     // own sequence, drawn in the order of the guests' records (the database promises no order
-    // otherwise). Each step takes a range of keys through the primary key alone: the engine
-    // would otherwise build the whole selection's index bitmap again at every step.
+    // otherwise). Each step takes a range of keys through the primary key alone.
     const QString columns = Schema::kimlikColumns().mid(1).join(u',');
     fb::Statement copy(dm.Database, dm.Transaction);
     copy.setSql(QStringLiteral("INSERT INTO TEMP (ID, %1) SELECT NEXT VALUE FOR GEN_TEMP_ID, %1 "
-                               "FROM KIMLIK WHERE (%2) AND ID > :alt AND ID <= :ust "
-                               "PLAN (KIMLIK ORDER PK_KIMLIK) ORDER BY ID")
-                    .arg(columns, kSecim));
+                               "FROM KIMLIK WHERE (%2) AND ID > :alt AND ID <= :ust ORDER BY ID")
+                    .arg(columns, kAdimSecimi));
     int alt = std::numeric_limits<int>::min();
     qint64 kopyalanan = 0;
     for (std::size_t i = 0; i < anahtarlar.size(); i += kAdim) {

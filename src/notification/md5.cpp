@@ -21,11 +21,13 @@ inline quint32 solaDondur(quint32 x, int n)
 }
 
 // The rounds written out, so the compiler keeps the state in registers and the constants and
-// shifts inline; a loop with a switch per step ran at a third of this speed.
-#define MD5_ADIM(f, a, b, c, d, x, t, s) a = b + solaDondur(a + f(b, c, d) + x + t, s)
+// shifts inline; a loop with a switch per step ran at a third of this speed. The word and the
+// constant are added before the round function, and G's two halves (disjoint bits) are added
+// rather than combined, so that less of each step waits for the previous one.
+#define MD5_ADIM(f, a, b, c, d, x, t, s) a = b + solaDondur(a + x + t + f(b, c, d), s)
 #define MD5_F(b, c, d) (d ^ (b & (c ^ d)))
-#define MD5_G(b, c, d) (c ^ (d & (b ^ c)))
-#define MD5_H(b, c, d) (b ^ c ^ d)
+#define MD5_G(b, c, d) ((c & ~d) + (b & d))
+#define MD5_H(b, c, d) (b ^ (c ^ d))
 #define MD5_I(b, c, d) (c ^ (b | ~d))
 
 void blokIsle(std::array<quint32, 4> &durum, const quint32 *x)
