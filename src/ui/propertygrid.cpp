@@ -1,7 +1,5 @@
 #include "propertygrid.h"
 
-#include "dataset.h"
-
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 
@@ -83,34 +81,28 @@ void PropertyGrid::addRow(const QString &key, const QString &caption, const QStr
     item->setForeground(1, palette().text());
     m_rows.insert(key, {item, field.isEmpty() ? key : field, std::move(display)});
     m_order << key;
-    if (m_ds)
+    if (m_cursor)
         refresh();
 }
 
-void PropertyGrid::setDataSet(fb::DataSet *dataSet)
+void PropertyGrid::setRowCursor(RowCursor *cursor)
 {
-    if (m_ds)
-        disconnect(m_ds, nullptr, this, nullptr);
-    m_ds = dataSet;
-    if (m_ds) {
-        connect(m_ds, &fb::DataSet::currentChanged, this, &PropertyGrid::refresh);
-        connect(m_ds, &fb::DataSet::resetDone, this, &PropertyGrid::refresh);
-        connect(m_ds, &fb::DataSet::rowChanged, this, &PropertyGrid::refresh);
-        connect(m_ds, &fb::DataSet::rowRemoved, this, &PropertyGrid::refresh);
-        connect(m_ds, &fb::DataSet::stateChanged, this, &PropertyGrid::refresh);
-    }
+    if (m_cursor)
+        disconnect(m_cursor, nullptr, this, nullptr);
+    m_cursor = cursor;
+    if (m_cursor)
+        connect(m_cursor, &RowCursor::valuesChanged, this, &PropertyGrid::refresh);
     refresh();
 }
 
 void PropertyGrid::refresh()
 {
     m_filling = true;
-    const bool hasRow = m_ds && m_ds->isOpen() && m_ds->currentRow() >= 0;
     for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
         QString text;
-        if (hasRow && m_ds->fieldIndex(it->field) >= 0) {
-            const QVariant v = m_ds->value(it->field);
-            text = it->display ? it->display(v) : fb::DataSet::formatValue(v);
+        if (m_cursor && m_cursor->hasValue(it->field)) {
+            const QVariant v = m_cursor->value(it->field);
+            text = it->display ? it->display(v) : m_cursor->text(v);
         }
         it->item->setText(1, text);
     }

@@ -5,9 +5,9 @@
 #include <QTreeWidget>
 #include <functional>
 
-#include "dataset.h"
+#include "rowcursor.h"
 
-// Rows of caption and value under category headings, bound to the current row of a data set.
+// Rows of caption and value under category headings, bound to the current row of a cursor.
 // Read-only by default; an editable grid reports what the user typed.
 class PropertyGrid : public QTreeWidget
 {
@@ -19,12 +19,12 @@ public:
     explicit PropertyGrid(QWidget *parent = nullptr);
 
     void addCategory(const QString &title);
-    // key names the row; field is the data set column it shows (the key when empty).
+    // key names the row; field is the column of the rows it shows (the key when empty).
     void addRow(const QString &key, const QString &caption, const QString &field = QString(),
                 Display display = {});
 
-    void setDataSet(fb::DataSet *dataSet);
-    fb::DataSet *dataSet() const { return m_ds; }
+    void setRowCursor(RowCursor *cursor);
+    RowCursor *rowCursor() const { return m_cursor; }
     // Reads the bound rows again from the current row.
     void refresh();
 
@@ -52,7 +52,7 @@ private:
         Display display;
     };
 
-    QPointer<fb::DataSet> m_ds;
+    QPointer<RowCursor> m_cursor;
     QHash<QString, Binding> m_rows;
     QStringList m_order;
     QList<QTreeWidgetItem *> m_categories;
