@@ -5,6 +5,7 @@
 #include "datasetcursor.h"
 #include "datasetmodel.h"
 #include "egmdosyasi.h"
+#include "formats.h"
 #include "gonderimverisi.h"
 #include "klasoryolu.h"
 #include "kolongenislikleri.h"
@@ -275,7 +276,7 @@ QWidget *TFrm_Gonderim::buildPage1()
     row2->addWidget(emphasised(Metin::s1Tarih));
     m_tarih = new QDateEdit;
     m_tarih->setCalendarPopup(true);
-    m_tarih->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    m_tarih->setDisplayFormat(Formats::kEntryDate);
     row2->addWidget(m_tarih);
     row2->addStretch(1);
     l->addLayout(row2);

@@ -18,9 +18,6 @@
 
 namespace {
 
-inline const QString kTarihBicimi = QStringLiteral("dd.MM.yyyy");
-inline const QString kSaatBicimi = QStringLiteral("HH:mm");
-
 QHBoxLayout *yerlestir(QWidget *owner, QWidget *girdi)
 {
     auto *l = new QHBoxLayout(owner);
@@ -204,12 +201,12 @@ TarihEditor::TarihEditor(QWidget *parent) : MaskeliEditor(QStringLiteral("00.00.
 
 QString TarihEditor::metin(const QVariant &value) const
 {
-    return value.toDate().toString(kTarihBicimi);
+    return value.toDate().toString(Formats::kEntryDate);
 }
 
 QVariant TarihEditor::coz(const QString &text, QString *hata) const
 {
-    const QDate d = QDate::fromString(text, kTarihBicimi);
+    const QDate d = QDate::fromString(text, Formats::kEntryDate);
     if (d.isValid())
         return d;
     *hata = tr("Geçersiz tarih: %1 — gün.ay.yıl olarak yazınız (örnek 29.10.2008).")
@@ -221,12 +218,12 @@ SaatEditor::SaatEditor(QWidget *parent) : MaskeliEditor(QStringLiteral("00:00;_"
 
 QString SaatEditor::metin(const QVariant &value) const
 {
-    return value.toTime().toString(kSaatBicimi);
+    return value.toTime().toString(Formats::kEntryTime);
 }
 
 QVariant SaatEditor::coz(const QString &text, QString *hata) const
 {
-    const QTime s = QTime::fromString(text, kSaatBicimi);
+    const QTime s = QTime::fromString(text, Formats::kEntryTime);
     if (s.isValid())
         return s;
     *hata = tr("Geçersiz saat: %1 — saat:dakika olarak yazınız (örnek 14:05).").arg(text.trimmed());
