@@ -2,14 +2,14 @@
 
 #include <QHash>
 #include <QPointer>
-#include <QTreeWidget>
 #include <functional>
 
+#include "captiongrid.h"
 #include "rowcursor.h"
 
 // Rows of caption and value under category headings, bound to the current row of a cursor.
 // Read-only by default; an editable grid reports what the user typed.
-class PropertyGrid : public QTreeWidget
+class PropertyGrid : public CaptionGrid
 {
     Q_OBJECT
 public:
@@ -28,9 +28,6 @@ public:
     // Reads the bound rows again from the current row.
     void refresh();
 
-    QStringList keys() const { return m_order; }
-    QStringList categories() const;
-    QString caption(const QString &key) const;
     QString value(const QString &key) const;
     void setValue(const QString &key, const QString &text);
 
@@ -47,15 +44,12 @@ signals:
 private:
     struct Binding
     {
-        QTreeWidgetItem *item = nullptr;
         QString field;
         Display display;
     };
 
     QPointer<RowCursor> m_cursor;
-    QHash<QString, Binding> m_rows;
-    QStringList m_order;
-    QList<QTreeWidgetItem *> m_categories;
+    QHash<QString, Binding> m_bindings;
     bool m_readOnly = true;
     bool m_filling = false;
 };
