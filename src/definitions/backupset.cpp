@@ -3,6 +3,7 @@
 #include "database.h"
 #include "dbpaths.h"
 #include "fberror.h"
+#include "formats.h"
 #include "safefile.h"
 #include "services.h"
 #include "statement.h"
@@ -26,7 +27,6 @@ namespace Backup {
 
 namespace {
 
-const QString kStamp = QStringLiteral("yyyy-MM-dd_HHmmss");
 const QString kBackupExtension = QStringLiteral(".FBK");
 const QString kBosData = QStringLiteral("Bos_Data");
 
@@ -310,7 +310,7 @@ std::optional<Manifest> Manifest::read(const QString &setFolder, QString *error)
 
 QString setName(const QDateTime &time)
 {
-    return time.toString(kStamp);
+    return time.toString(Formats::kBackupStamp);
 }
 
 RowCounts countRows(const QString &database, const Credentials &cred)
@@ -547,7 +547,7 @@ RestoreResult restoreSet(const QString &setFolder, const QString &databaseFolder
         result.error = QStringLiteral("Klasör oluşturulamadı: %1").arg(native(folder));
         return result;
     }
-    const QString stamp = now.toString(kStamp);
+    const QString stamp = now.toString(Formats::kBackupStamp);
     // Restored beside the folder's files (same file system, so putting them in is a rename).
     const QString staging = QDir(folder).filePath(QStringLiteral(".geri-yukleme-") + stamp);
     QDir(staging).removeRecursively();

@@ -1,5 +1,6 @@
 #include "tfrm_yedekleme.h"
 
+#include "formats.h"
 #include "messages.h"
 #include "settings.h"
 
@@ -38,7 +39,7 @@ QString sizeText(qint64 bytes)
 
 QString dateTimeText(const QDateTime &t)
 {
-    return t.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    return t.toString(Formats::kDateTimeText);
 }
 
 // Work done on the one thread keeps the window painted between steps.

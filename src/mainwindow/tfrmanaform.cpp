@@ -5,6 +5,8 @@
 #include "contact.h"
 #include "database.h"
 #include "dataset.h"
+#include "datasetcursor.h"
+#include "datasetmodel.h"
 #include "fberror.h"
 #include "formats.h"
 #include "kimlikformmodu.h"
@@ -159,7 +161,8 @@ QString productWebCaption()
 } // namespace
 
 TFRMANAFORM::TFRMANAFORM(TFrm_DataModule_Firma *firma, TFrm_DataModule *dataModule, QWidget *parent)
-    : QMainWindow(parent), m_firma(firma), m_data(dataModule)
+    : QMainWindow(parent), m_firma(firma), m_data(dataModule),
+      m_guests(new fb::DataSetCursor(dataModule->Tbl_Kimlik, this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kTitle);
@@ -179,8 +182,8 @@ TFRMANAFORM::TFRMANAFORM(TFrm_DataModule_Firma *firma, TFrm_DataModule *dataModu
 TFRMANAFORM::~TFRMANAFORM()
 {
     // The data sets usually outlive the window; a list being read for it is no longer wanted.
-    // The grid's pointer to the data set knows whether it is still there.
-    if (fb::DataSet *ds = m_departedGrid->dataSet())
+    // The cursor's pointer to the data set knows whether it is still there.
+    if (fb::DataSet *ds = m_guests->dataSet())
         ds->cancelFetch();
 }
 
@@ -251,7 +254,7 @@ void TFRMANAFORM::FormShow()
 void TFRMANAFORM::closeEvent(QCloseEvent *event)
 {
     // The close box asks nothing; closing the main window ends the program.
-    if (fb::DataSet *ds = m_departedGrid->dataSet())
+    if (fb::DataSet *ds = m_guests->dataSet())
         ds->cancelFetch();
     event->accept();
 }
@@ -275,7 +278,7 @@ bool TFRMANAFORM::reload(const QString &sql, bool departed)
         if (departed)
             ds->setParam(0, 1);
         // Filter and order belong to the list now shown.
-        grid->applyToDataSet();
+        grid->applyToRows();
         // Years of departures are shown as they are read; the current guests are few.
         if (departed)
             ds->openInBackground();
@@ -388,7 +391,9 @@ void TFRMANAFORM::buildToolBar()
 BandedGrid *TFRMANAFORM::makeGrid(bool departed)
 {
     auto *grid = new BandedGrid(this);
-    grid->setDataSet(m_data->Tbl_Kimlik, listColumns(departed));
+    const QList<BandedGrid::Column> columns = listColumns(departed);
+    grid->setRows(new fb::DataSetModel(m_data->Tbl_Kimlik, BandedGrid::fields(columns), grid),
+                  m_guests, columns);
     grid->setRowIcon(departed ? themeIcon("go-previous", QStyle::SP_ArrowLeft)
                               : themeIcon("user-available", QStyle::SP_ArrowRight));
     grid->setFilterPrompt(kFilterPrompt);
@@ -444,8 +449,8 @@ QWidget *TFRMANAFORM::buildDetailPanels(PropertyGrid *&upper, PropertyGrid *&low
     lower->addRow(QStringLiteral("OZELNOT"), QStringLiteral("Özel Notlar"));
     lower->setTextColor(QColor(0x80, 0x00, 0x00));
 
-    upper->setDataSet(m_data->Tbl_Kimlik);
-    lower->setDataSet(m_data->Tbl_Kimlik);
+    upper->setRowCursor(m_guests);
+    lower->setRowCursor(m_guests);
     layout->addWidget(upper, 3);
     layout->addWidget(lower, 2);
     box->setMinimumWidth(300);
@@ -685,7 +690,7 @@ bool TFRMANAFORM::exportToExcel(BandedGrid *grid, const QString &fileName)
     QStringList captions;
     for (const BandedGrid::Column &c : columns)
         captions << c.caption;
-    fb::DataSet *ds = grid->dataSet();
+    fb::DataSet *ds = m_guests->dataSet();
     if (!readWholeList())
         return false;
     XlsWorkbookWriter writer;
@@ -793,7 +798,7 @@ void TFRMANAFORM::bugunAyrilanlarClick()
         ds->setParam(0, 1);
         ds->setParam(1, QDate::currentDate());
         // The filter row stays in force over the new rows.
-        m_departedGrid->applyToDataSet();
+        m_departedGrid->applyToRows();
         ds->open();
         m_departedView->setText(kBugunAyrilanlar);
     } catch (const fb::Error &e) {

@@ -16,6 +16,9 @@ class QToolButton;
 class TFrm_DataModule;
 class TFrm_DataModule_Firma;
 class TFrm_DataModule_Rapor;
+namespace fb {
+class DataSetCursor;
+} // namespace fb
 
 // The program's one long-lived window after the login: the current and departed guests, and
 // the starting point of every other window.
@@ -100,6 +103,8 @@ private:
 
     TFrm_DataModule_Firma *m_firma;
     TFrm_DataModule *m_data;
+    // The guests' rows as both lists and their detail panels move and read them.
+    fb::DataSetCursor *m_guests = nullptr;
     QToolBar *m_toolBar = nullptr;
     QStackedWidget *m_pages = nullptr;
     BandedGrid *m_currentGrid = nullptr;

@@ -1,5 +1,6 @@
 #include "egmdosyasi.h"
 
+#include "formats.h"
 #include "iso88599.h"
 #include "latin5yazimi.h"
 #include "md5.h"
@@ -32,7 +33,7 @@ void ikiHane(QString &s, int n)
 QString gunAyYil(const QDate &d)
 {
     if (d.year() < 1000 || d.year() > 9999)
-        return d.toString(u"dd.MM.yyyy"_s);
+        return d.toString(Formats::kDateText);
     QString s;
     s.reserve(10);
     ikiHane(s, d.day());
@@ -47,7 +48,7 @@ QString gunAyYil(const QDate &d)
 QString saatDakikaSaniye(const QTime &t)
 {
     if (!t.isValid())
-        return t.toString(u"HH:mm:ss"_s);
+        return t.toString(Formats::kTimeText);
     QString s;
     s.reserve(8);
     ikiHane(s, t.hour());
@@ -70,7 +71,7 @@ QString kolonMetni(const QVariant &deger)
     case QMetaType::QTime:
         return saatDakikaSaniye(deger.toTime());
     case QMetaType::QDateTime:
-        return deger.toDateTime().toString(u"dd.MM.yyyy HH:mm:ss"_s);
+        return deger.toDateTime().toString(Formats::kDateTimeText);
     default:
         return deger.toString();
     }
@@ -227,8 +228,8 @@ template <typename SatirEkle> void govdeyiUret(const EgmGirdi &girdi, SatirEkle 
 {
     satirEkle(u"<Konaklama"_s);
     satirEkle(u"   TesisKodu=\""_s + dosyaDegeri(girdi.tahsisKodu) + u'"');
-    const QString tarih = egmYilAyGun(girdi.olusturma.date().toString(u"dd.MM.yyyy"_s));
-    const QString saat = girdi.olusturma.time().toString(u"HH:mm:ss"_s);
+    const QString tarih = egmYilAyGun(girdi.olusturma.date().toString(Formats::kDateText));
+    const QString saat = girdi.olusturma.time().toString(Formats::kTimeText);
     satirEkle(u"   Tarih=\""_s + tarih + u' ' + saat + u'"');
     satirEkle(u"   GonderenProgram=\"KavroOtel\""_s);
     satirEkle(u"   GonderenProgramVersiyon=\"4.0.2\">"_s);
@@ -272,7 +273,7 @@ QString egmYilAyGun(const QString &tarihMetni)
 
 QString egmDosyaAdi(const QDate &gonderimTarihi)
 {
-    return egmYilAyGun(gonderimTarihi.toString(u"dd.MM.yyyy"_s)) + u".xml"_s;
+    return egmYilAyGun(gonderimTarihi.toString(Formats::kDateText)) + u".xml"_s;
 }
 
 const QStringList &egmKolonlari()

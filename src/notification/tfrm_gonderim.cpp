@@ -2,8 +2,10 @@
 
 #include "bandedgrid.h"
 #include "dataset.h"
+#include "datasetcursor.h"
 #include "datasetmodel.h"
 #include "egmdosyasi.h"
+#include "formats.h"
 #include "gonderimverisi.h"
 #include "klasoryolu.h"
 #include "kolongenislikleri.h"
@@ -274,7 +276,7 @@ QWidget *TFrm_Gonderim::buildPage1()
     row2->addWidget(emphasised(GonderimTexts::s1Tarih));
     m_tarih = new QDateEdit;
     m_tarih->setCalendarPopup(true);
-    m_tarih->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    m_tarih->setDisplayFormat(Formats::kEntryDate);
     row2->addWidget(m_tarih);
     row2->addStretch(1);
     l->addLayout(row2);
@@ -304,24 +306,24 @@ QWidget *TFrm_Gonderim::buildPage2()
     BandedGrid::Column durum{QStringLiteral("DURUMU"), QString(), BandedGrid::Band::Left, 28, true};
     durum.iconsByValue = {{QStringLiteral("0"), style()->standardIcon(QStyle::SP_ArrowRight)},
                           {QStringLiteral("1"), style()->standardIcon(QStyle::SP_ArrowLeft)}};
-    m_grid->setDataSet(
-        m_data->Tbl_Temp,
-        {durum,
-         {QStringLiteral("ADI"), QStringLiteral("Adı"), BandedGrid::Band::Middle, 180},
-         {QStringLiteral("SOYADI"), QStringLiteral("Soyadı"), BandedGrid::Band::Middle, 180},
-         {QStringLiteral("GELISTARIHI"), QStringLiteral("Geliş Tarihi"), BandedGrid::Band::Middle,
-          110},
-         {QStringLiteral("GELISSAATI"), QStringLiteral("Geliş Saati"), BandedGrid::Band::Middle,
-          90},
-         {QStringLiteral("ODANO"), QStringLiteral("Oda No"), BandedGrid::Band::Middle, 70}});
+    const QList<BandedGrid::Column> columns{
+        durum,
+        {QStringLiteral("ADI"), QStringLiteral("Adı"), BandedGrid::Band::Middle, 180},
+        {QStringLiteral("SOYADI"), QStringLiteral("Soyadı"), BandedGrid::Band::Middle, 180},
+        {QStringLiteral("GELISTARIHI"), QStringLiteral("Geliş Tarihi"), BandedGrid::Band::Middle,
+         110},
+        {QStringLiteral("GELISSAATI"), QStringLiteral("Geliş Saati"), BandedGrid::Band::Middle, 90},
+        {QStringLiteral("ODANO"), QStringLiteral("Oda No"), BandedGrid::Band::Middle, 70}};
+    m_grid->setRows(new fb::DataSetModel(m_data->Tbl_Temp, BandedGrid::fields(columns), m_grid),
+                    new fb::DataSetCursor(m_data->Tbl_Temp, m_grid), columns);
     m_grid->setFooterColumn(QStringLiteral("ADI"), GonderimTexts::kayitSayisi);
     m_grid->setFilterRowVisible(false);
     auto *isaret =
-        new DegisenIsareti(this, m_grid->model()->columnOf(QStringLiteral("ADI")), m_grid->view());
+        new DegisenIsareti(this, m_grid->columnOf(QStringLiteral("ADI")), m_grid->view());
     for (const QString &kolon :
          {QStringLiteral("ADI"), QStringLiteral("SOYADI"), QStringLiteral("GELISTARIHI"),
           QStringLiteral("GELISSAATI"), QStringLiteral("ODANO")})
-        m_grid->view()->setItemDelegateForColumn(m_grid->model()->columnOf(kolon), isaret);
+        m_grid->view()->setItemDelegateForColumn(m_grid->columnOf(kolon), isaret);
     connect(m_data->Tbl_Temp, &fb::DataSet::aboutToReset, this, [this] { m_degisenler.clear(); });
     l->addWidget(m_grid, 1);
     auto *sil = new QPushButton(GonderimTexts::kayitSil);

@@ -18,9 +18,6 @@
 
 namespace {
 
-inline const QString kTarihBicimi = QStringLiteral("dd.MM.yyyy");
-inline const QString kSaatBicimi = QStringLiteral("HH:mm");
-
 QHBoxLayout *placeInput(QWidget *owner, QWidget *input)
 {
     auto *l = new QHBoxLayout(owner);
@@ -206,12 +203,12 @@ DateFieldEditor::DateFieldEditor(QWidget *parent)
 
 QString DateFieldEditor::textOf(const QVariant &value) const
 {
-    return value.toDate().toString(kTarihBicimi);
+    return value.toDate().toString(Formats::kEntryDate);
 }
 
 QVariant DateFieldEditor::parse(const QString &text, QString *error) const
 {
-    const QDate d = QDate::fromString(text, kTarihBicimi);
+    const QDate d = QDate::fromString(text, Formats::kEntryDate);
     if (d.isValid())
         return d;
     *error = tr("Geçersiz tarih: %1 — gün.ay.yıl olarak yazınız (örnek 29.10.2008).")
@@ -225,12 +222,12 @@ TimeFieldEditor::TimeFieldEditor(QWidget *parent)
 
 QString TimeFieldEditor::textOf(const QVariant &value) const
 {
-    return value.toTime().toString(kSaatBicimi);
+    return value.toTime().toString(Formats::kEntryTime);
 }
 
 QVariant TimeFieldEditor::parse(const QString &text, QString *error) const
 {
-    const QTime s = QTime::fromString(text, kSaatBicimi);
+    const QTime s = QTime::fromString(text, Formats::kEntryTime);
     if (s.isValid())
         return s;
     *error =

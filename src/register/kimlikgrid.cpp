@@ -26,18 +26,10 @@ protected:
 
 } // namespace
 
-KimlikGrid::KimlikGrid(QWidget *parent) : QTreeWidget(parent)
+KimlikGrid::KimlikGrid(QWidget *parent) : CaptionGrid(parent)
 {
-    setColumnCount(2);
-    setHeaderHidden(true);
-    setRootIsDecorated(false);
-    setIndentation(0);
-    setItemsExpandable(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setFocusPolicy(Qt::NoFocus);
     header()->setSectionResizeMode(0, QHeaderView::Interactive);
-    header()->setStretchLastSection(true);
     setColumnWidth(0, 190);
 
     // The editors are frameless so that the rows read as one grid; the row being typed into
@@ -49,88 +41,61 @@ KimlikGrid::KimlikGrid(QWidget *parent) : QTreeWidget(parent)
 
 void KimlikGrid::placeRowFrame()
 {
-    const auto it = m_rows.constFind(m_current);
-    if (it == m_rows.cend() || it->item->isHidden()) {
+    const QTreeWidgetItem *item = rowItem(m_current);
+    if (!item || item->isHidden()) {
         m_rowFrame->hide();
         return;
     }
-    m_rowFrame->setGeometry(it->editor->geometry());
+    m_rowFrame->setGeometry(m_editors.value(m_current)->geometry());
     m_rowFrame->raise();
     m_rowFrame->show();
 }
 
 void KimlikGrid::updateEditorGeometries()
 {
-    QTreeWidget::updateEditorGeometries();
+    CaptionGrid::updateEditorGeometries();
     placeRowFrame();
-}
-
-void KimlikGrid::addCategory(const QString &title)
-{
-    auto *item = new QTreeWidgetItem(this, {title});
-    item->setFlags(Qt::ItemIsEnabled);
-    item->setFirstColumnSpanned(true);
-    QFont f = font();
-    f.setBold(true);
-    item->setFont(0, f);
-    item->setBackground(0, palette().alternateBase());
-    m_categories << item;
 }
 
 void KimlikGrid::addRow(const QString &field, const QString &caption, FieldEditor *editor,
                         const QColor &captionColor)
 {
-    auto *item = new QTreeWidgetItem(this, {caption});
+    QTreeWidgetItem *item = addRowItem(field, caption);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     if (captionColor.isValid())
         item->setForeground(0, captionColor);
     setItemWidget(item, 1, editor);
-    m_rows.insert(field, {item, editor});
-    m_fields << field;
+    m_editors.insert(field, editor);
     editor->input()->installEventFilter(this);
     connect(editor, &FieldEditor::edited, this,
             [this, field](const QVariant &value) { emit edited(field, value); });
 }
 
-QStringList KimlikGrid::categories() const
-{
-    QStringList out;
-    for (const QTreeWidgetItem *c : m_categories)
-        out << c->text(0);
-    return out;
-}
-
-QString KimlikGrid::caption(const QString &field) const
-{
-    const auto it = m_rows.constFind(field);
-    return it == m_rows.cend() ? QString() : it->item->text(0);
-}
-
 QColor KimlikGrid::captionColor(const QString &field) const
 {
-    const auto it = m_rows.constFind(field);
-    if (it == m_rows.cend())
+    const QTreeWidgetItem *item = rowItem(field);
+    if (!item)
         return QColor();
-    const QBrush b = it->item->foreground(0);
+    const QBrush b = item->foreground(0);
     return b.style() == Qt::NoBrush ? palette().color(QPalette::Text) : b.color();
 }
 
 FieldEditor *KimlikGrid::editor(const QString &field) const
 {
-    return m_rows.value(field).editor;
+    return m_editors.value(field);
 }
 
 void KimlikGrid::focusRow(const QString &field)
 {
-    const auto it = m_rows.constFind(field);
-    if (it == m_rows.cend())
+    QTreeWidgetItem *item = rowItem(field);
+    if (!item)
         return;
     m_current = field;
     ++m_focusRequests;
-    setCurrentItem(it->item, 1);
-    scrollToItem(it->item);
+    setCurrentItem(item, 1);
+    scrollToItem(item);
     placeRowFrame();
-    it->editor->focusInput();
+    m_editors.value(field)->focusInput();
 }
 
 bool KimlikGrid::commitCurrent()
@@ -141,8 +106,8 @@ bool KimlikGrid::commitCurrent()
 
 QString KimlikGrid::fieldOf(QObject *watched) const
 {
-    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
-        if (it->editor->input() == watched)
+    for (auto it = m_editors.cbegin(); it != m_editors.cend(); ++it) {
+        if (it.value()->input() == watched)
             return it.key();
     }
     return QString();
@@ -150,9 +115,10 @@ QString KimlikGrid::fieldOf(QObject *watched) const
 
 void KimlikGrid::moveFrom(const QString &field, int step)
 {
-    const int i = int(m_fields.indexOf(field)) + step;
-    if (i >= 0 && i < m_fields.size())
-        focusRow(m_fields[i]);
+    const QStringList order = keys();
+    const int i = int(order.indexOf(field)) + step;
+    if (i >= 0 && i < order.size())
+        focusRow(order[i]);
 }
 
 bool KimlikGrid::eventFilter(QObject *watched, QEvent *event)
@@ -162,7 +128,7 @@ bool KimlikGrid::eventFilter(QObject *watched, QEvent *event)
         const QString f = fieldOf(watched);
         if (!f.isEmpty() && f != m_current) {
             m_current = f;
-            setCurrentItem(m_rows[f].item, 1);
+            setCurrentItem(rowItem(f), 1);
             placeRowFrame();
         }
         break;
@@ -196,8 +162,8 @@ bool KimlikGrid::eventFilter(QObject *watched, QEvent *event)
         if (requests != m_focusRequests)
             return true;
         // The last row lets Tab go on to the buttons.
-        const int i = int(m_fields.indexOf(f)) + (ileri ? 1 : -1);
-        if (i < 0 || i >= m_fields.size())
+        const int i = int(keys().indexOf(f)) + (ileri ? 1 : -1);
+        if (i < 0 || i >= keys().size())
             return key == Qt::Key_Return || key == Qt::Key_Enter;
         moveFrom(f, ileri ? 1 : -1);
         return true;
@@ -205,5 +171,5 @@ bool KimlikGrid::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
-    return QTreeWidget::eventFilter(watched, event);
+    return CaptionGrid::eventFilter(watched, event);
 }

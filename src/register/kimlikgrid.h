@@ -1,28 +1,26 @@
 #pragma once
 
+#include "captiongrid.h"
+
 #include <QColor>
 #include <QHash>
-#include <QTreeWidget>
 
 class FieldEditor;
 
 // A vertical grid of one record: caption on the left, an always-open editor on the right,
 // with category headings that take no focus. Enter and Tab take over the row's value and
 // move to the next row; a refused value keeps the focus on its row.
-class KimlikGrid : public QTreeWidget
+class KimlikGrid : public CaptionGrid
 {
     Q_OBJECT
 public:
     explicit KimlikGrid(QWidget *parent = nullptr);
 
-    void addCategory(const QString &title);
     // The grid owns the editor; field names the row and the data set column.
     void addRow(const QString &field, const QString &caption, FieldEditor *editor,
                 const QColor &captionColor = QColor());
 
-    QStringList fields() const { return m_fields; }
-    QStringList categories() const;
-    QString caption(const QString &field) const;
+    QStringList fields() const { return keys(); }
     QColor captionColor(const QString &field) const;
     FieldEditor *editor(const QString &field) const;
 
@@ -43,18 +41,11 @@ protected:
     void updateEditorGeometries() override;
 
 private:
-    struct Row
-    {
-        QTreeWidgetItem *item = nullptr;
-        FieldEditor *editor = nullptr;
-    };
     QString fieldOf(QObject *watched) const;
     void moveFrom(const QString &field, int step);
     void placeRowFrame();
 
-    QHash<QString, Row> m_rows;
-    QStringList m_fields;
-    QList<QTreeWidgetItem *> m_categories;
+    QHash<QString, FieldEditor *> m_editors;
     QString m_current;
     int m_focusRequests = 0;
     QWidget *m_rowFrame = nullptr;

@@ -1,6 +1,7 @@
 #include "tfrm_ayrilma.h"
 
 #include "dataset.h"
+#include "formats.h"
 #include "kolongenislikleri.h"
 #include "messages.h"
 #include "statement.h"
@@ -86,10 +87,10 @@ TFrm_Ayrilma::TFrm_Ayrilma(TFrm_DataModule *dataModule, QWidget *parent)
 
     auto *zaman = new QGridLayout;
     m_tarih = new QDateEdit(this);
-    m_tarih->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    m_tarih->setDisplayFormat(Formats::kEntryDate);
     m_tarih->setCalendarPopup(true);
     m_saat = new CikisSaatiEdit(this);
-    m_saat->setDisplayFormat(QStringLiteral("HH:mm"));
+    m_saat->setDisplayFormat(Formats::kEntryTime);
     zaman->addWidget(new QLabel(kCikisTarihi, this), 0, 0);
     zaman->addWidget(new QLabel(kCikisSaati, this), 0, 1);
     zaman->addWidget(m_tarih, 1, 0);

@@ -1,10 +1,9 @@
 #include "bandedgrid.h"
 
-#include "dataset.h"
-#include "datasetmodel.h"
 #include "filterheader.h"
 #include "formats.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -192,8 +191,8 @@ BandedGrid::~BandedGrid()
 {
     // The views announce their own teardown; nothing of the grid may answer by then.
     m_closing = true;
-    if (m_ds)
-        disconnect(m_ds, nullptr, this, nullptr);
+    if (m_cursor)
+        disconnect(m_cursor, nullptr, this, nullptr);
     delete m_main;
     m_main = nullptr;
     m_left = m_right = nullptr;
@@ -224,8 +223,8 @@ void BandedGrid::configureView(QTableView *view, Band band)
     connect(view, &QTableView::doubleClicked, this, [this] { emit rowDoubleClicked(); });
     connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &pos) {
         const QModelIndex index = view->indexAt(pos);
-        if (index.isValid() && m_ds)
-            m_ds->setCurrentRow(index.row());
+        if (index.isValid() && m_cursor)
+            m_cursor->setCurrentRow(index.row());
         emit contextMenuRequested(view->viewport()->mapToGlobal(pos));
     });
     Q_UNUSED(band);
@@ -249,22 +248,14 @@ QTableView *BandedGrid::makeBandView(Band band)
     return view;
 }
 
-void BandedGrid::setDataSet(fb::DataSet *dataSet, const QList<Column> &columns)
+void BandedGrid::setRows(QAbstractItemModel *model, RowCursor *cursor, const QList<Column> &columns)
 {
-    m_ds = dataSet;
+    m_cursor = cursor;
+    m_model = model;
     m_columns = columns;
     m_filterTexts = QStringList(columns.size(), QString());
-    delete m_model;
-    m_model = new fb::DataSetModel(dataSet, this);
-    QStringList fields;
-    for (const Column &c : columns) {
-        fields << c.field;
-        if (!c.icon)
-            m_model->setCaption(c.field, c.caption);
-        else
-            m_model->setCaption(c.field, QString());
-    }
-    m_model->setColumns(fields);
+    for (int i = 0; i < columns.size(); ++i)
+        model->setHeaderData(i, Qt::Horizontal, columns[i].icon ? QString() : columns[i].caption);
 
     for (QTableView *v : {static_cast<QTableView *>(m_main), m_left, m_right}) {
         v->setModel(m_model);
@@ -312,18 +303,21 @@ void BandedGrid::setDataSet(fb::DataSet *dataSet, const QList<Column> &columns)
     connect(m_model, &QAbstractItemModel::modelReset, this, &BandedGrid::updateFooter);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &BandedGrid::updateFooter);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &BandedGrid::updateFooter);
-    connect(m_ds, &fb::DataSet::currentChanged, this, &BandedGrid::syncSelectionFromDataSet);
+    connect(m_cursor, &RowCursor::currentChanged, this, &BandedGrid::syncSelectionFromCursor);
 
     if (!m_footerField.isEmpty() || columns.isEmpty())
         updateFooter();
     updateBands();
     updatePrompt();
-    syncSelectionFromDataSet();
+    syncSelectionFromCursor();
 }
 
-fb::DataSet *BandedGrid::dataSet() const
+QStringList BandedGrid::fields(const QList<Column> &columns)
 {
-    return m_ds;
+    QStringList out;
+    for (const Column &c : columns)
+        out << c.field;
+    return out;
 }
 
 QList<BandedGrid::Column> BandedGrid::dataColumns() const
@@ -359,7 +353,7 @@ bool BandedGrid::isFilterPromptShown() const
     return !m_prompt->isHidden();
 }
 
-int BandedGrid::columnIndex(const QString &field) const
+int BandedGrid::columnOf(const QString &field) const
 {
     for (int i = 0; i < m_columns.size(); ++i) {
         if (m_columns[i].field.compare(field, Qt::CaseInsensitive) == 0)
@@ -393,7 +387,7 @@ QTableView *BandedGrid::bandView(Band band) const
 
 void BandedGrid::setFilterText(const QString &field, const QString &text)
 {
-    const int i = columnIndex(field);
+    const int i = columnOf(field);
     if (i < 0 || m_columns[i].icon)
         return;
     filterHeader(m_columns[i].band)->setFilterText(i, text);
@@ -404,7 +398,7 @@ void BandedGrid::setFilterText(const QString &field, const QString &text)
 
 QString BandedGrid::filterText(const QString &field) const
 {
-    const int i = columnIndex(field);
+    const int i = columnOf(field);
     return i < 0 ? QString() : m_filterTexts.value(i);
 }
 
@@ -421,7 +415,7 @@ void BandedGrid::clearFilters()
 
 void BandedGrid::focusFilter(const QString &field)
 {
-    const int i = columnIndex(field);
+    const int i = columnOf(field);
     if (i < 0 || m_columns[i].icon)
         return;
     if (QLineEdit *e = filterHeader(m_columns[i].band)->editor(i)) {
@@ -442,9 +436,9 @@ void BandedGrid::onFilterEdited(int section, const QString &text)
 
 void BandedGrid::applyFilter()
 {
-    if (!m_ds)
+    if (!m_cursor)
         return;
-    QList<fb::DataSet::FilterCondition> conditions;
+    QList<RowCursor::Filter> conditions;
     for (int i = 0; i < m_columns.size(); ++i) {
         const QString &t = m_filterTexts[i];
         if (t.isEmpty())
@@ -452,7 +446,7 @@ void BandedGrid::applyFilter()
         const bool pattern = t.contains(u'%') || t.contains(u'_');
         conditions.append({m_columns[i].field, t, pattern});
     }
-    m_ds->setFilter(conditions);
+    m_cursor->setFilter(conditions);
 }
 
 void BandedGrid::onHeaderClicked(int section)
@@ -473,30 +467,23 @@ void BandedGrid::sortBy(const QString &field, Qt::SortOrder order)
 {
     m_sortField = field;
     m_sortOrder = order;
-    const int section = columnIndex(field);
+    const int section = columnOf(field);
     for (QTableView *v : {static_cast<QTableView *>(m_main), m_left, m_right}) {
         if (section >= 0)
             v->horizontalHeader()->setSortIndicator(section, order);
         else
             v->horizontalHeader()->setSortIndicator(-1, order);
     }
-    if (!m_ds)
-        return;
-    if (field.isEmpty())
-        m_ds->setOrder({});
-    else
-        m_ds->setOrder({{field, order == Qt::AscendingOrder}});
+    if (m_cursor)
+        m_cursor->setOrder(field, order);
 }
 
-void BandedGrid::applyToDataSet()
+void BandedGrid::applyToRows()
 {
-    if (!m_ds)
+    if (!m_cursor)
         return;
     applyFilter();
-    if (m_sortField.isEmpty())
-        m_ds->setOrder({});
-    else
-        m_ds->setOrder({{m_sortField, m_sortOrder == Qt::AscendingOrder}});
+    m_cursor->setOrder(m_sortField, m_sortOrder);
 }
 
 void BandedGrid::setFooterColumn(const QString &field, const QString &prefix)
@@ -525,7 +512,7 @@ QString BandedGrid::statusText() const
 
 int BandedGrid::rowCount() const
 {
-    return m_ds ? m_ds->recordCount() : 0;
+    return m_cursor ? m_cursor->rowCount() : 0;
 }
 
 QString BandedGrid::focusedField() const
@@ -544,16 +531,16 @@ QString BandedGrid::focusedField() const
 
 bool BandedGrid::searchInFocusedColumn(const QString &text)
 {
-    if (!m_ds || text.isEmpty())
+    if (!m_cursor || !m_model || text.isEmpty())
         return false;
-    const int column = columnIndex(focusedField());
+    const int column = columnOf(focusedField());
     if (column < 0)
         return false;
     const QString wanted = Formats::lower(text);
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const QString value = m_model->index(row, column).data().toString();
         if (Formats::lower(value).startsWith(wanted)) {
-            m_ds->setCurrentRow(row);
+            m_cursor->setCurrentRow(row);
             const QModelIndex index = m_model->index(row, column);
             m_main->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                                  QItemSelectionModel::Rows);
@@ -565,25 +552,25 @@ bool BandedGrid::searchInFocusedColumn(const QString &text)
 
 void BandedGrid::onViewCurrentChanged(const QModelIndex &current)
 {
-    if (m_closing || m_syncing || !m_ds || !current.isValid())
+    if (m_closing || m_syncing || !m_cursor || !current.isValid())
         return;
     m_syncing = true;
-    m_ds->setCurrentRow(current.row());
+    m_cursor->setCurrentRow(current.row());
     m_syncing = false;
 }
 
-void BandedGrid::syncSelectionFromDataSet()
+void BandedGrid::syncSelectionFromCursor()
 {
-    if (m_closing || m_syncing || !m_ds || !m_model)
+    if (m_closing || m_syncing || !m_cursor || !m_model)
         return;
-    const int row = m_ds->currentRow();
+    const int row = m_cursor->currentRow();
     m_syncing = true;
     if (row < 0 || row >= m_model->rowCount()) {
         m_main->selectionModel()->clear();
     } else {
         int column = m_main->currentIndex().column();
         if (column < 0)
-            column = columnIndex(focusedField());
+            column = columnOf(focusedField());
         const QModelIndex index = m_model->index(row, qMax(0, column));
         m_main->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                              QItemSelectionModel::Rows);
@@ -675,7 +662,7 @@ void BandedGrid::updateFooter()
     if (!m_statusLabel->isHidden())
         m_statusLabel->setGeometry(m_footer->width() / 2, 0, m_footer->width() / 2 - 8,
                                    m_footer->height());
-    const int i = columnIndex(m_footerField);
+    const int i = columnOf(m_footerField);
     if (i < 0) {
         m_footerLabel->clear();
         return;

@@ -6,20 +6,17 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "dataset.h"
+#include "rowcursor.h"
 
+class QAbstractItemModel;
 class QLabel;
 class QTableView;
 class FilterHeader;
 
-namespace fb {
-class DataSetModel;
-} // namespace fb
-
-// A read-only list over a data set: bands of columns fixed at the left and right while the
+// A read-only list over rows: bands of columns fixed at the left and right while the
 // middle scrolls, a filter row, a footer with the row count, header-click sorting and
-// incremental search. Filter and order are set on the data set itself, so whatever else reads
-// the data set (export, reports, the commands on the selected row) sees the rows listed here.
+// incremental search. Filter and order are set on the rows' cursor, so whatever else reads the
+// rows (export, reports, the commands on the selected row) sees the rows listed here.
 class BandedGrid : public QWidget
 {
     Q_OBJECT
@@ -42,10 +39,14 @@ public:
     explicit BandedGrid(QWidget *parent = nullptr);
     ~BandedGrid() override;
 
-    // Columns in order; the bands must come left, middle, right.
-    void setDataSet(fb::DataSet *dataSet, const QList<Column> &columns);
-    fb::DataSet *dataSet() const;
-    fb::DataSetModel *model() const { return m_model; }
+    // Columns in order; the bands must come left, middle, right. The model offers one column
+    // for each, in the same order; the grid gives them their captions.
+    void setRows(QAbstractItemModel *model, RowCursor *cursor, const QList<Column> &columns);
+    static QStringList fields(const QList<Column> &columns);
+    RowCursor *rowCursor() const { return m_cursor; }
+    QAbstractItemModel *model() const { return m_model; }
+    // The column showing the field; -1 when none does.
+    int columnOf(const QString &field) const;
     QList<Column> columns() const { return m_columns; }
     // Columns with data, in display order: what an export writes.
     QList<Column> dataColumns() const;
@@ -65,9 +66,9 @@ public:
     void focusFilter(const QString &field);
 
     void sortBy(const QString &field, Qt::SortOrder order);
-    // Gives the data set this grid's filter and order again, when another list over the same
-    // data set has had it in between.
-    void applyToDataSet();
+    // Gives the rows this grid's filter and order again, when another list over the same rows
+    // has had it in between.
+    void applyToRows();
     QString sortField() const { return m_sortField; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
@@ -101,21 +102,20 @@ private:
     class MainView;
     friend class MainView;
 
-    int columnIndex(const QString &field) const;
     void applyFilter();
     void onFilterEdited(int section, const QString &text);
     void onHeaderClicked(int section);
     void updateBands();
     void updateFooter();
     void updatePrompt();
-    void syncSelectionFromDataSet();
+    void syncSelectionFromCursor();
     void onViewCurrentChanged(const QModelIndex &current);
     QTableView *makeBandView(Band band);
     void configureView(QTableView *view, Band band);
 
     QList<Column> m_columns;
-    QPointer<fb::DataSet> m_ds;
-    fb::DataSetModel *m_model = nullptr;
+    QPointer<RowCursor> m_cursor;
+    QPointer<QAbstractItemModel> m_model;
     MainView *m_main = nullptr;
     QTableView *m_left = nullptr;
     QTableView *m_right = nullptr;

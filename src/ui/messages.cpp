@@ -1,6 +1,6 @@
 #include "messages.h"
 
-#include "fberror.h"
+#include "storeerror.h"
 
 namespace Messages {
 
@@ -62,25 +62,14 @@ void error(QWidget *parent, const QString &sentence, const QString &detail)
 
 bool isLockConflict(const std::exception &e)
 {
-    const auto *fe = dynamic_cast<const fb::Error *>(&e);
-    if (!fe)
-        return false;
-    // isc_lock_conflict, isc_update_conflict, isc_deadlock, isc_concurrent_transaction
-    switch (fe->gdsCode()) {
-    case 335544345L:
-    case 335544451L:
-    case 335544336L:
-    case 335544878L:
-        return true;
-    default:
-        return false;
-    }
+    const auto *se = dynamic_cast<const StoreError *>(&e);
+    return se && se->isLockConflict();
 }
 
 void databaseError(QWidget *parent, const QString &sentence, const std::exception &e)
 {
-    const auto *fe = dynamic_cast<const fb::Error *>(&e);
-    const QString detail = fe ? fe->message() : QString::fromUtf8(e.what());
+    const auto *se = dynamic_cast<const StoreError *>(&e);
+    const QString detail = se ? se->message() : QString::fromUtf8(e.what());
     error(parent, isLockConflict(e) ? kKilitCakismasi : sentence, detail);
 }
 

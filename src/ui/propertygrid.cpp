@@ -1,7 +1,5 @@
 #include "propertygrid.h"
 
-#include "dataset.h"
-
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 
@@ -35,123 +33,84 @@ int PropertyGrid::rowHeightFor(const QFont &font)
     return fm.height() + 2 * marks + 2;
 }
 
-PropertyGrid::PropertyGrid(QWidget *parent) : QTreeWidget(parent)
+PropertyGrid::PropertyGrid(QWidget *parent) : CaptionGrid(parent)
 {
-    setColumnCount(2);
-    setHeaderHidden(true);
-    setRootIsDecorated(false);
-    setIndentation(0);
-    setItemsExpandable(false);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformRowHeights(true);
     setItemDelegate(new FullHeightDelegate(this));
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    header()->setStretchLastSection(true);
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
         if (m_filling || column != 1)
             return;
-        for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
-            if (it->item == item) {
-                emit valueEdited(it.key(), item->text(1));
-                return;
-            }
-        }
+        if (const QString key = keyOf(item); !key.isEmpty())
+            emit valueEdited(key, item->text(1));
     });
 }
 
 void PropertyGrid::addCategory(const QString &title)
 {
-    auto *item = new QTreeWidgetItem(this, {title});
-    item->setFlags(Qt::ItemIsEnabled);
-    item->setFirstColumnSpanned(true);
-    QFont f = font();
-    f.setBold(true);
-    item->setFont(0, f);
-    item->setBackground(0, palette().alternateBase());
-    item->setForeground(0, palette().text());
-    m_categories << item;
+    CaptionGrid::addCategory(title);
+    categoryItems().last()->setForeground(0, palette().text());
 }
 
 void PropertyGrid::addRow(const QString &key, const QString &caption, const QString &field,
                           Display display)
 {
-    auto *item = new QTreeWidgetItem(this, {caption, QString()});
+    QTreeWidgetItem *item = addRowItem(key, caption);
     item->setFlags(m_readOnly ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsEditable);
     item->setForeground(0, palette().text());
     item->setForeground(1, palette().text());
-    m_rows.insert(key, {item, field.isEmpty() ? key : field, std::move(display)});
-    m_order << key;
-    if (m_ds)
+    m_bindings.insert(key, {field.isEmpty() ? key : field, std::move(display)});
+    if (m_cursor)
         refresh();
 }
 
-void PropertyGrid::setDataSet(fb::DataSet *dataSet)
+void PropertyGrid::setRowCursor(RowCursor *cursor)
 {
-    if (m_ds)
-        disconnect(m_ds, nullptr, this, nullptr);
-    m_ds = dataSet;
-    if (m_ds) {
-        connect(m_ds, &fb::DataSet::currentChanged, this, &PropertyGrid::refresh);
-        connect(m_ds, &fb::DataSet::resetDone, this, &PropertyGrid::refresh);
-        connect(m_ds, &fb::DataSet::rowChanged, this, &PropertyGrid::refresh);
-        connect(m_ds, &fb::DataSet::rowRemoved, this, &PropertyGrid::refresh);
-        connect(m_ds, &fb::DataSet::stateChanged, this, &PropertyGrid::refresh);
-    }
+    if (m_cursor)
+        disconnect(m_cursor, nullptr, this, nullptr);
+    m_cursor = cursor;
+    if (m_cursor)
+        connect(m_cursor, &RowCursor::valuesChanged, this, &PropertyGrid::refresh);
     refresh();
 }
 
 void PropertyGrid::refresh()
 {
     m_filling = true;
-    const bool hasRow = m_ds && m_ds->isOpen() && m_ds->currentRow() >= 0;
-    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
+    for (auto it = m_bindings.cbegin(); it != m_bindings.cend(); ++it) {
         QString text;
-        if (hasRow && m_ds->fieldIndex(it->field) >= 0) {
-            const QVariant v = m_ds->value(it->field);
-            text = it->display ? it->display(v) : fb::DataSet::formatValue(v);
+        if (m_cursor && m_cursor->hasValue(it->field)) {
+            const QVariant v = m_cursor->value(it->field);
+            text = it->display ? it->display(v) : m_cursor->text(v);
         }
-        it->item->setText(1, text);
+        rowItem(it.key())->setText(1, text);
     }
     m_filling = false;
 }
 
-QStringList PropertyGrid::categories() const
-{
-    QStringList out;
-    for (const QTreeWidgetItem *c : m_categories)
-        out << c->text(0);
-    return out;
-}
-
-QString PropertyGrid::caption(const QString &key) const
-{
-    const auto it = m_rows.constFind(key);
-    return it == m_rows.cend() ? QString() : it->item->text(0);
-}
-
 QString PropertyGrid::value(const QString &key) const
 {
-    const auto it = m_rows.constFind(key);
-    return it == m_rows.cend() ? QString() : it->item->text(1);
+    const QTreeWidgetItem *item = rowItem(key);
+    return item ? item->text(1) : QString();
 }
 
 void PropertyGrid::setValue(const QString &key, const QString &text)
 {
-    const auto it = m_rows.constFind(key);
-    if (it == m_rows.cend())
+    QTreeWidgetItem *item = rowItem(key);
+    if (!item)
         return;
     m_filling = true;
-    it->item->setText(1, text);
+    item->setText(1, text);
     m_filling = false;
 }
 
 void PropertyGrid::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
-    for (const Binding &b : std::as_const(m_rows))
-        b.item->setFlags(readOnly ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsEditable);
+    for (const QString &key : keys())
+        rowItem(key)->setFlags(readOnly ? Qt::ItemIsEnabled
+                                        : Qt::ItemIsEnabled | Qt::ItemIsEditable);
     setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
                              : QAbstractItemView::AllEditTriggers);
     setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
@@ -159,10 +118,10 @@ void PropertyGrid::setReadOnly(bool readOnly)
 
 void PropertyGrid::setTextColor(const QColor &color)
 {
-    for (QTreeWidgetItem *c : std::as_const(m_categories))
+    for (QTreeWidgetItem *c : categoryItems())
         c->setForeground(0, color);
-    for (const Binding &b : std::as_const(m_rows)) {
-        b.item->setForeground(0, color);
-        b.item->setForeground(1, color);
+    for (const QString &key : keys()) {
+        rowItem(key)->setForeground(0, color);
+        rowItem(key)->setForeground(1, color);
     }
 }

@@ -2,14 +2,14 @@
 
 #include <QHash>
 #include <QPointer>
-#include <QTreeWidget>
 #include <functional>
 
-#include "dataset.h"
+#include "captiongrid.h"
+#include "rowcursor.h"
 
-// Rows of caption and value under category headings, bound to the current row of a data set.
+// Rows of caption and value under category headings, bound to the current row of a cursor.
 // Read-only by default; an editable grid reports what the user typed.
-class PropertyGrid : public QTreeWidget
+class PropertyGrid : public CaptionGrid
 {
     Q_OBJECT
 public:
@@ -19,18 +19,15 @@ public:
     explicit PropertyGrid(QWidget *parent = nullptr);
 
     void addCategory(const QString &title);
-    // key names the row; field is the data set column it shows (the key when empty).
+    // key names the row; field is the column of the rows it shows (the key when empty).
     void addRow(const QString &key, const QString &caption, const QString &field = QString(),
                 Display display = {});
 
-    void setDataSet(fb::DataSet *dataSet);
-    fb::DataSet *dataSet() const { return m_ds; }
+    void setRowCursor(RowCursor *cursor);
+    RowCursor *rowCursor() const { return m_cursor; }
     // Reads the bound rows again from the current row.
     void refresh();
 
-    QStringList keys() const { return m_order; }
-    QStringList categories() const;
-    QString caption(const QString &key) const;
     QString value(const QString &key) const;
     void setValue(const QString &key, const QString &text);
 
@@ -47,15 +44,12 @@ signals:
 private:
     struct Binding
     {
-        QTreeWidgetItem *item = nullptr;
         QString field;
         Display display;
     };
 
-    QPointer<fb::DataSet> m_ds;
-    QHash<QString, Binding> m_rows;
-    QStringList m_order;
-    QList<QTreeWidgetItem *> m_categories;
+    QPointer<RowCursor> m_cursor;
+    QHash<QString, Binding> m_bindings;
     bool m_readOnly = true;
     bool m_filling = false;
 };

@@ -1,6 +1,7 @@
 #include "xlsworkbookwriter.h"
 
 #include "biffrecord.h"
+#include "formats.h"
 #include "safefile.h"
 #include "sharedstringtable.h"
 #include "xlsserial.h"
@@ -400,7 +401,7 @@ void XlsWorkbookWriterPrivate::appendCell(int row, int column, const QVariant &v
             appendNumber(row, column, *serial, xfDate);
             widen(sheet, column, 10);
         } else {
-            appendText(row, column, date.toString(u"dd.MM.yyyy"), generalXf);
+            appendText(row, column, date.toString(Formats::kDateText), generalXf);
         }
         return;
     }
@@ -420,7 +421,7 @@ void XlsWorkbookWriterPrivate::appendCell(int row, int column, const QVariant &v
             appendNumber(row, column, *serial, xfDateTime);
             widen(sheet, column, 16);
         } else {
-            appendText(row, column, dateTime.toString(u"dd.MM.yyyy HH:mm"), generalXf);
+            appendText(row, column, dateTime.toString(Formats::kDateTimeMinutes), generalXf);
         }
         return;
     }

@@ -151,11 +151,12 @@ private slots:
         m_form = new TFRMANAFORM(&o->firma, &o->dm);
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form));
-        fb::DataSetModel *model = m_form->currentGuests()->model();
+        BandedGrid *grid = m_form->currentGuests();
+        QAbstractItemModel *model = grid->model();
         QCOMPARE(model->rowCount(), 1);
         for (const auto &[field, text] :
              {std::pair{u"ADI"_s, kAdi}, {u"SOYADI"_s, kSoyadi}, {u"IKAMETADRESI"_s, kAdres}}) {
-            const int c = model->columnOf(field);
+            const int c = grid->columnOf(field);
             QVERIFY2(c >= 0, qPrintable(field));
             QCOMPARE(model->index(0, c).data().toString(), text);
         }
@@ -273,10 +274,11 @@ private slots:
         QCOMPARE(o->kayitli(m_id).value(u"DURUMU"_s).toString(), u"1"_s);
         m_form->ayrilanlarClick();
         m_form->bugunAyrilanlarClick();
-        fb::DataSetModel *model = m_form->departedGuests()->model();
+        BandedGrid *grid = m_form->departedGuests();
+        QAbstractItemModel *model = grid->model();
         QCOMPARE(model->rowCount(), 1);
-        QCOMPARE(model->index(0, model->columnOf(u"ADI"_s)).data().toString(), kAdi);
-        QCOMPARE(model->index(0, model->columnOf(u"SOYADI"_s)).data().toString(), kSoyadi);
+        QCOMPARE(model->index(0, grid->columnOf(u"ADI"_s)).data().toString(), kAdi);
+        QCOMPARE(model->index(0, grid->columnOf(u"SOYADI"_s)).data().toString(), kSoyadi);
     }
 };
 

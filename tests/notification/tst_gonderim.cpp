@@ -158,10 +158,8 @@ private slots:
         w->cxButton3Click();
         QCOMPARE(w->currentPage(), 2);
         BandedGrid *grid = w->tempGrid();
-        QVERIFY(grid->model()->columns().contains(u"ODANO"_s));
-        QCOMPARE(grid->model()
-                     ->headerData(grid->model()->columnOf(u"ODANO"_s), Qt::Horizontal)
-                     .toString(),
+        QVERIFY(grid->columnOf(u"ODANO"_s) >= 0);
+        QCOMPARE(grid->model()->headerData(grid->columnOf(u"ODANO"_s), Qt::Horizontal).toString(),
                  u"Oda No"_s);
 
         // The clerk sorts the list by name, last first.

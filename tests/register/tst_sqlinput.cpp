@@ -100,15 +100,15 @@ private slots:
         BandedGrid *grid = ana.currentGuests();
         for (const QString &p : parcalar()) {
             grid->setFilterText("ADI", p);
-            grid->applyToDataSet();
+            grid->applyToRows();
             QVERIFY2(o->dm.Tbl_Kimlik->recordCount() == (p == "%" ? 2 : 0), qPrintable(p));
         }
         grid->setFilterText("ADI", "O'NEIL");
-        grid->applyToDataSet();
+        grid->applyToRows();
         QCOMPARE(o->dm.Tbl_Kimlik->recordCount(), 1);
         QCOMPARE(o->dm.Tbl_Kimlik->value(0, "ID").toLongLong(), quoted);
         grid->setFilterText("ADI", QString());
-        grid->applyToDataSet();
+        grid->applyToRows();
         QCOMPARE(o->dm.Tbl_Kimlik->recordCount(), 2);
         // Lookups: a country code made of SQL finds nothing and changes nothing.
         fb::DataSet *ulke = o->dm.Tbl_Ulkeler;

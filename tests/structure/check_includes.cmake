@@ -16,8 +16,7 @@ set(allowed_reports/preview "reports/engine;reports/export")
 set(allowed_reports/designer "reports/engine;reports/export;reports/preview;ui")
 set(allowed_reports/container
   "reports/engine;reports/export;reports/preview;reports/designer;ui;data;data/fb;io")
-# The grids still read the Firebird layer directly.
-set(allowed_ui "data/fb")
+set(allowed_ui "io")
 set(allowed_notification "ui;data;data/fb;io")
 set(allowed_register "ui;data;data/fb;io")
 set(allowed_definitions "ui;data;data/fb;io")

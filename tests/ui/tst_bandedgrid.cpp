@@ -1,5 +1,7 @@
 #include "bandedgrid.h"
 #include "dataset.h"
+#include "datasetcursor.h"
+#include "datasetmodel.h"
 #include "filterheader.h"
 #include "guestrows.h"
 #include "testdatabase.h"
@@ -49,7 +51,10 @@ private slots:
         m_dm.Tbl_Kimlik->setFilter({});
         m_dm.Tbl_Kimlik->setOrder({});
         m_grid = std::make_unique<BandedGrid>();
-        m_grid->setDataSet(m_dm.Tbl_Kimlik, guestColumns());
+        const QList<BandedGrid::Column> columns = guestColumns();
+        m_grid->setRows(
+            new fb::DataSetModel(m_dm.Tbl_Kimlik, BandedGrid::fields(columns), m_grid.get()),
+            new fb::DataSetCursor(m_dm.Tbl_Kimlik, m_grid.get()), columns);
         m_grid->setFilterPrompt("Arama ve filtre tanımlamak için buraya tıklayın.");
         m_grid->setFooterColumn("ODANO");
         m_grid->sortBy("ODANO", Qt::DescendingOrder);

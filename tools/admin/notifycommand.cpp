@@ -4,6 +4,7 @@
 #include "database.h"
 #include "facility.h"
 #include "fberror.h"
+#include "formats.h"
 #include "gonderimverisi.h"
 
 #include <QDir>
@@ -28,7 +29,7 @@ int notifyCommand(const QStringList &words, QTextStream &out, QTextStream &err)
     const QString code = a.options.value("facility");
     const QString dateText = a.options.value("date");
     const QDate date = tamBicim(dateText, "[0-9]{4}-[0-9]{2}-[0-9]{2}")
-                           ? QDate::fromString(dateText, QStringLiteral("yyyy-MM-dd"))
+                           ? QDate::fromString(dateText, Formats::kIsoDate)
                            : QDate();
     if (a.options.contains("date") && !date.isValid()) {
         err << "--date YYYY-MM-DD biçiminde geçerli bir tarih olmalı.\n";
@@ -38,7 +39,7 @@ int notifyCommand(const QStringList &words, QTextStream &out, QTextStream &err)
     if (a.options.contains("now")) {
         const QString nowText = a.options.value("now");
         if (tamBicim(nowText, "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}"))
-            now = QDateTime::fromString(nowText, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            now = QDateTime::fromString(nowText, Formats::kIsoDateTime);
         if (!now.isValid()) {
             err << "--now \"YYYY-MM-DD HH:MM:SS\" biçiminde olmalı.\n";
             return 2;

@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "fberror.h"
+#include "formats.h"
 #include "numericvariant.h"
 #include "transaction.h"
 
@@ -168,12 +169,11 @@ QString DataSet::formatValue(const QVariant &v, const QString &format)
         return QString();
     switch (v.typeId()) {
     case QMetaType::QDate:
-        return v.toDate().toString(format.isEmpty() ? QStringLiteral("dd.MM.yyyy") : format);
+        return v.toDate().toString(format.isEmpty() ? Formats::kListDate : format);
     case QMetaType::QTime:
-        return v.toTime().toString(format.isEmpty() ? QStringLiteral("HH:mm") : format);
+        return v.toTime().toString(format.isEmpty() ? Formats::kListTime : format);
     case QMetaType::QDateTime:
-        return v.toDateTime().toString(format.isEmpty() ? QStringLiteral("dd.MM.yyyy HH:mm ")
-                                                        : format);
+        return v.toDateTime().toString(format.isEmpty() ? Formats::kListDateTime : format);
     case QMetaType::Double:
     case QMetaType::Float:
         return QString::number(v.toDouble(), 'g', 15);

@@ -26,6 +26,12 @@ DataSetRowsModel::DataSetRowsModel(DataSet *dataSet, QObject *parent)
 
 DataSetModel::DataSetModel(DataSet *dataSet, QObject *parent) : DataSetRowsModel(dataSet, parent) {}
 
+DataSetModel::DataSetModel(DataSet *dataSet, const QStringList &columns, QObject *parent)
+    : DataSetRowsModel(dataSet, parent)
+{
+    setColumns(columns);
+}
+
 void DataSetModel::setColumns(const QStringList &columns)
 {
     beginResetModel();
@@ -96,6 +102,15 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation o, int role) cons
         return QAbstractTableModel::headerData(section, o, role);
     const QString name = columnName(section);
     return m_captions.value(name, name);
+}
+
+bool DataSetModel::setHeaderData(int section, Qt::Orientation o, const QVariant &value, int role)
+{
+    if (o != Qt::Horizontal || (role != Qt::EditRole && role != Qt::DisplayRole) || section < 0 ||
+        section >= columnCount())
+        return false;
+    setCaption(columnName(section), value.toString());
+    return true;
 }
 
 } // namespace fb

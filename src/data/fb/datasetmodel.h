@@ -29,6 +29,7 @@ class DataSetModel : public DataSetRowsModel
     Q_OBJECT
 public:
     explicit DataSetModel(DataSet *dataSet, QObject *parent = nullptr);
+    DataSetModel(DataSet *dataSet, const QStringList &columns, QObject *parent);
 
     // Columns to show, by name, in this order; empty means every column of the data set.
     void setColumns(const QStringList &columns);
@@ -41,6 +42,9 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    // A column's caption.
+    bool setHeaderData(int section, Qt::Orientation o, const QVariant &value,
+                       int role = Qt::EditRole) override;
 
 private:
     int sourceColumn(int column) const;

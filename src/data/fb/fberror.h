@@ -1,26 +1,37 @@
 #pragma once
 
+#include "storeerror.h"
+
 #include <QString>
-#include <stdexcept>
 
 namespace fb {
 
 // Every database failure surfaces as this one type, with the engine's own text, so
 // the global error box can show it under a short Turkish sentence.
-class Error : public std::runtime_error
+class Error : public StoreError
 {
 public:
     Error(const QString &message, int sqlCode = 0, long gdsCode = 0)
-        : std::runtime_error(message.toStdString()), m_message(message), m_sqlCode(sqlCode),
-          m_gdsCode(gdsCode)
+        : StoreError(message), m_sqlCode(sqlCode), m_gdsCode(gdsCode)
     {}
 
-    QString message() const { return m_message; }
     int sqlCode() const { return m_sqlCode; }
     long gdsCode() const { return m_gdsCode; }
+    bool isLockConflict() const override
+    {
+        // isc_lock_conflict, isc_update_conflict, isc_deadlock, isc_concurrent_transaction
+        switch (m_gdsCode) {
+        case 335544345L:
+        case 335544451L:
+        case 335544336L:
+        case 335544878L:
+            return true;
+        default:
+            return false;
+        }
+    }
 
 private:
-    QString m_message;
     int m_sqlCode;
     long m_gdsCode;
 };

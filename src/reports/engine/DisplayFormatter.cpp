@@ -1,6 +1,7 @@
 #include "DisplayFormatter.h"
 
 #include "ExpressionEvaluator.h"
+#include "formats.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -35,14 +36,14 @@ QString DisplayFormatter::defaultText(const QVariant &value)
         return {};
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+        return value.toDate().toString(Formats::kDateText);
     case QMetaType::QTime:
-        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+        return value.toTime().toString(Formats::kTimeText);
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
         if (dt.time() == QTime(0, 0))
-            return dt.toString(QStringLiteral("dd.MM.yyyy"));
-        return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+            return dt.toString(Formats::kDateText);
+        return dt.toString(Formats::kDateTimeText);
     }
     case QMetaType::Double:
     case QMetaType::Float:

@@ -3,6 +3,7 @@
 #include "DisplayFormatter.h"
 #include "ExpressionContext.h"
 #include "IntegerArithmetic.h"
+#include "formats.h"
 #include "numericvariant.h"
 
 #include <QDate>
@@ -114,11 +115,11 @@ const Builtin builtins[] = {
      }},
     {"DATETOSTR", "DateToStr(tarih)",
      [](const QVariantList &a) -> QVariant {
-         return argAt(a, 0).toDate().toString(QStringLiteral("dd.MM.yyyy"));
+         return argAt(a, 0).toDate().toString(Formats::kDateText);
      }},
     {"TIMETOSTR", "TimeToStr(saat)",
      [](const QVariantList &a) -> QVariant {
-         return argAt(a, 0).toTime().toString(QStringLiteral("HH:mm:ss"));
+         return argAt(a, 0).toTime().toString(Formats::kTimeText);
      }},
     {"FORMATDATETIME", "FormatDateTime('dd.mm.yyyy', tarih)",
      [](const QVariantList &a) { return formatted(a, DisplayFormat::Kind::DateTime); }},

@@ -13,9 +13,19 @@ namespace Formats {
 
 inline const QString kDateText = QStringLiteral("dd.MM.yyyy");
 inline const QString kTimeText = QStringLiteral("HH:mm:ss");
+inline const QString kDateTimeText = QStringLiteral("dd.MM.yyyy HH:mm:ss");
 inline const QString kListDate = QStringLiteral("dd.MM.yyyy");
 inline const QString kListTime = QStringLiteral("HH:mm");
+inline const QString kDateTimeMinutes = QStringLiteral("dd.MM.yyyy HH:mm");
 inline const QString kListDateTime = QStringLiteral("dd.MM.yyyy HH:mm ");
+// What the windows' date and time fields show and take.
+inline const QString kEntryDate = QStringLiteral("dd.MM.yyyy");
+inline const QString kEntryTime = QStringLiteral("HH:mm");
+// The stamp in a backup file's name; it sorts as the backups were taken.
+inline const QString kBackupStamp = QStringLiteral("yyyy-MM-dd_HHmmss");
+// Dates and times given on ardemo-admin's command line.
+inline const QString kIsoDate = QStringLiteral("yyyy-MM-dd");
+inline const QString kIsoDateTime = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 inline constexpr QChar kThousandsSeparator = u',';
 inline constexpr QChar kDecimalSeparator = u'.';
 
