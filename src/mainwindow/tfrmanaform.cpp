@@ -190,12 +190,14 @@ TFRMANAFORM::~TFRMANAFORM()
 void TFRMANAFORM::watchBackgroundReading()
 {
     fb::DataSet *ds = m_data->Tbl_Kimlik;
-    // Only the departed list is read in the background.
     connect(ds, &fb::DataSet::fetchProgress, this, [this](int rows) {
-        m_departedGrid->setStatusText(kYukleniyor.arg(Formats::thousands(rows)));
+        if (m_loadingGrid)
+            m_loadingGrid->setStatusText(kYukleniyor.arg(Formats::thousands(rows)));
     });
-    connect(ds, &fb::DataSet::fetchFinished, this,
-            [this] { m_departedGrid->setStatusText(QString()); });
+    connect(ds, &fb::DataSet::fetchFinished, this, [this] {
+        if (m_loadingGrid)
+            m_loadingGrid->setStatusText(QString());
+    });
     connect(ds, &fb::DataSet::fetchFailed, this,
             [this](const fb::Error &e) { showDatabaseError(kListeYuklenemedi, e); });
 }
@@ -205,7 +207,7 @@ bool TFRMANAFORM::readWholeList()
     fb::DataSet *ds = m_data->Tbl_Kimlik;
     if (!ds->isFetching())
         return true;
-    // Seconds for years of departures, with the window waiting on it.
+    // Seconds for years of departures or a large hotel's guests, with the window waiting on it.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         ds->fetchRemaining();
@@ -279,11 +281,10 @@ bool TFRMANAFORM::reload(const QString &sql, bool departed)
             ds->setParam(0, 1);
         // Filter and order belong to the list now shown.
         grid->applyToRows();
-        // Years of departures are shown as they are read; the current guests are few.
-        if (departed)
-            ds->openInBackground();
-        else
-            ds->open();
+        // Both lists are shown as they are read: years of departures, or a large hotel's
+        // guests, would otherwise keep the window waiting.
+        m_loadingGrid = grid;
+        ds->openInBackground();
         return true;
     } catch (const fb::Error &e) {
         showDatabaseError(kListeYuklenemedi, e);

@@ -109,6 +109,8 @@ private:
     QStackedWidget *m_pages = nullptr;
     BandedGrid *m_currentGrid = nullptr;
     BandedGrid *m_departedGrid = nullptr;
+    // The list being read in the background, which shows the reading's progress.
+    BandedGrid *m_loadingGrid = nullptr;
     PropertyGrid *m_upperPanel = nullptr;
     PropertyGrid *m_lowerPanel = nullptr;
     PropertyGrid *m_departedUpper = nullptr;

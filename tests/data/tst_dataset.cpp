@@ -366,6 +366,20 @@ private slots:
         ds->fetchRemaining();
         QVERIFY(!ds->isFetching());
         QCOMPARE(listed(), whole);
+
+        // Finding a row not read yet (a guest just saved, say) reads the rest first.
+        ds->close();
+        ds->openInBackground();
+        const QStringList offered = listed();
+        const auto unread = std::find_if(whole.begin(), whole.end(),
+                                         [&](const QString &r) { return !offered.contains(r); });
+        QVERIFY(unread != whole.end());
+        const QString name = unread->section(u' ', 1);
+        QVERIFY(ds->locate("ADI", name));
+        QVERIFY(!ds->isFetching());
+        QCOMPARE(ds->value(ds->currentRow(), "ADI").toString(), name);
+        QCOMPARE(listed(), whole);
+        QVERIFY(!ds->locate("ADI", QStringLiteral("YOK")));
     }
 
     void stoppedReadingLeavesTheConnectionSound()

@@ -470,15 +470,26 @@ bool DataSet::next()
 bool DataSet::locate(const QString &column, const QVariant &value)
 {
     const int col = columnOrThrow(column);
-    for (int r = 0; r < m_view.size(); ++r) {
-        const QVariant v = cell(m_view[r], col);
-        if (v == value || (v.isValid() && value.isValid() && v.toString() == value.toString() &&
-                           !isNumericVariant(v) == !isNumericVariant(value))) {
-            setCurrentRow(r);
-            return true;
+    auto find = [&](int from) {
+        for (int r = from; r < m_view.size(); ++r) {
+            const QVariant v = cell(m_view[r], col);
+            if (v == value || (v.isValid() && value.isValid() && v.toString() == value.toString() &&
+                               !isNumericVariant(v) == !isNumericVariant(value))) {
+                setCurrentRow(r);
+                return true;
+            }
         }
-    }
-    return false;
+        return false;
+    };
+    if (find(0))
+        return true;
+    // A row not read yet is still in the list: read the rest and look again. A sorted view is
+    // rebuilt by the reading, so it is searched whole.
+    if (!m_cursor || m_state != State::Browse)
+        return false;
+    const int searched = m_order.isEmpty() ? int(m_view.size()) : 0;
+    fetchRemaining();
+    return find(searched);
 }
 
 void DataSet::setState(State s)
