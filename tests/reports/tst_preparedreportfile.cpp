@@ -47,11 +47,14 @@ private slots:
         QCOMPARE(back.warnings, report.warnings);
         QCOMPARE(back.pages.size(), report.pages.size());
         for (int p = 0; p < report.pages.size(); ++p) {
-            QCOMPARE(back.pages[p].width, report.pages[p].width);
-            QCOMPARE(back.pages[p].items.size(), report.pages[p].items.size());
-            for (int i = 0; i < report.pages[p].items.size(); ++i) {
-                const PagePrimitive &a = report.pages[p].items[i];
-                const PagePrimitive &b = back.pages[p].items[i];
+            // Pages come by value: hold them while their items are referred to.
+            const PreparedPage pageA = report.pages[p];
+            const PreparedPage pageB = back.pages[p];
+            QCOMPARE(pageB.width, pageA.width);
+            QCOMPARE(pageB.items.size(), pageA.items.size());
+            for (int i = 0; i < pageA.items.size(); ++i) {
+                const PagePrimitive &a = pageA.items[i];
+                const PagePrimitive &b = pageB.items[i];
                 QCOMPARE(b.kind, a.kind);
                 QCOMPARE(b.rect, a.rect);
                 QCOMPARE(b.line, a.line);
