@@ -4,6 +4,7 @@
 #include "safefile.h"
 
 #include <QDir>
+#include <QHash>
 #include <QMutex>
 #include <QTemporaryFile>
 
@@ -19,6 +20,9 @@ QMutex g_folderMutex;
 
 // Pages drawn together (a screen of the preview, thumbnails about it) stay decoded
 constexpr int kDecodedPages = 8;
+// A report whose pages hold few items keeps them as they are: encoding them costs more than
+// the memory it saves. Each item counts as this many bytes of the memory limit.
+constexpr qint64 kPlainItemBytes = 64;
 
 } // namespace
 
@@ -27,7 +31,7 @@ struct PreparedPageStore::Data
     struct Entry
     {
         qint64 offset = 0;
-        qint32 size = -1; // -1: the page could not be kept
+        qint32 size = -1; // -1: the page could not be kept; kPlain: kept as it is
         QSizeF paper;
     };
 
@@ -41,8 +45,14 @@ struct PreparedPageStore::Data
     QString error;
     qint64 limit = g_memoryLimit.load();
     mutable QList<std::pair<int, PreparedPage>> decoded;
+    QHash<int, PreparedPage> plain;
+    qint64 plainItems = 0;
+    bool encoding = false;
+    static constexpr qint32 kPlain = -2;
 
-    Entry keep(const PreparedPage &page);
+    Entry keep(int index, const PreparedPage &page);
+    Entry encode(const PreparedPage &page);
+    void dropPlain(int index);
     void seal();
     bool write(const QByteArray &data, qint64 offset);
     bool moveToFile();
@@ -93,7 +103,38 @@ bool PreparedPageStore::Data::moveToFile()
     return true;
 }
 
-PreparedPageStore::Data::Entry PreparedPageStore::Data::keep(const PreparedPage &page)
+PreparedPageStore::Data::Entry PreparedPageStore::Data::keep(int index, const PreparedPage &page)
+{
+    dropPlain(index);
+    if (!encoding && (plainItems + page.items.size()) * kPlainItemBytes <= limit) {
+        plain.insert(index, page);
+        plainItems += page.items.size();
+        Entry entry;
+        entry.size = kPlain;
+        entry.paper = QSizeF(page.width, page.height);
+        return entry;
+    }
+    if (!encoding) {
+        // From here on every page is encoded, those kept as they were first.
+        encoding = true;
+        for (auto it = plain.cbegin(); it != plain.cend(); ++it)
+            entries[it.key()] = encode(it.value());
+        plain.clear();
+        plainItems = 0;
+    }
+    return encode(page);
+}
+
+void PreparedPageStore::Data::dropPlain(int index)
+{
+    const auto it = plain.constFind(index);
+    if (it == plain.cend())
+        return;
+    plainItems -= it->items.size();
+    plain.erase(it);
+}
+
+PreparedPageStore::Data::Entry PreparedPageStore::Data::encode(const PreparedPage &page)
 {
     const QByteArray data = qCompress(PreparedReportFile::encodePage(page), 1);
     Entry entry;
@@ -121,13 +162,15 @@ void PreparedPageStore::Data::seal()
     if (!hasOpen)
         return;
     hasOpen = false;
-    entries.append(keep(open));
+    entries.append(keep(int(entries.size()), open));
     open = PreparedPage();
 }
 
 PreparedPage PreparedPageStore::Data::read(int index) const
 {
     const Entry &entry = entries[index];
+    if (entry.size == kPlain)
+        return plain.value(index);
     if (entry.size < 0)
         return {};
     QByteArray data;
@@ -209,7 +252,7 @@ void PreparedPageStore::replace(int index, const PreparedPage &page)
         return;
     }
     // The earlier encoding stays where it was, unread
-    d->entries[index] = d->keep(page);
+    d->entries[index] = d->keep(index, page);
     d->decoded.removeIf([&](const auto &e) { return e.first == index; });
 }
 
@@ -224,6 +267,7 @@ PreparedPage &PreparedPageStore::lastForWriting()
             d->open = d->read(int(d->entries.size()) - 1);
             d->decoded.removeIf([&](const auto &e) { return e.first == d->entries.size() - 1; });
             d->entries.removeLast();
+            d->dropPlain(int(d->entries.size()));
         }
         d->hasOpen = true;
     }
