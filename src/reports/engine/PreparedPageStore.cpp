@@ -210,6 +210,9 @@ PreparedPage PreparedPageStore::at(int index) const
         return {};
     if (index == d->entries.size())
         return d->hasOpen ? d->open : PreparedPage();
+    // A page kept as it is needs no decoded copy
+    if (d->entries[index].size == Data::kPlain)
+        return d->plain.value(index);
     for (qsizetype i = 0; i < d->decoded.size(); ++i) {
         if (d->decoded[i].first == index) {
             d->decoded.move(i, 0);
