@@ -6,7 +6,12 @@
 #include "tfrm_datamodule.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace GonderimVerisi {
@@ -30,6 +35,94 @@ QString tempOkumaSql()
     return QStringLiteral("SELECT %1 FROM TEMP ORDER BY ID").arg(egmKolonlari().join(u','));
 }
 
+// Rows read from the engine, packed as it sent them, on their way to the file's writer.
+struct Parti
+{
+    fb::PackedRowStore store;
+    std::vector<const unsigned char *> rows;
+};
+
+// Between the reader and the writer: a few parties at most, so a day's rows are never all held
+// at once; emptied parties go back to the reader for reuse.
+class PartiKuyrugu
+{
+public:
+    // Waits for room; false once the writer has stopped taking parties.
+    bool koy(std::unique_ptr<Parti> parti)
+    {
+        std::unique_lock lock(m_mutex);
+        m_degisti.wait(lock, [this] { return m_dolu.size() < kEnCok || m_yaziciBirakti; });
+        if (m_yaziciBirakti)
+            return false;
+        m_dolu.push_back(std::move(parti));
+        m_degisti.notify_all();
+        return true;
+    }
+    // The next party; null at the end. Throws when reading stopped on an error, so that the
+    // writer abandons a file that would lack rows.
+    std::unique_ptr<Parti> al()
+    {
+        std::unique_lock lock(m_mutex);
+        m_degisti.wait(lock, [this] { return !m_dolu.empty() || m_bitti; });
+        if (m_dolu.empty()) {
+            if (m_okumaHatali)
+                throw OkumaDurdu();
+            return nullptr;
+        }
+        std::unique_ptr<Parti> parti = std::move(m_dolu.front());
+        m_dolu.pop_front();
+        m_degisti.notify_all();
+        return parti;
+    }
+    void geriVer(std::unique_ptr<Parti> parti)
+    {
+        parti->store.rewind();
+        parti->rows.clear();
+        std::lock_guard lock(m_mutex);
+        m_bos.push_back(std::move(parti));
+    }
+    std::unique_ptr<Parti> bosParti()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_bos.empty())
+            return std::make_unique<Parti>();
+        std::unique_ptr<Parti> parti = std::move(m_bos.back());
+        m_bos.pop_back();
+        return parti;
+    }
+    void bitir(bool hatali)
+    {
+        std::lock_guard lock(m_mutex);
+        m_bitti = true;
+        m_okumaHatali = hatali;
+        if (hatali)
+            m_dolu.clear();
+        m_degisti.notify_all();
+    }
+    void yaziciBirakti()
+    {
+        std::lock_guard lock(m_mutex);
+        m_yaziciBirakti = true;
+        m_degisti.notify_all();
+    }
+
+    struct OkumaDurdu
+    {
+    };
+
+private:
+    static constexpr std::size_t kEnCok = 4;
+    std::mutex m_mutex;
+    std::condition_variable m_degisti;
+    std::deque<std::unique_ptr<Parti>> m_dolu;
+    std::vector<std::unique_ptr<Parti>> m_bos;
+    bool m_bitti = false;
+    bool m_okumaHatali = false;
+    bool m_yaziciBirakti = false;
+};
+
+constexpr std::size_t kPartiSatiri = 256;
+
 } // namespace
 
 int kisileriAktar(TFrm_DataModule &dm, const QDate &gonderimTarihi,
@@ -40,12 +133,20 @@ int kisileriAktar(TFrm_DataModule &dm, const QDate &gonderimTarihi,
     dm.sql->execute();
 
     // The keys of the selection, in one pass: their number is the whole for the progress, and
-    // every kAdim-th key closes a step. A key is four bytes, so a large day's keys cost little.
+    // every kAdim-th key closes a step. They come as one list: a row each through the engine's
+    // interface would cost more than selecting them. A key is four bytes, so a large day's keys
+    // cost little.
     fb::Statement secim(dm.Database, dm.Transaction);
-    secim.setSql(QStringLiteral("SELECT ID FROM KIMLIK WHERE %1 ORDER BY ID").arg(kSecim));
+    secim.setSql(QStringLiteral("SELECT LIST(ID) FROM KIMLIK WHERE %1").arg(kSecim));
     secim.setParam(0, gonderimTarihi);
+    QString liste;
+    secim.execute([&liste](const fb::Row &r) { liste = r.value(0).toString(); });
     std::vector<int> anahtarlar;
-    secim.execute([&anahtarlar](const fb::Row &r) { anahtarlar.push_back(r.value(0).toInt()); });
+    anahtarlar.reserve(std::size_t(liste.size() / 4));
+    for (const QStringView parca : QStringTokenizer(liste, u',', Qt::SkipEmptyParts))
+        anahtarlar.push_back(parca.toInt());
+    // The list promises no order.
+    std::sort(anahtarlar.begin(), anahtarlar.end());
     const int toplam = int(anahtarlar.size());
     if (ilerleme)
         ilerleme(0, toplam);
@@ -106,13 +207,69 @@ EgmSonuc dosyaOlustur(TFrm_DataModule &dm, const QString &tahsisKodu, const QStr
     girdi.tahsisKodu = tahsisKodu;
     girdi.olusturma = olusturma.isValid() ? olusturma : QDateTime::currentDateTime();
     girdi.gonderimTarihi = gonderimTarihi;
-    girdi.degerKaynagi = [&dm](const std::function<void(const QVariant *)> &her) {
-        fb::Statement okuma(dm.Database, dm.Transaction);
-        okuma.setSql(tempOkumaSql());
-        okuma.execute([&her](const fb::Row &r) { her(r.constData()); });
-    };
     girdi.govdeSatirlariniVer = govdeSatirlari;
-    EgmSonuc sonuc = EgmDosyasiOlustur(girdi, klasor);
+
+    fb::Statement okuma(dm.Database, dm.Transaction);
+    okuma.setSql(tempOkumaSql());
+    std::unique_ptr<fb::PackedCursor> imlec = okuma.openPackedCursor();
+    EgmSonuc sonuc;
+    if (!imlec) {
+        girdi.degerKaynagi = [&okuma](const std::function<void(const QVariant *)> &her) {
+            okuma.execute([&her](const fb::Row &r) { her(r.constData()); });
+        };
+        sonuc = EgmDosyasiOlustur(girdi, klasor);
+    } else {
+        // The engine's reading and the file's making take about as long as each other, so the
+        // file is made on a thread of its own while this one reads on; the engine is used from
+        // this thread alone.
+        PartiKuyrugu kuyruk;
+        const std::shared_ptr<const fb::PackedLayout> duzen = imlec->layout();
+        girdi.degerKaynagi = [&kuyruk, &duzen](const std::function<void(const QVariant *)> &her) {
+            std::vector<QVariant> degerler(std::size_t(duzen->columnCount()));
+            while (std::unique_ptr<Parti> parti = kuyruk.al()) {
+                for (const unsigned char *satir : parti->rows) {
+                    for (int i = 0; i < duzen->columnCount(); ++i)
+                        degerler[std::size_t(i)] = duzen->value(satir, i);
+                    her(degerler.data());
+                }
+                kuyruk.geriVer(std::move(parti));
+            }
+        };
+        std::exception_ptr yaziciHatasi;
+        std::thread yazici([&] {
+            try {
+                sonuc = EgmDosyasiOlustur(girdi, klasor);
+            } catch (const PartiKuyrugu::OkumaDurdu &) {
+            } catch (...) {
+                yaziciHatasi = std::current_exception();
+            }
+            kuyruk.yaziciBirakti();
+        });
+        try {
+            bool suruyor = true;
+            while (suruyor) {
+                std::unique_ptr<Parti> parti = kuyruk.bosParti();
+                while (parti->rows.size() < kPartiSatiri) {
+                    const unsigned char *satir = imlec->fetchNext(parti->store);
+                    if (!satir) {
+                        suruyor = false;
+                        break;
+                    }
+                    parti->rows.push_back(satir);
+                }
+                if (!parti->rows.empty() && !kuyruk.koy(std::move(parti)))
+                    break;
+            }
+        } catch (...) {
+            kuyruk.bitir(true);
+            yazici.join();
+            throw;
+        }
+        kuyruk.bitir(false);
+        yazici.join();
+        if (yaziciHatasi)
+            std::rethrow_exception(yaziciHatasi);
+    }
     if (dm.Tbl_Temp->isOpen())
         dm.Tbl_Temp->first();
     return sonuc;

@@ -133,6 +133,21 @@ private slots:
             aktarilan << r.value(u"ADI"_s).toString();
         QCOMPARE(aktarilan.size(), 4050);
         QCOMPARE(aktarilan, beklenen);
+
+        // The file, made on one thread while another reads the rows, is the one made from the
+        // rows in hand, byte for byte.
+        QTemporaryDir klasor;
+        const QDateTime an(QDate(2018, 7, 20), QTime(9, 30, 5));
+        const EgmSonuc r =
+            GonderimVerisi::dosyaOlustur(*m_dm, u"1234"_s, klasor.path(), QDate(2018, 7, 20), an);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        const EgmGirdi girdi{u"1234"_s, an, QDate(2018, 7, 20),
+                             GonderimVerisi::tempKayitlari(*m_dm)};
+        const QStringList govde = egmGovdeSatirlari(girdi);
+        QCOMPARE(r.body, govde);
+        QFile dosya(r.path);
+        QVERIFY(dosya.open(QIODevice::ReadOnly));
+        QCOMPARE(dosya.readAll(), egmDosyaIcerigi(govde));
     }
 
     void foreignGuestsThroughTheCommandLine()

@@ -689,9 +689,12 @@ Row PackedLayout::values(const unsigned char *row) const
     return r;
 }
 
+namespace {
+constexpr unsigned kBlock = 1u << 20;
+} // namespace
+
 unsigned char *PackedRowStore::allocate(unsigned size)
 {
-    constexpr unsigned kBlock = 1u << 20;
     if (m_capacity - m_used < size || m_blocks.empty()) {
         // A row longer than a block gets a block of its own size.
         const unsigned capacity = std::max(kBlock, size);
@@ -710,6 +713,16 @@ void PackedRowStore::clear()
     m_blocks.clear();
     m_used = m_capacity = 0;
     m_held = 0;
+}
+
+void PackedRowStore::rewind()
+{
+    // A packed row is far shorter than a block, so the first block is always a whole one.
+    if (m_blocks.size() > 1)
+        m_blocks.resize(1);
+    m_used = 0;
+    m_capacity = m_blocks.empty() ? 0 : kBlock;
+    m_held = m_capacity;
 }
 
 qint64 nextGeneratorValue(Database *db, Transaction *tr, const QString &generator, int step)

@@ -52,6 +52,9 @@ class PackedRowStore
 public:
     unsigned char *allocate(unsigned size);
     void clear();
+    // Forgets the rows but keeps one block for the next ones: a store filled again and again
+    // allocates once.
+    void rewind();
     qint64 bytesHeld() const { return m_held; }
 
 private:
