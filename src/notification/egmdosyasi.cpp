@@ -126,17 +126,15 @@ QString dosyaDegeri(const QString &deger)
     return xmlDegeri(latin5Yazimi(deger));
 }
 
-QString kisiNiteligi(const QString &ad, const QString &deger)
+// Writes a Kisi attribute's line over `satir`, whose room is kept from line to line.
+void kisiNiteligi(QString &satir, const QString &ad, const QString &deger)
 {
-    const QString deg = dosyaDegeri(deger);
-    QString satir;
-    satir.reserve(7 + ad.size() + 2 + deg.size() + 1);
+    satir.truncate(0);
     satir += u"       "_s;
     satir += ad;
     satir += u"=\""_s;
-    satir += deg;
+    satir += dosyaDegeri(deger);
     satir += u'"';
-    return satir;
 }
 
 // Positions in egmKolonlari().
@@ -223,7 +221,8 @@ QStringList kisiDegerleri(const QVariantMap &kayit)
     return kisiDegerleri(degerler);
 }
 
-// Calls satirEkle for every body line, <Konaklama to </Konaklama>, in order.
+// Calls satirEkle for every body line, <Konaklama to </Konaklama>, in order. A line is handed
+// over as a view that lasts until the next call.
 template <typename SatirEkle> void govdeyiUret(const EgmGirdi &girdi, SatirEkle &&satirEkle)
 {
     satirEkle(u"<Konaklama"_s);
@@ -236,12 +235,14 @@ template <typename SatirEkle> void govdeyiUret(const EgmGirdi &girdi, SatirEkle 
 
     const QStringList &adlar = egmKisiNitelikleri();
     int siraNo = 0;
+    QString satir;
     const auto kisi = [&](const auto &kayit) {
         satirEkle(u"   <Kisi"_s);
-        satirEkle(kisiNiteligi(adlar.at(0), QString::number(++siraNo)));
+        kisiNiteligi(satir, adlar.at(0), QString::number(++siraNo));
+        satirEkle(satir);
         const QStringList degerler = kisiDegerleri(kayit);
         for (qsizetype i = 0; i < degerler.size(); ++i) {
-            QString satir = kisiNiteligi(adlar.at(i + 1), degerler.at(i));
+            kisiNiteligi(satir, adlar.at(i + 1), degerler.at(i));
             if (i + 1 == degerler.size())
                 satir += u"/>"_s;
             satirEkle(satir);
@@ -326,7 +327,7 @@ const QStringList &egmKisiNitelikleri()
 QStringList egmGovdeSatirlari(const EgmGirdi &girdi)
 {
     QStringList satirlar;
-    govdeyiUret(girdi, [&satirlar](const QString &satir) { satirlar << satir; });
+    govdeyiUret(girdi, [&satirlar](QStringView satir) { satirlar << satir.toString(); });
     return satirlar;
 }
 
@@ -404,11 +405,11 @@ EgmSonuc EgmDosyasiOlustur(const EgmGirdi &girdi, const QString &klasor)
         tampon.clear();
     };
     Md5Ozetleyici ozet;
-    govdeyiUret(girdi, [&](const QString &satir) {
+    govdeyiUret(girdi, [&](QStringView satir) {
         ozet.ekle(satir);
         ozet.ekle(kSatirSonu);
         if (girdi.govdeSatirlariniVer)
-            sonuc.body << satir;
+            sonuc.body << satir.toString();
         if (yaziliyor) {
             iso88599Ekle(tampon, satir);
             tampon += "\r\n";

@@ -128,14 +128,11 @@ constexpr std::size_t kPartiSatiri = 256;
 int kisileriAktar(TFrm_DataModule &dm, const QDate &gonderimTarihi,
                   const std::function<void(int, int)> &ilerleme)
 {
-    dm.Tbl_Temp->close();
-    dm.sql->setSql(QStringLiteral("Delete from temp"));
-    dm.sql->execute();
-
-    // The keys of the selection, in one pass: their number is the whole for the progress, and
-    // every kAdim-th key closes a step. They come as one list: a row each through the engine's
-    // interface would cost more than selecting them. A key is four bytes, so a large day's keys
-    // cost little.
+    // The keys of the selection, in one pass, before the work table is emptied: the emptying
+    // leaves pages to be written out, which a select after it would wait for. Their number is the
+    // whole for the progress, and every kAdim-th key closes a step. They come as one list: a row
+    // each through the engine's interface would cost more than selecting them. A key is four bytes,
+    // so a large day's keys cost little.
     fb::Statement secim(dm.Database, dm.Transaction);
     secim.setSql(QStringLiteral("SELECT LIST(ID) FROM KIMLIK WHERE %1").arg(kSecim));
     secim.setParam(0, gonderimTarihi);
@@ -147,6 +144,10 @@ int kisileriAktar(TFrm_DataModule &dm, const QDate &gonderimTarihi,
         anahtarlar.push_back(parca.toInt());
     // The list promises no order.
     std::sort(anahtarlar.begin(), anahtarlar.end());
+    dm.Tbl_Temp->close();
+    dm.sql->setSql(QStringLiteral("Delete from temp"));
+    dm.sql->execute();
+
     const int toplam = int(anahtarlar.size());
     if (ilerleme)
         ilerleme(0, toplam);
