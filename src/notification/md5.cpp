@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::array<quint32, 64> kSabitler = {
@@ -125,6 +129,33 @@ inline quint32 kelime(const char16_t *u)
     return quint32(u[0]) | (quint32(u[1]) << 8) | (quint32(u[2]) << 16) | (quint32(u[3]) << 24);
 }
 
+// A block of units below U+0100, as nearly every block is, makes its words from the units' low
+// bytes in order (x86 is little-endian): narrowed sixteen at a time, this keeps up with a
+// digest written in assembly. False, with nothing written, when a unit is wider.
+inline bool birBaytlik(const char16_t *p, quint32 *blok)
+{
+#if defined(__SSE2__)
+    const auto *v = reinterpret_cast<const __m128i *>(p);
+    __m128i genis = _mm_setzero_si128();
+    __m128i parca[8];
+    for (int i = 0; i < 8; ++i) {
+        parca[i] = _mm_loadu_si128(v + i);
+        genis = _mm_or_si128(genis, parca[i]);
+    }
+    const __m128i ustBaytlar = _mm_srli_epi16(genis, 8);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(ustBaytlar, _mm_setzero_si128())) != 0xffff)
+        return false;
+    auto *hedef = reinterpret_cast<__m128i *>(blok);
+    for (int i = 0; i < 4; ++i)
+        _mm_storeu_si128(hedef + i, _mm_packus_epi16(parca[2 * i], parca[2 * i + 1]));
+    return true;
+#else
+    Q_UNUSED(p);
+    Q_UNUSED(blok);
+    return false;
+#endif
+}
+
 } // namespace
 
 Md5Ozetleyici::Md5Ozetleyici() : m_durum{0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476} {}
@@ -153,8 +184,10 @@ void Md5Ozetleyici::ekle(QStringView metin)
 
     // Whole blocks straight from the text, without forming the message in memory first.
     for (; n >= 64; p += 64, n -= 64) {
-        for (int i = 0; i < 16; ++i)
-            blok[i] = kelime(p + 4 * i);
+        if (!birBaytlik(p, blok)) {
+            for (int i = 0; i < 16; ++i)
+                blok[i] = kelime(p + 4 * i);
+        }
         blokIsle(m_durum, blok);
     }
     std::copy(p, p + n, m_tampon);

@@ -132,6 +132,15 @@ void TestMd5::wideUnitsFollowTheByteRule()
             metin += turkce.at(i % turkce.size());
         QCOMPARE(MD5Ozet(metin), modelMd5(metin));
     }
+    // One wide unit at each place of a block among plain ones: blocks of plain units take a
+    // shortcut, which must notice a single wide unit wherever it is.
+    for (int yer = 0; yer < 128; ++yer) {
+        QString metin = rastgeleMetin(uretec, 256, 0xff);
+        metin[yer] = QChar(u'ş');
+        QCOMPARE(MD5Ozet(metin), modelMd5(metin));
+        metin[yer] = QChar(char16_t(0x100));
+        QCOMPARE(MD5Ozet(metin), modelMd5(metin));
+    }
 }
 
 void TestMd5::lostHighByte()
