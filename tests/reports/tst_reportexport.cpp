@@ -217,6 +217,7 @@ class TestReportExport : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    ReportTemplate m_template;
     PreparedReport m_report;
 
     // ARDEMO_SCREENSHOT_DIR keeps the files for looking at them
@@ -269,16 +270,22 @@ class TestReportExport : public QObject
     }
 
 private slots:
-    void initTestCase()
+    static ReportDataSources guestSources(int rows)
     {
-        QVERIFY(m_dir.isValid());
         ReportDataSources sources;
         auto guests = std::make_shared<MemoryDataSource>(
             u"Fr_Rapor"_s, QStringList{u"ADI"_s, u"SOYADI"_s, u"ODANO"_s});
         const QStringList names{u"ŞÜKRÜ"_s, u"İLKNUR"_s, u"ÇAĞRI"_s, u"JOHN"_s};
-        for (int i = 0; i < 70; ++i)
+        for (int i = 0; i < rows; ++i)
             guests->addRow({names[i % 4], i == 0 ? u"ÇAĞLAYAN"_s : u"IŞIK"_s, 100 + i});
         sources.add(guests);
+        return sources;
+    }
+
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        ReportDataSources sources = guestSources(70);
         QImage logo(30, 20, QImage::Format_RGB32);
         logo.fill(QColor(0x20, 0x60, 0xA0));
         const QString xml = uR"(<TfrxReport><TfrxReportPage Name="P">
@@ -292,9 +299,8 @@ private slots:
 <TfrxMemoView Name="O" Left="320" Top="0" Width="60" Height="18" HAlign="haRight" Text="[Fr_Rapor.&quot;ODANO&quot;]"/>
 </TfrxMasterData></TfrxReportPage></TfrxReport>)"_s.arg(
             QString::fromLatin1(PictureDecoder::encodePng(logo).toHex()));
-        ReportTemplate t;
-        QVERIFY(TemplateReader().read(xml.toUtf8(), t, nullptr));
-        m_report = ReportPreparer(sources).prepare(t);
+        QVERIFY(TemplateReader().read(xml.toUtf8(), m_template, nullptr));
+        m_report = ReportPreparer(sources).prepare(m_template);
         QVERIFY(m_report.pages.size() >= 2);
     }
 
@@ -682,6 +688,33 @@ private slots:
         for (const QString &word :
              {u"Misafir Listesi"_s, u"ŞÜKRÜ"_s, u"ÇAĞLAYAN"_s, u"İLKNUR"_s, u"IŞIK"_s, u"169"_s})
             QVERIFY2(text.contains(word), qPrintable(word + u"\n"_s + text.left(800)));
+    }
+
+    // Pages kept in a temporary file that is cut short under the report: every kind of export
+    // says which page it lost and leaves the earlier file of the name as it was
+    void pageLostFromTheStoreFailsTheExport_data() { everyKindWritesAReadableFile_data(); }
+    void pageLostFromTheStoreFailsTheExport()
+    {
+        QFETCH(QString, name);
+        const qint64 limit = PreparedPageStore::memoryLimit();
+        PreparedPageStore::setMemoryLimit(1);
+        const PreparedReport report = ReportPreparer(guestSources(600)).prepare(m_template);
+        PreparedPageStore::setMemoryLimit(limit);
+        QVERIFY(report.ok());
+        QVERIFY(report.pages.size() > 10);
+        QVERIFY(QFile::resize(report.pages.temporaryFileName(), 0));
+
+        const QString path = m_dir.filePath(u"kayip-"_s + name);
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("önceki");
+        earlier.close();
+        QString error;
+        QVERIFY(
+            !ReportExport::exportReport(report, path, *ReportExport::formatForPath(path), &error));
+        QVERIFY2(error.contains(u". sayfası geçici dosyadan okunamadı: "_s), qPrintable(error));
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("önceki"));
     }
 
     void cancelledExportLeavesNoFile()

@@ -1,7 +1,9 @@
 #include "fulldisk.h"
 
 #include "MemoryDataSource.h"
+#include "PdfExporter.h"
 #include "PreparedReportDumper.h"
+#include "PreparedReportFile.h"
 #include "ReportDataSources.h"
 #include "ReportPreparer.h"
 
@@ -31,6 +33,7 @@ private slots:
     void progressCanCancel();
     void pagesKeptOnDiskReadBackAsPrepared();
     void fullDiskEndsThePreparationInTurkish();
+    void pageLostFromTheFileFailsTheOutputs();
     void finalPassSharesItsPagesAsTheyAreMade();
 
 private:
@@ -560,6 +563,49 @@ void TestReportPreparer::fullDiskEndsThePreparationInTurkish()
     }
     disk.drain();
     QCOMPARE(folderEntries(disk.path()), QStringList());
+}
+
+// A page that cannot be read back from the temporary file (the file cut short under the
+// report) fails every output that needed it, and leaves the earlier file of the name as it was
+void TestReportPreparer::pageLostFromTheFileFailsTheOutputs()
+{
+    const StoreSettings restore;
+    ReportDataSources sources;
+    sources.add(guests(3000));
+    QTemporaryDir folder;
+    PreparedPageStore::setTemporaryFolder(folder.path());
+    PreparedPageStore::setMemoryLimit(1);
+    const PreparedReport r = ReportPreparer(sources).prepare(longList(100));
+    QVERIFY(r.ok());
+    QVERIFY(r.pages.error().isEmpty());
+    QVERIFY(QFile::resize(r.pages.temporaryFileName(), 0));
+
+    struct Output
+    {
+        const char *name;
+        std::function<bool(const QString &, QString *)> write;
+    };
+    const Output outputs[] = {
+        {"liste.pdf", [&](const QString &path,
+                          QString *error) { return PdfExporter::exportToFile(r, path, error); }},
+        {"liste.fpx", [&](const QString &path,
+                          QString *error) { return PreparedReportFile::save(r, path, error); }},
+    };
+    for (const Output &o : outputs) {
+        const QString path = QDir(folder.path()).filePath(QString::fromLatin1(o.name));
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("önceki");
+        earlier.close();
+        QString error;
+        QVERIFY2(!o.write(path, &error), o.name);
+        QVERIFY2(error.startsWith("Raporun ") &&
+                     error.contains(". sayfası geçici dosyadan okunamadı: "),
+                 qPrintable(error));
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("önceki"));
+        earlier.close();
+    }
 }
 
 // Only the pass whose pages are kept is announced; its copy sees the pages as they are made

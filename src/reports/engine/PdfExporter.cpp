@@ -49,6 +49,11 @@ bool PdfExporter::exportToDevice(const PreparedReport &report, QIODevice *device
                                  QRectF(0, 0, page.width * scale, page.height * scale), options);
     }
     painter.end();
+    if (!report.pages.error().isEmpty()) {
+        if (error)
+            *error = report.pages.error();
+        return false;
+    }
     return true;
 }
 

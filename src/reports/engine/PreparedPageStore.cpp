@@ -42,7 +42,8 @@ struct PreparedPageStore::Data
     qint64 fileSize = 0;
     bool hasOpen = false;
     PreparedPage open;
-    QString error;
+    // Set by a page that cannot be read back, too, hence mutable
+    mutable QString error;
     qint64 limit = g_memoryLimit.load();
     mutable QList<std::pair<int, PreparedPage>> decoded;
     QHash<int, PreparedPage> plain;
@@ -61,6 +62,16 @@ struct PreparedPageStore::Data
     {
         if (error.isEmpty())
             error = QStringLiteral("Rapor sayfaları geçici dosyaya yazılamadı: %1").arg(why);
+    }
+    // A page lost after it was kept: whoever reads the pages must not pass a report without it
+    // off as complete, so the store remembers why.
+    PreparedPage unreadable(int index, const QString &why) const
+    {
+        if (error.isEmpty())
+            error = QStringLiteral("Raporun %1. sayfası geçici dosyadan okunamadı: %2")
+                        .arg(index + 1)
+                        .arg(why);
+        return {};
     }
 };
 
@@ -183,7 +194,7 @@ PreparedPage PreparedPageStore::Data::read(int index) const
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
-                return {};
+                return unreadable(index, systemErrorText(n < 0 ? errno : EIO));
             done += n;
         }
     } else {
@@ -191,7 +202,7 @@ PreparedPage PreparedPageStore::Data::read(int index) const
     }
     PreparedPage page;
     if (!PreparedReportFile::decodePage(qUncompress(data), page))
-        return {};
+        return unreadable(index, QStringLiteral("sayfa bozuk."));
     return page;
 }
 

@@ -47,7 +47,9 @@ public:
     // The page appended last, to add items to while it is being composed
     PreparedPage &lastForWriting();
 
-    // Why pages were lost (a full disk, a temporary file that cannot be made); empty when none
+    // Why pages were lost (a full disk, a temporary file that cannot be made, a page that could
+    // not be read back); empty when none. Whoever has read every page checks it before passing
+    // its work off as complete.
     QString error() const;
     // The temporary file holding the pages, empty while they are all in memory
     QString temporaryFileName() const;

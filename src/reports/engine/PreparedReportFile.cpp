@@ -226,6 +226,12 @@ bool PreparedReportFile::fromData(const QByteArray &data, PreparedReport &report
 bool PreparedReportFile::save(const PreparedReport &report, const QString &path, QString *error)
 {
     const QByteArray data = toData(report);
+    // A page the store could not read back would be saved as an empty one.
+    if (!report.pages.error().isEmpty()) {
+        if (error)
+            *error = report.pages.error();
+        return false;
+    }
     return writeFileSafely(path, data, error);
 }
 

@@ -30,9 +30,22 @@ bool step(const Progress &progress, int done, int total)
     return !progress || progress(done, total);
 }
 
-bool writeFile(const QString &path, const QByteArray &data, QString *error)
+// A page the store could not read back would leave a hole in the export: checked once every
+// page has been read, before the file replaces an earlier one.
+bool allPagesRead(const PreparedReport &report, QString *error)
 {
-    return writeFileSafely(path, data, error);
+    const QString lost = report.pages.error();
+    if (lost.isEmpty())
+        return true;
+    if (error)
+        *error = lost;
+    return false;
+}
+
+bool writeFile(const PreparedReport &report, const QString &path, const QByteArray &data,
+               QString *error)
+{
+    return allPagesRead(report, error) && writeFileSafely(path, data, error);
 }
 
 // A picture through the safe path: the earlier file stays whole when the disk is full.
@@ -331,7 +344,7 @@ bool writeHtml(const PreparedReport &report, const QString &path, QString *error
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
-    return writeFile(path, out, error);
+    return writeFile(report, path, out, error);
 }
 
 QByteArray rtfText(const QString &text)
@@ -500,7 +513,7 @@ bool writeRtf(const PreparedReport &report, const QString &path, QString *error,
         out += "\\paperw" + twips(report.pages[0].width) + "\\paperh" +
                twips(report.pages[0].height) + "\\margl0\\margr0\\margt0\\margb0\n";
     out += body + "}\n";
-    return writeFile(path, out, error);
+    return writeFile(report, path, out, error);
 }
 
 XlsCellFormat xlsFormat(const SheetLayout::Cell &c)
@@ -585,6 +598,10 @@ bool writeXls(const PreparedReport &report, const QString &path, QString *error,
             writer.cancel();
             return cancelled(error);
         }
+    }
+    if (!allPagesRead(report, error)) {
+        writer.cancel();
+        return false;
     }
     if (!writer.commit())
         return failed();
@@ -741,7 +758,7 @@ bool writeXmlSpreadsheet(const PreparedReport &report, const QString &path, QStr
     xml.writeEndElement();
     xml.writeEndDocument();
     step(progress, int(report.pages.size()), int(report.pages.size()));
-    return writeFile(path, out, error);
+    return writeFile(report, path, out, error);
 }
 
 QString csvField(const QString &text)
@@ -766,7 +783,7 @@ bool writeCsv(const PreparedReport &report, const QString &path, QString *error,
         text += fields.join(QLatin1Char(';')) + QStringLiteral("\r\n");
     }
     step(progress, int(report.pages.size()), int(report.pages.size()));
-    return writeFile(path, Cp1254::encode(text), error);
+    return writeFile(report, path, Cp1254::encode(text), error);
 }
 
 bool writePictures(const PreparedReport &report, const QString &path, const char *format,
@@ -791,6 +808,8 @@ bool writePictures(const PreparedReport &report, const QString &path, const char
         if (!step(progress, i + 1, int(report.pages.size())))
             return cancelled(error);
     }
+    if (!allPagesRead(report, error))
+        return false;
     for (const auto &file : files) {
         if (!file->commit()) {
             if (error)
@@ -994,7 +1013,7 @@ bool exportReport(const PreparedReport &report, const QString &path, Format form
         return writeCsv(report, path, error, progress);
     case Format::Text: {
         step(progress, int(report.pages.size()), int(report.pages.size()));
-        return writeFile(path, plainText(report, false), error);
+        return writeFile(report, path, plainText(report, false), error);
     }
     case Format::Bmp:
         return writePictures(report, path, "BMP", error, progress);

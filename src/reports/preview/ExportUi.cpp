@@ -176,6 +176,11 @@ bool printDotMatrix(QWidget *parent, const PreparedReport &report)
     DotMatrixPrinter::rememberLayout(layout);
     QString error;
     const QByteArray text = ReportExport::plainText(report, layout);
+    // A page the store could not read back would print as a blank form.
+    if (!report.pages.error().isEmpty()) {
+        fail(parent, report.pages.error());
+        return false;
+    }
     const QString queueName = queue->text();
     const bool ok = runInBackground(
         parent, QStringLiteral("Yazıcıya gönderiliyor..."), [&](BackgroundJob &job) {

@@ -640,6 +640,12 @@ void ReportPreviewWidget::printTo(QPrinter &printer) const
         if (i > from)
             printer.newPage();
         const PreparedPage page = m_report.pages.at(i);
+        // A page the store could not read back: the job is withdrawn rather than printed with
+        // a blank page in it.
+        if (!m_report.pages.error().isEmpty()) {
+            printer.abort();
+            return;
+        }
         ReportPainter::paintPage(painter, page,
                                  QRectF(0, 0, page.width * scale, page.height * scale),
                                  ReportPainter::Options());
@@ -653,8 +659,11 @@ void ReportPreviewWidget::print()
     printer.setDocName(m_title);
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, qMax(1, pageCount()));
-    if (dialog.exec() == QDialog::Accepted)
-        printTo(printer);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    printTo(printer);
+    if (!m_report.pages.error().isEmpty())
+        QMessageBox::critical(this, ReportPreviewTexts::errorTitle(), m_report.pages.error());
 }
 
 void ReportPreviewWidget::exportPdfInteractively()
