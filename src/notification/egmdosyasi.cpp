@@ -126,15 +126,27 @@ QString dosyaDegeri(const QString &deger)
     return xmlDegeri(latin5Yazimi(deger));
 }
 
+// Appends the pieces with one growth of the text: a day's file is made of millions of short
+// pieces, and appending them one by one cost more than everything else in the line.
+void ekle(QString &hedef, std::initializer_list<QStringView> parcalar)
+{
+    qsizetype boy = hedef.size();
+    for (const QStringView p : parcalar)
+        boy += p.size();
+    qsizetype yer = hedef.size();
+    hedef.resize(boy);
+    QChar *veri = hedef.data();
+    for (const QStringView p : parcalar) {
+        std::copy(p.cbegin(), p.cend(), veri + yer);
+        yer += p.size();
+    }
+}
+
 // Writes a Kisi attribute's line over `satir`, whose room is kept from line to line.
-void kisiNiteligi(QString &satir, const QString &ad, const QString &deger)
+void kisiNiteligi(QString &satir, const QString &ad, const QString &deger, bool son)
 {
     satir.truncate(0);
-    satir += u"       "_s;
-    satir += ad;
-    satir += u"=\""_s;
-    satir += dosyaDegeri(deger);
-    satir += u'"';
+    ekle(satir, {u"       ", ad, u"=\"", dosyaDegeri(deger), son ? u"\"/>" : u"\""});
 }
 
 // Positions in egmKolonlari().
@@ -238,13 +250,11 @@ template <typename SatirEkle> void govdeyiUret(const EgmGirdi &girdi, SatirEkle 
     QString satir;
     const auto kisi = [&](const auto &kayit) {
         satirEkle(u"   <Kisi"_s);
-        kisiNiteligi(satir, adlar.at(0), QString::number(++siraNo));
+        kisiNiteligi(satir, adlar.at(0), QString::number(++siraNo), false);
         satirEkle(satir);
         const QStringList degerler = kisiDegerleri(kayit);
         for (qsizetype i = 0; i < degerler.size(); ++i) {
-            kisiNiteligi(satir, adlar.at(i + 1), degerler.at(i));
-            if (i + 1 == degerler.size())
-                satir += u"/>"_s;
+            kisiNiteligi(satir, adlar.at(i + 1), degerler.at(i), i + 1 == degerler.size());
             satirEkle(satir);
         }
     };
@@ -405,18 +415,26 @@ EgmSonuc EgmDosyasiOlustur(const EgmGirdi &girdi, const QString &klasor)
         tampon.clear();
     };
     Md5Ozetleyici ozet;
+    // Lines are gathered before they are digested and encoded: a line is a few dozen
+    // characters, and both go much faster over whole blocks.
+    QString parca;
+    parca.reserve(kTamponBoyu + 4096);
+    const auto parcayiIsle = [&] {
+        ozet.ekle(parca);
+        if (yaziliyor)
+            iso88599Ekle(tampon, parca);
+        parca.truncate(0);
+        if (tampon.size() >= kTamponBoyu)
+            tamponuYaz();
+    };
     govdeyiUret(girdi, [&](QStringView satir) {
-        ozet.ekle(satir);
-        ozet.ekle(kSatirSonu);
         if (girdi.govdeSatirlariniVer)
             sonuc.body << satir.toString();
-        if (yaziliyor) {
-            iso88599Ekle(tampon, satir);
-            tampon += "\r\n";
-            if (tampon.size() >= kTamponBoyu)
-                tamponuYaz();
-        }
+        ekle(parca, {satir, kSatirSonu});
+        if (parca.size() >= kTamponBoyu)
+            parcayiIsle();
     });
+    parcayiIsle();
     tamponuYaz();
     if (!hata.isEmpty()) {
         sonuc.error = hata;

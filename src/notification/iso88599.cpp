@@ -2,6 +2,10 @@
 
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Latin-5 is Latin-1 with six Icelandic letters swapped for Turkish ones.
@@ -34,6 +38,20 @@ void iso88599Ekle(QByteArray &hedef, QStringView text)
     char *yaz = hedef.data() + basta;
     const char16_t *kaynak = text.utf16();
     for (qsizetype i = 0; i < n; ++i) {
+#if defined(__SSE2__)
+        // Most of the text is ASCII: eight such characters at a time are their own bytes.
+        while (n - i >= 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(kaynak + i));
+            const __m128i ustBitler = _mm_and_si128(v, _mm_set1_epi16(short(0xff80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(ustBitler, _mm_setzero_si128())) != 0xffff)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(yaz), _mm_packus_epi16(v, v));
+            yaz += 8;
+            i += 8;
+        }
+        if (i == n)
+            break;
+#endif
         const char16_t u = kaynak[i];
         if (u < 0x100) {
             *yaz++ = kLatin1[u];
