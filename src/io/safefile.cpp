@@ -23,6 +23,7 @@ QByteArray encoded(const QString &path)
 }
 
 constexpr qsizetype kBufferSize = 64 * 1024;
+constexpr qint64 kWritebackStep = 1024 * 1024;
 
 // The new files not yet renamed or removed, for an end that cannot unwind. Never destroyed:
 // it may be needed while the program's statics are going away.
@@ -153,6 +154,7 @@ bool SafeFile::open(OpenMode mode)
     m_buffer.clear();
     m_bufferStart = 0;
     m_size = 0;
+    m_writtenBack = 0;
     return QIODevice::open(mode | Unbuffered);
 }
 
@@ -174,6 +176,15 @@ bool SafeFile::writeOut(const char *data, qint64 len, qint64 at)
         }
         done += n;
     }
+#ifdef SYNC_FILE_RANGE_WRITE
+    // The disk starts on what is written while the rest is still being made, so the sync at
+    // commit waits only for the last stretch instead of the whole file. Only a start: the sync
+    // still decides, and reports any failure.
+    if (at + len - m_writtenBack >= kWritebackStep) {
+        ::sync_file_range(m_fd, m_writtenBack, at + len - m_writtenBack, SYNC_FILE_RANGE_WRITE);
+        m_writtenBack = at + len;
+    }
+#endif
     return true;
 }
 

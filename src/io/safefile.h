@@ -74,6 +74,7 @@ private:
     QByteArray m_buffer;
     qint64 m_bufferStart = 0; // file offset of the buffer's first byte
     qint64 m_size = 0;        // end of the furthest byte written or buffered
+    qint64 m_writtenBack = 0; // end of what was last handed to the disk ahead of the sync
 };
 
 // Writes data to path through SafeFile. On failure returns false and puts the Turkish reason
