@@ -1,6 +1,7 @@
 #include "GzipCodec.h"
 #include "PreparedReportFile.h"
 
+#include <QBuffer>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -66,6 +67,27 @@ private slots:
                 QCOMPARE(b.fillColor, a.fillColor);
             }
         }
+    }
+
+    // Written a few bytes at a time, as a data stream writes, well past the pieces the stream
+    // hands to zlib, the gzip stream reads back whole
+    void gzipStreamWrittenInSmallPieces()
+    {
+        QByteArray plain;
+        QRandomGenerator random(1254);
+        for (int i = 0; i < 300000; ++i)
+            plain += QByteArray::number(random.bounded(1000)) + ' ';
+        QByteArray packed;
+        QBuffer target(&packed);
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        GzipCodec::Writer gzip(&target);
+        for (qsizetype at = 0; at < plain.size(); at += 7)
+            QCOMPARE(gzip.write(plain.mid(at, 7)), qMin<qsizetype>(7, plain.size() - at));
+        gzip.close();
+        QVERIFY(gzip.ok());
+        QByteArray back;
+        QVERIFY(GzipCodec::decompress(packed, back));
+        QCOMPARE(back, plain);
     }
 
     void damagedDataRefused_data()

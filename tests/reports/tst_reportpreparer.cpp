@@ -534,6 +534,14 @@ void TestReportPreparer::pagesKeptOnDiskReadBackAsPrepared()
         const int last = copy.pages.size() - 1;
         QCOMPARE(textsOf(copy.pages[last]), textsOf(inMemory.pages[last]));
         QCOMPARE(textsOf(copy.pages[0]), textsOf(inMemory.pages[0]));
+        // Saved as a prepared-report file page by page, it opens as it was made
+        const QString saved = QDir(folder.path()).filePath("liste.fpx");
+        QString error;
+        QVERIFY2(PreparedReportFile::save(onDisk, saved, &error), qPrintable(error));
+        PreparedReport opened;
+        QVERIFY2(PreparedReportFile::load(saved, opened, &error), qPrintable(error));
+        QCOMPARE(PreparedReportDumper::dumpToString(opened), expected);
+        QVERIFY(QFile::remove(saved));
     }
     QVERIFY(!QFile::exists(fileName));
     // The first pass's pages went too

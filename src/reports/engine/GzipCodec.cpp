@@ -55,3 +55,70 @@ QByteArray GzipCodec::compress(const QByteArray &data)
     out.resize(qsizetype(zs.total_out));
     return out;
 }
+
+struct GzipCodec::Writer::Stream
+{
+    z_stream zs{};
+    bool started = false;
+};
+
+GzipCodec::Writer::Writer(QIODevice *target)
+    : m_stream(std::make_unique<Stream>()), m_target(target)
+{
+    m_stream->started = deflateInit2(&m_stream->zs, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS,
+                                     8, Z_DEFAULT_STRATEGY) == Z_OK;
+    m_ok = m_stream->started;
+    QIODevice::open(WriteOnly | Unbuffered);
+}
+
+GzipCodec::Writer::~Writer()
+{
+    if (m_stream->started)
+        deflateEnd(&m_stream->zs);
+}
+
+bool GzipCodec::Writer::deflateInto(int flush)
+{
+    char buffer[64 * 1024];
+    int rc = Z_OK;
+    do {
+        m_stream->zs.next_out = reinterpret_cast<Bytef *>(buffer);
+        m_stream->zs.avail_out = sizeof(buffer);
+        rc = deflate(&m_stream->zs, flush);
+        if (rc == Z_STREAM_ERROR)
+            return false;
+        const qint64 made = qint64(sizeof(buffer) - m_stream->zs.avail_out);
+        if (made > 0 && m_target->write(buffer, made) != made)
+            return false;
+    } while (m_stream->zs.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+    return true;
+}
+
+bool GzipCodec::Writer::deflatePending(int flush)
+{
+    m_stream->zs.next_in = reinterpret_cast<Bytef *>(m_pending.data());
+    m_stream->zs.avail_in = uInt(m_pending.size());
+    const bool ok = deflateInto(flush);
+    m_pending.clear();
+    return ok;
+}
+
+qint64 GzipCodec::Writer::writeData(const char *data, qint64 len)
+{
+    if (!m_ok)
+        return -1;
+    // A data stream writes a few bytes at a time; zlib is fed in large pieces.
+    m_pending.append(data, len);
+    if (m_pending.size() >= kPiece && !deflatePending(Z_NO_FLUSH)) {
+        m_ok = false;
+        return -1;
+    }
+    return len;
+}
+
+void GzipCodec::Writer::close()
+{
+    if (isOpen() && m_ok)
+        m_ok = deflatePending(Z_FINISH);
+    QIODevice::close();
+}

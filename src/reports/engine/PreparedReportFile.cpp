@@ -3,6 +3,7 @@
 #include "GzipCodec.h"
 #include "safefile.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QFile>
 
@@ -156,10 +157,13 @@ bool PreparedReportFile::decodePage(const QByteArray &data, PreparedPage &page)
     return true;
 }
 
-QByteArray PreparedReportFile::toData(const PreparedReport &report)
+namespace {
+
+// The whole file through a gzip stream: one page decoded at a time, nothing held whole.
+bool writeReport(const PreparedReport &report, QIODevice *target)
 {
-    QByteArray raw;
-    QDataStream s(&raw, QIODevice::WriteOnly);
+    GzipCodec::Writer gzip(target);
+    QDataStream s(&gzip);
     s.setVersion(QDataStream::Qt_6_0);
     s << magic << version;
     writeStrings(s, report.warnings);
@@ -169,7 +173,18 @@ QByteArray PreparedReportFile::toData(const PreparedReport &report)
     s << quint32(report.outline.size());
     for (const OutlineEntry &e : report.outline)
         s << e.text << qint32(e.level) << qint32(e.page) << e.top;
-    return GzipCodec::compress(raw);
+    gzip.close();
+    return s.status() == QDataStream::Ok && gzip.ok();
+}
+
+} // namespace
+
+QByteArray PreparedReportFile::toData(const PreparedReport &report)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    return writeReport(report, &buffer) ? data : QByteArray();
 }
 
 bool PreparedReportFile::fromData(const QByteArray &data, PreparedReport &report, QString *error)
@@ -225,14 +240,24 @@ bool PreparedReportFile::fromData(const QByteArray &data, PreparedReport &report
 
 bool PreparedReportFile::save(const PreparedReport &report, const QString &path, QString *error)
 {
-    const QByteArray data = toData(report);
+    SafeFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && writeReport(report, &file);
     // A page the store could not read back would be saved as an empty one.
-    if (!report.pages.error().isEmpty()) {
+    if (written && !report.pages.error().isEmpty()) {
+        file.cancelWriting();
         if (error)
             *error = report.pages.error();
         return false;
     }
-    return writeFileSafely(path, data, error);
+    if (!written || !file.commit()) {
+        if (error)
+            *error = file.errorString().isEmpty()
+                         ? QStringLiteral("Rapor dosyası yazılamadı: %1").arg(path)
+                         : file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
 }
 
 bool PreparedReportFile::load(const QString &path, PreparedReport &report, QString *error)
