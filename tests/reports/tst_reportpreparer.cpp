@@ -32,6 +32,7 @@ private slots:
     void emptyTemplateGivesNoPages();
     void progressCanCancel();
     void pagesKeptOnDiskReadBackAsPrepared();
+    void pagesKeptAsTheyAreUntilTheLimitThenEncoded();
     void fullDiskEndsThePreparationInTurkish();
     void pageLostFromTheFileFailsTheOutputs();
     void finalPassSharesItsPagesAsTheyAreMade();
@@ -546,6 +547,31 @@ void TestReportPreparer::pagesKeptOnDiskReadBackAsPrepared()
     QVERIFY(!QFile::exists(fileName));
     // The first pass's pages went too
     QCOMPARE(folderEntries(folder.path()), QStringList());
+}
+
+// A report that outgrows the limit halfway: the pages kept as they are so far are encoded with
+// the rest, and every page reads back as it was made
+void TestReportPreparer::pagesKeptAsTheyAreUntilTheLimitThenEncoded()
+{
+    const StoreSettings restore;
+    ReportDataSources sources;
+    sources.add(guests(3000));
+    const ReportTemplate t = longList(100);
+    PreparedPageStore::setMemoryLimit(qint64(1) << 40);
+    const PreparedReport asMade = ReportPreparer(sources).prepare(t);
+    QVERIFY(asMade.ok());
+    qint64 items = 0;
+    for (const PreparedPage &page : asMade.pages)
+        items += page.items.size();
+
+    // Items count 64 bytes each against the limit
+    PreparedPageStore::setMemoryLimit(items * 64 / 2);
+    const PreparedReport switched = ReportPreparer(sources).prepare(t);
+    QVERIFY(switched.ok());
+    QCOMPARE(switched.pages.size(), asMade.pages.size());
+    QCOMPARE(PreparedReportDumper::dumpToString(switched),
+             PreparedReportDumper::dumpToString(asMade));
+    QVERIFY(switched.pages.encodedBytes() > 0);
 }
 
 // A disk that fills while pages are kept ends the report with the reason, never a short report
