@@ -222,8 +222,14 @@ bool writeHtml(const PreparedReport &report, const QString &path, QString *error
 {
     const QFileInfo info(path);
     const QString pictureFolder = info.completeBaseName() + QStringLiteral("_dosyalar");
-    QByteArray out;
-    QXmlStreamWriter xml(&out);
+    // Written as the pages are read: a year's list is hundreds of megabytes of markup.
+    SafeFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
     xml.writeDTD(QStringLiteral("<!DOCTYPE html>"));
     xml.writeStartElement(QStringLiteral("html"));
@@ -344,7 +350,14 @@ bool writeHtml(const PreparedReport &report, const QString &path, QString *error
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
-    return writeFile(report, path, out, error);
+    if (!allPagesRead(report, error))
+        return false;
+    if (xml.hasError() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 QByteArray rtfText(const QString &text)
