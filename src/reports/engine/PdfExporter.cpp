@@ -49,12 +49,7 @@ bool PdfExporter::exportToDevice(const PreparedReport &report, QIODevice *device
                                  QRectF(0, 0, page.width * scale, page.height * scale), options);
     }
     painter.end();
-    if (!report.pages.error().isEmpty()) {
-        if (error)
-            *error = report.pages.error();
-        return false;
-    }
-    return true;
+    return report.pages.allPagesKept(error);
 }
 
 bool PdfExporter::exportToFile(const PreparedReport &report, const QString &path, QString *error,

@@ -294,6 +294,16 @@ QString PreparedPageStore::error() const
     return d->error;
 }
 
+bool PreparedPageStore::allPagesKept(QString *why) const
+{
+    const QString lost = error();
+    if (lost.isEmpty())
+        return true;
+    if (why)
+        *why = lost;
+    return false;
+}
+
 QString PreparedPageStore::temporaryFileName() const
 {
     QMutexLocker lock(&d->mutex);

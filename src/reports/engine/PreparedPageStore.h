@@ -51,6 +51,8 @@ public:
     // not be read back); empty when none. Whoever has read every page checks it before passing
     // its work off as complete.
     QString error() const;
+    // True when no page was lost; otherwise false, with error() put into `why`
+    bool allPagesKept(QString *why) const;
     // The temporary file holding the pages, empty while they are all in memory
     QString temporaryFileName() const;
     qint64 encodedBytes() const;

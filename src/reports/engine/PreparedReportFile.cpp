@@ -243,10 +243,8 @@ bool PreparedReportFile::save(const PreparedReport &report, const QString &path,
     SafeFile file(path);
     const bool written = file.open(QIODevice::WriteOnly) && writeReport(report, &file);
     // A page the store could not read back would be saved as an empty one.
-    if (written && !report.pages.error().isEmpty()) {
+    if (written && !report.pages.allPagesKept(error)) {
         file.cancelWriting();
-        if (error)
-            *error = report.pages.error();
         return false;
     }
     if (!written || !file.commit()) {

@@ -32,20 +32,10 @@ bool step(const Progress &progress, int done, int total)
 
 // A page the store could not read back would leave a hole in the export: checked once every
 // page has been read, before the file replaces an earlier one.
-bool allPagesRead(const PreparedReport &report, QString *error)
-{
-    const QString lost = report.pages.error();
-    if (lost.isEmpty())
-        return true;
-    if (error)
-        *error = lost;
-    return false;
-}
-
 bool writeFile(const PreparedReport &report, const QString &path, const QByteArray &data,
                QString *error)
 {
-    return allPagesRead(report, error) && writeFileSafely(path, data, error);
+    return report.pages.allPagesKept(error) && writeFileSafely(path, data, error);
 }
 
 // A picture through the safe path: the earlier file stays whole when the disk is full.
@@ -350,7 +340,7 @@ bool writeHtml(const PreparedReport &report, const QString &path, QString *error
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
-    if (!allPagesRead(report, error))
+    if (!report.pages.allPagesKept(error))
         return false;
     if (xml.hasError() || !file.commit()) {
         if (error)
@@ -612,7 +602,7 @@ bool writeXls(const PreparedReport &report, const QString &path, QString *error,
             return cancelled(error);
         }
     }
-    if (!allPagesRead(report, error)) {
+    if (!report.pages.allPagesKept(error)) {
         writer.cancel();
         return false;
     }
@@ -821,7 +811,7 @@ bool writePictures(const PreparedReport &report, const QString &path, const char
         if (!step(progress, i + 1, int(report.pages.size())))
             return cancelled(error);
     }
-    if (!allPagesRead(report, error))
+    if (!report.pages.allPagesKept(error))
         return false;
     for (const auto &file : files) {
         if (!file->commit()) {
