@@ -1,5 +1,7 @@
 #include "GzipCodec.h"
 
+#include <QBuffer>
+
 #include <zlib.h>
 
 bool GzipCodec::isGzip(const QByteArray &data)
@@ -38,22 +40,13 @@ bool GzipCodec::decompress(const QByteArray &data, QByteArray &out, qsizetype ma
 
 QByteArray GzipCodec::compress(const QByteArray &data)
 {
-    z_stream zs{};
-    if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
-        Z_OK)
-        return {};
     QByteArray out;
-    out.resize(qsizetype(deflateBound(&zs, uLong(data.size()))) + 32);
-    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-    zs.avail_in = uInt(data.size());
-    zs.next_out = reinterpret_cast<Bytef *>(out.data());
-    zs.avail_out = uInt(out.size());
-    const int rc = deflate(&zs, Z_FINISH);
-    deflateEnd(&zs);
-    if (rc != Z_STREAM_END)
-        return {};
-    out.resize(qsizetype(zs.total_out));
-    return out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    Writer gzip(&buffer);
+    gzip.write(data);
+    gzip.close();
+    return gzip.ok() ? out : QByteArray();
 }
 
 struct GzipCodec::Writer::Stream
