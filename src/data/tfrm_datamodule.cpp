@@ -62,6 +62,9 @@ TFrm_DataModule::TFrm_DataModule(QObject *parent) : QObject(parent)
     Ds_Ilce_Tanim = new fb::DataSetModel(Tbl_Ilce_Tanim, this);
 
     sql = std::make_unique<fb::Statement>(Database, Transaction);
+    const auto unut = [this] { tempAnahtarAltSiniri.reset(); };
+    connect(Transaction, &fb::Transaction::rolledBack, this, unut);
+    connect(Database, &fb::Database::aboutToClose, this, unut);
 }
 
 TFrm_DataModule::~TFrm_DataModule()

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <memory>
+#include <optional>
 
 namespace fb {
 class Database;
@@ -41,6 +42,12 @@ public:
     fb::DataSetModel *Ds_Il_Tanim;
     fb::DataSetModel *Ds_Ilce_Tanim;
     std::unique_ptr<fb::Statement> sql;
+
+    // Every row of the work table has a key above this since guests were last copied into it:
+    // reading by key then skips the rows earlier copies deleted, which the engine cannot collect
+    // while this connection's transaction lives on through its retaining commits. Forgotten on a
+    // rollback, which can bring such rows back, and when the connection closes.
+    std::optional<qint64> tempAnahtarAltSiniri;
 
     // A guest row begun anywhere starts as staying.
     void Tbl_KimlikNewRecord(fb::DataSet &dataSet);

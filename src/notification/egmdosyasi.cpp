@@ -13,6 +13,7 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -126,11 +127,14 @@ QString dosyaDegeri(const QString &deger)
     return xmlDegeri(latin5Yazimi(deger));
 }
 
-// Appends the pieces with one growth of the text: a day's file is made of millions of short
-// pieces, and appending them one by one cost more than everything else in the line.
-void ekle(QString &hedef, std::initializer_list<QStringView> parcalar)
+// A line handed over in its pieces, which the taker copies where it keeps the line.
+using Parcalar = std::initializer_list<QStringView>;
+
+// Appends the pieces, then `son`, with one growth of the text: a day's file is made of millions
+// of short pieces, and appending them one by one cost more than everything else in the line.
+void ekle(QString &hedef, Parcalar parcalar, QStringView son = {})
 {
-    qsizetype boy = hedef.size();
+    qsizetype boy = hedef.size() + son.size();
     for (const QStringView p : parcalar)
         boy += p.size();
     qsizetype yer = hedef.size();
@@ -140,13 +144,43 @@ void ekle(QString &hedef, std::initializer_list<QStringView> parcalar)
         std::copy(p.cbegin(), p.cend(), veri + yer);
         yer += p.size();
     }
+    std::copy(son.cbegin(), son.cend(), veri + yer);
 }
 
-// Writes a Kisi attribute's line over `satir`, whose room is kept from line to line.
-void kisiNiteligi(QString &satir, const QString &ad, const QString &deger, bool son)
+// Characters written as they stand: the code page's printable ones but XML's reserved ones.
+const std::array<bool, 0x100> kDuzLatin1 = [] {
+    std::array<bool, 0x100> t{};
+    for (char16_t c = 0; c < 0x100; ++c)
+        t[c] = c >= 0x20 && c != 0x7f && !(c >= 0x80 && c <= 0x9f) && c != u'&' && c != u'<' &&
+               c != u'>' && c != u'"' && latin5Karakteri(c);
+    return t;
+}();
+
+// Whether dosyaDegeri would give the value back as it is, as nearly every value is.
+bool yazildigiGibi(const QString &deger)
 {
-    satir.truncate(0);
-    ekle(satir, {u"       ", ad, u"=\"", dosyaDegeri(deger), son ? u"\"/>" : u"\""});
+    return std::all_of(deger.cbegin(), deger.cend(), [](QChar ch) {
+        const char16_t c = ch.unicode();
+        return c < 0x100 ? kDuzLatin1[c] : latin5Karakteri(c);
+    });
+}
+
+const QString kGirinti = u"       "_s;
+const QString kEsittir = u"=\""_s;
+const QString kTirnak = u"\""_s;
+const QString kSonTirnak = u"\"/>"_s;
+
+// A Kisi attribute's line.
+template <typename SatirEkle>
+void kisiNiteligi(SatirEkle &satirEkle, const QString &ad, const QString &deger, bool son)
+{
+    const QStringView kapanis = son ? kSonTirnak : kTirnak;
+    if (yazildigiGibi(deger)) {
+        satirEkle({kGirinti, ad, kEsittir, deger, kapanis});
+    } else {
+        const QString yazilan = dosyaDegeri(deger);
+        satirEkle({kGirinti, ad, kEsittir, yazilan, kapanis});
+    }
 }
 
 // Positions in egmKolonlari().
@@ -180,9 +214,33 @@ enum Kolon {
     kKolonSayisi
 };
 
+// What egmYilAyGun makes of the value's text, without the text in between for a stored date.
+QString yilAyGun(const QVariant &deger)
+{
+    if (deger.typeId() == QMetaType::QDate) {
+        const QDate d = deger.toDate();
+        if (d.isValid() && d.year() >= 1000 && d.year() <= 9999) {
+            QString s;
+            s.reserve(10);
+            ikiHane(s, d.year() / 100);
+            ikiHane(s, d.year() % 100);
+            s += u'-';
+            ikiHane(s, d.month());
+            s += u'-';
+            ikiHane(s, d.day());
+            return s;
+        }
+    }
+    return egmYilAyGun(kolonMetni(deger));
+}
+
+// The attributes after SiraNo, one fewer per date joined with its time.
+constexpr int kDegerSayisi = kKolonSayisi - 2;
+using KisiDegerleri = std::array<QString, kDegerSayisi>;
+
 // The stored texts of a Kisi element's attributes after SiraNo, in egmKisiNitelikleri() order,
-// from a record's values in egmKolonlari() order.
-QStringList kisiDegerleri(const QVariant *deger)
+// from a record's values in egmKolonlari() order. Filled in place: a day's rows reuse one set.
+void kisiDegerleri(const QVariant *deger, KisiDegerleri &d)
 {
     const auto metin = [deger](Kolon kolon) { return kolonMetni(deger[kolon]); };
 
@@ -190,76 +248,72 @@ QStringList kisiDegerleri(const QVariant *deger)
     if (anaAdi.isEmpty())
         anaAdi = u"yok"_s;
 
-    const QString gelis = egmYilAyGun(metin(GELISTARIHI)) + u' ' + metin(GELISSAATI);
-
     // A stored departure time without a departure date is not a departure.
     QString ayrilis;
     const QString ayrilisTarihi = metin(AYRILISTARIHI);
     if (!ayrilisTarihi.isEmpty())
-        ayrilis = egmYilAyGun(ayrilisTarihi) + u' ' + metin(AYRILISSAATI);
+        ayrilis = yilAyGun(deger[AYRILISTARIHI]) + u' ' + metin(AYRILISSAATI);
 
-    return {metin(TCKIMLIKNO),
-            metin(ADI),
-            metin(SOYADI),
-            metin(BABAADI),
-            anaAdi,
-            metin(DOGUMYERI),
-            egmYilAyGun(metin(DOGUMTARIHI)),
-            metin(UYRUK),
-            metin(KIMLIKBELGESITURU),
-            metin(SERINO),
-            metin(NUFKAYIL),
-            metin(NUFKAYILCE),
-            metin(NUFKAYKOY),
-            metin(CINSIYET),
-            metin(MESLEGI),
-            metin(IKAMETADRESI),
-            gelis,
-            ayrilis,
-            metin(ODANO),
-            metin(ARABAPLAKASI),
-            metin(CILTNO),
-            metin(AILENO),
-            metin(SIRANO),
-            metin(MEDENIHALI)};
+    d = {metin(TCKIMLIKNO),
+         metin(ADI),
+         metin(SOYADI),
+         metin(BABAADI),
+         anaAdi,
+         metin(DOGUMYERI),
+         yilAyGun(deger[DOGUMTARIHI]),
+         metin(UYRUK),
+         metin(KIMLIKBELGESITURU),
+         metin(SERINO),
+         metin(NUFKAYIL),
+         metin(NUFKAYILCE),
+         metin(NUFKAYKOY),
+         metin(CINSIYET),
+         metin(MESLEGI),
+         metin(IKAMETADRESI),
+         yilAyGun(deger[GELISTARIHI]) + u' ' + metin(GELISSAATI),
+         ayrilis,
+         metin(ODANO),
+         metin(ARABAPLAKASI),
+         metin(CILTNO),
+         metin(AILENO),
+         metin(SIRANO),
+         metin(MEDENIHALI)};
 }
 
-QStringList kisiDegerleri(const QVariantMap &kayit)
+void kisiDegerleri(const QVariantMap &kayit, KisiDegerleri &d)
 {
     const QStringList &kolonlar = egmKolonlari();
     QVariant degerler[kKolonSayisi];
     for (int i = 0; i < kKolonSayisi; ++i)
         degerler[i] = kayit.value(kolonlar.at(i));
-    return kisiDegerleri(degerler);
+    kisiDegerleri(degerler, d);
 }
 
-// Calls satirEkle for every body line, <Konaklama to </Konaklama>, in order. A line is handed
-// over as a view that lasts until the next call.
+// Calls satirEkle for every body line, <Konaklama to </Konaklama>, in order, with the line's
+// pieces, which last until the call returns.
 template <typename SatirEkle> void govdeyiUret(const EgmGirdi &girdi, SatirEkle &&satirEkle)
 {
-    satirEkle(u"<Konaklama"_s);
-    satirEkle(u"   TesisKodu=\""_s + dosyaDegeri(girdi.tahsisKodu) + u'"');
+    satirEkle({u"<Konaklama"_s});
+    satirEkle({u"   TesisKodu=\""_s, dosyaDegeri(girdi.tahsisKodu), kTirnak});
     const QString tarih = egmYilAyGun(girdi.olusturma.date().toString(Formats::kDateText));
     const QString saat = girdi.olusturma.time().toString(Formats::kTimeText);
-    satirEkle(u"   Tarih=\""_s + tarih + u' ' + saat + u'"');
-    satirEkle(u"   GonderenProgram=\"KavroOtel\""_s);
-    satirEkle(u"   GonderenProgramVersiyon=\"4.0.2\">"_s);
+    satirEkle({u"   Tarih=\""_s, tarih, u" "_s, saat, kTirnak});
+    satirEkle({u"   GonderenProgram=\"KavroOtel\""_s});
+    satirEkle({u"   GonderenProgramVersiyon=\"4.0.2\">"_s});
 
     const QStringList &adlar = egmKisiNitelikleri();
+    const QString kisiBasi = u"   <Kisi"_s;
     int siraNo = 0;
-    QString satir;
+    KisiDegerleri degerler;
     const auto kisi = [&](const auto &kayit) {
-        satirEkle(u"   <Kisi"_s);
-        kisiNiteligi(satir, adlar.at(0), QString::number(++siraNo), false);
-        satirEkle(satir);
-        const QStringList degerler = kisiDegerleri(kayit);
-        for (qsizetype i = 0; i < degerler.size(); ++i) {
-            kisiNiteligi(satir, adlar.at(i + 1), degerler.at(i), i + 1 == degerler.size());
-            satirEkle(satir);
-        }
+        satirEkle({kisiBasi});
+        kisiNiteligi(satirEkle, adlar.at(0), QString::number(++siraNo), false);
+        kisiDegerleri(kayit, degerler);
+        for (int i = 0; i < kDegerSayisi; ++i)
+            kisiNiteligi(satirEkle, adlar.at(i + 1), degerler[i], i + 1 == kDegerSayisi);
     };
     if (girdi.degerKaynagi) {
-        girdi.degerKaynagi([&kisi](const QVariant *degerler) { kisi(degerler); });
+        girdi.degerKaynagi([&kisi](const QVariant *kayit) { kisi(kayit); });
     } else if (girdi.kayitKaynagi) {
         girdi.kayitKaynagi([&kisi](const QVariantMap &kayit) { kisi(kayit); });
     } else {
@@ -267,7 +321,7 @@ template <typename SatirEkle> void govdeyiUret(const EgmGirdi &girdi, SatirEkle 
             kisi(kayit);
     }
 
-    satirEkle(u"       </Konaklama>"_s);
+    satirEkle({u"       </Konaklama>"_s});
 }
 
 QString dosyaHatasi(const QString &yol, const QString &neden)
@@ -337,17 +391,22 @@ const QStringList &egmKisiNitelikleri()
 QStringList egmGovdeSatirlari(const EgmGirdi &girdi)
 {
     QStringList satirlar;
-    govdeyiUret(girdi, [&satirlar](QStringView satir) { satirlar << satir.toString(); });
+    govdeyiUret(girdi, [&satirlar](Parcalar parcalar) {
+        QString satir;
+        ekle(satir, parcalar);
+        satirlar << satir;
+    });
     return satirlar;
 }
 
 QStringList egmDegisenDegerler(const QVariantMap &kayit)
 {
     QStringList sonuc;
-    const QStringList degerler = kisiDegerleri(kayit);
-    for (qsizetype i = 0; i < degerler.size(); ++i) {
-        const QString yazilan = latin5Yazimi(degerler.at(i));
-        if (yazilan != degerler.at(i))
+    KisiDegerleri degerler;
+    kisiDegerleri(kayit, degerler);
+    for (int i = 0; i < kDegerSayisi; ++i) {
+        const QString yazilan = latin5Yazimi(degerler[i]);
+        if (yazilan != degerler[i])
             sonuc << egmKisiNitelikleri().at(i + 1) + u": "_s + yazilan;
     }
     return sonuc;
@@ -376,6 +435,11 @@ QByteArray egmDosyaIcerigi(const QStringList &govde)
         metin += kSatirSonu;
     }
     return iso88599Kodla(metin);
+}
+
+QStringList EgmSonuc::bodyLines() const
+{
+    return bodyText.isEmpty() ? QStringList() : bodyText.split(u'\n');
 }
 
 EgmSonuc EgmDosyasiOlustur(const EgmGirdi &girdi, const QString &klasor)
@@ -427,13 +491,14 @@ EgmSonuc EgmDosyasiOlustur(const EgmGirdi &girdi, const QString &klasor)
         if (tampon.size() >= kTamponBoyu)
             tamponuYaz();
     };
-    govdeyiUret(girdi, [&](QStringView satir) {
+    govdeyiUret(girdi, [&](Parcalar parcalar) {
         if (girdi.govdeSatirlariniVer)
-            sonuc.body << satir.toString();
-        ekle(parca, {satir, kSatirSonu});
+            ekle(sonuc.bodyText, parcalar, u"\n");
+        ekle(parca, parcalar, kSatirSonu);
         if (parca.size() >= kTamponBoyu)
             parcayiIsle();
     });
+    sonuc.bodyText.chop(1); // the line feed after the last line
     parcayiIsle();
     tamponuYaz();
     if (!hata.isEmpty()) {

@@ -36,9 +36,13 @@ struct EgmGirdi
 struct EgmSonuc
 {
     bool ok = false;
-    QString path;     // empty unless the file was written
-    QStringList body; // the lines after the hash line, without line ends; filled even on failure
-    QString error;    // Turkish description with the system's text, when ok is false
+    QString path; // empty unless the file was written
+    // The lines after the hash line, joined by line feeds; filled even on failure. One text, not
+    // a list: a large day has over a hundred thousand lines.
+    QString bodyText;
+    QString error; // Turkish description with the system's text, when ok is false
+
+    QStringList bodyLines() const;
 };
 
 inline constexpr char16_t kEgmBildirimSatiri[] = u"<?xml version=\"1.0\" encoding=\"iso-8859-9\"?>";

@@ -29,10 +29,17 @@ const QString kSecim = QStringLiteral("durumu='0' or (ayrilistarihi=:ayrilis)");
 // bears another name works the same.
 const QString kAdimSecimi = QStringLiteral("durumu||''='0' or (ayrilistarihi+0=:ayrilis)");
 
-// The file's columns of the work table, in the order the rows were copied.
-QString tempOkumaSql()
+// The file's columns of the work table, in the order the rows were copied; past the keys of
+// earlier copies when they are known.
+void tempOkumasi(fb::Statement &okuma, const TFrm_DataModule &dm)
 {
-    return QStringLiteral("SELECT %1 FROM TEMP ORDER BY ID").arg(egmKolonlari().join(u','));
+    const QString kolonlar = egmKolonlari().join(u',');
+    if (!dm.tempAnahtarAltSiniri) {
+        okuma.setSql(QStringLiteral("SELECT %1 FROM TEMP ORDER BY ID").arg(kolonlar));
+        return;
+    }
+    okuma.setSql(QStringLiteral("SELECT %1 FROM TEMP WHERE ID > :alt ORDER BY ID").arg(kolonlar));
+    okuma.setParam(0, *dm.tempAnahtarAltSiniri);
 }
 
 // Rows read from the engine, packed as it sent them, on their way to the file's writer.
@@ -147,6 +154,9 @@ int kisileriAktar(TFrm_DataModule &dm, const QDate &gonderimTarihi,
     dm.Tbl_Temp->close();
     dm.sql->setSql(QStringLiteral("Delete from temp"));
     dm.sql->execute();
+    // The copy's keys are drawn from the sequence after this, and nothing is left below it.
+    dm.sql->setSql(QStringLiteral("SELECT GEN_ID(GEN_TEMP_ID, 0) FROM RDB$DATABASE"));
+    dm.sql->execute([&dm](const fb::Row &r) { dm.tempAnahtarAltSiniri = r.value(0).toLongLong(); });
 
     const int toplam = int(anahtarlar.size());
     if (ilerleme)
@@ -185,7 +195,7 @@ void tempKayitlariniGez(TFrm_DataModule &dm, const std::function<void(const QVar
 {
     const QStringList &kolonlar = egmKolonlari();
     fb::Statement okuma(dm.Database, dm.Transaction);
-    okuma.setSql(tempOkumaSql());
+    tempOkumasi(okuma, dm);
     QVariantMap kayit;
     okuma.execute([&](const fb::Row &r) {
         for (qsizetype i = 0; i < kolonlar.size(); ++i)
@@ -211,7 +221,7 @@ EgmSonuc dosyaOlustur(TFrm_DataModule &dm, const QString &tahsisKodu, const QStr
     girdi.govdeSatirlariniVer = govdeSatirlari;
 
     fb::Statement okuma(dm.Database, dm.Transaction);
-    okuma.setSql(tempOkumaSql());
+    tempOkumasi(okuma, dm);
     std::unique_ptr<fb::PackedCursor> imlec = okuma.openPackedCursor();
     EgmSonuc sonuc;
     if (!imlec) {

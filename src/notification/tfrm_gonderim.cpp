@@ -524,7 +524,7 @@ void TFrm_Gonderim::dosyaOlustur()
                                                     gonderimTarihi());
     QApplication::restoreOverrideCursor();
     m_data->Tbl_Temp->first();
-    m_govde->setPlainText(r.body.join(u'\n'));
+    m_govde->setPlainText(r.bodyText);
     if (!r.ok) {
         Messages::error(this, r.error);
         return;

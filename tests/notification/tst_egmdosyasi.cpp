@@ -120,8 +120,8 @@ void TestEgmDosyasi::workedExample()
     QVERIFY2(sonuc.ok, qPrintable(sonuc.error));
     QVERIFY(sonuc.error.isEmpty());
     QCOMPARE(sonuc.path, QDir::toNativeSeparators(klasor.filePath(u"2018-07-20.xml"_s)));
-    QCOMPARE(sonuc.body, egmornek::satirlar().mid(2));
-    QCOMPARE(ozetMetni(sonuc.body).size(), 871);
+    QCOMPARE(sonuc.bodyLines(), egmornek::satirlar().mid(2));
+    QCOMPARE(ozetMetni(sonuc.bodyLines()).size(), 871);
 
     const QByteArray baytlar = oku(sonuc.path);
     QCOMPARE(baytlar.size(), 959);
@@ -136,7 +136,7 @@ void TestEgmDosyasi::noGuests()
     QVERIFY2(sonuc.ok, qPrintable(sonuc.error));
 
     const QStringList beklenen = egmornek::satirlar().mid(2, 5) << u"       </Konaklama>"_s;
-    QCOMPARE(sonuc.body, beklenen);
+    QCOMPARE(sonuc.bodyLines(), beklenen);
 
     const QStringList satirlar = dosyaSatirlari(oku(sonuc.path));
     QCOMPARE(satirlar.size(), 8);
@@ -253,14 +253,15 @@ void TestEgmDosyasi::siraNoFollowsRowOrder()
     QTemporaryDir klasor;
     const EgmSonuc sonuc = EgmDosyasiOlustur(girdi(kayitlar), klasor.path());
     QVERIFY2(sonuc.ok, qPrintable(sonuc.error));
-    QCOMPARE(sonuc.body.size(), 6 + 26 * 3);
+    QCOMPARE(sonuc.bodyLines().size(), 6 + 26 * 3);
     QCOMPARE(dosyaSatirlari(oku(sonuc.path)).size(), 8 + 26 * 3);
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(sonuc.body.at(5 + 26 * i), u"   <Kisi"_s);
-        QCOMPARE(sonuc.body.at(6 + 26 * i), u"       SiraNo=\"%1\""_s.arg(i + 1));
-        QCOMPARE(sonuc.body.at(8 + 26 * i), u"       Adi=\"%1\""_s.arg(kisiler.at(i).second));
+        QCOMPARE(sonuc.bodyLines().at(5 + 26 * i), u"   <Kisi"_s);
+        QCOMPARE(sonuc.bodyLines().at(6 + 26 * i), u"       SiraNo=\"%1\""_s.arg(i + 1));
+        QCOMPARE(sonuc.bodyLines().at(8 + 26 * i),
+                 u"       Adi=\"%1\""_s.arg(kisiler.at(i).second));
     }
-    QCOMPARE(sonuc.body.last(), u"       </Konaklama>"_s);
+    QCOMPARE(sonuc.bodyLines().last(), u"       </Konaklama>"_s);
 }
 
 void TestEgmDosyasi::reservedCharacters_data()
@@ -298,16 +299,16 @@ void TestEgmDosyasi::reservedCharacters()
     QTemporaryDir klasor;
     const EgmSonuc sonuc = EgmDosyasiOlustur(girdi({kayit}, tesisKodu), klasor.path());
     QVERIFY2(sonuc.ok, qPrintable(sonuc.error));
-    QCOMPARE(sonuc.body.at(8), adiSatiri);
-    QCOMPARE(sonuc.body.at(1), tesisSatiri);
+    QCOMPARE(sonuc.bodyLines().at(8), adiSatiri);
+    QCOMPARE(sonuc.bodyLines().at(1), tesisSatiri);
 
     // Every character lies in Latin-1 now, so the ordinary MD5 of the written body must match:
     // the digest covers the lines as written, references included.
     const QByteArray baytlar = oku(sonuc.path);
     const QStringList satirlar = dosyaSatirlari(baytlar);
-    QCOMPARE(satirlar.mid(2), sonuc.body);
+    QCOMPARE(satirlar.mid(2), sonuc.bodyLines());
     QCOMPARE(satirlar.at(1),
-             u"<?hash %1?>"_s.arg(opensslMd5Upper(ozetMetni(sonuc.body).toLatin1())));
+             u"<?hash %1?>"_s.arg(opensslMd5Upper(ozetMetni(sonuc.bodyLines()).toLatin1())));
 
     // An XML reader gets the original values back.
     QXmlStreamReader okuyucu(QString::fromLatin1(baytlar));
@@ -351,13 +352,13 @@ void TestEgmDosyasi::foreignLetters()
     QTemporaryDir klasor;
     const EgmSonuc sonuc = EgmDosyasiOlustur(girdi({kayit}), klasor.path());
     QVERIFY2(sonuc.ok, qPrintable(sonuc.error));
-    QCOMPARE(sonuc.body.at(8), u"       Adi=\"%1\""_s.arg(yazilan));
+    QCOMPARE(sonuc.bodyLines().at(8), u"       Adi=\"%1\""_s.arg(yazilan));
     const QByteArray dosya = oku(sonuc.path);
     QVERIFY(dosya.contains("       Adi=\"" + baytlar + "\"\r\n"));
     QCOMPARE(dosya.count('?'), 4); // the declaration's and the hash line's, no substitute
 
     // The digest covers the letters as written, so the file checks as the receiver checks it.
-    const QString ozet = TurkceBuyukHarf(MD5Ozet(ozetMetni(sonuc.body)));
+    const QString ozet = TurkceBuyukHarf(MD5Ozet(ozetMetni(sonuc.bodyLines())));
     QVERIFY(dosya.contains((u"<?hash "_s + ozet + u"?>\r\n"_s).toLatin1()));
     QVERIFY(EgmDogrulayici::verify(dosya).ok);
     QCOMPARE(egmDegisenDegerler(kayit), QStringList{u"Adi: "_s + yazilan});
@@ -386,8 +387,8 @@ void TestEgmDosyasi::controlCharacters()
     QTemporaryDir klasor;
     const EgmSonuc sonuc = EgmDosyasiOlustur(girdi({kayit}, adi), klasor.path());
     QVERIFY2(sonuc.ok, qPrintable(sonuc.error));
-    QCOMPARE(sonuc.body.at(8), u"       Adi=\"%1\""_s.arg(satir));
-    QCOMPARE(sonuc.body.at(1), u"   TesisKodu=\"%1\""_s.arg(satir));
+    QCOMPARE(sonuc.bodyLines().at(8), u"       Adi=\"%1\""_s.arg(satir));
+    QCOMPARE(sonuc.bodyLines().at(1), u"   TesisKodu=\"%1\""_s.arg(satir));
 
     // A strict reader takes the file as it is.
     const QByteArray dosya = oku(sonuc.path);
@@ -421,7 +422,7 @@ void TestEgmDosyasi::rowsOneAtATime()
     QTemporaryDir tek;
     const EgmSonuc sonuc = EgmDosyasiOlustur(g, tek.path());
     QVERIFY2(sonuc.ok, qPrintable(sonuc.error));
-    QVERIFY(sonuc.body.isEmpty());
+    QVERIFY(sonuc.bodyLines().isEmpty());
     QCOMPARE(oku(sonuc.path), oku(beklenen.path));
     QCOMPARE(klasordekiler(tek.path()), QStringList{u"2018-07-20.xml"_s});
 }
@@ -459,7 +460,7 @@ void TestEgmDosyasi::missingFolder()
     QVERIFY(!sonuc.ok);
     QVERIFY(sonuc.path.isEmpty());
     QVERIFY(sonuc.error.contains(u"2018-07-20.xml"_s));
-    QCOMPARE(sonuc.body, egmornek::satirlar().mid(2));
+    QCOMPARE(sonuc.bodyLines(), egmornek::satirlar().mid(2));
     QVERIFY(klasordekiler(kok.path()).isEmpty());
 }
 
@@ -482,7 +483,7 @@ void TestEgmDosyasi::emptyFolderRefused()
     QVERIFY(!sonuc.ok);
     QVERIFY(sonuc.path.isEmpty());
     QCOMPARE(sonuc.error, u"EGM dosyasının oluşturulacağı klasör belirtilmemiş."_s);
-    QCOMPARE(sonuc.body.size(), 32);
+    QCOMPARE(sonuc.bodyLines().size(), 32);
     QVERIFY(klasordekiler(calisma.path()).isEmpty());
 }
 
@@ -532,7 +533,7 @@ void TestEgmDosyasi::failedWriteKeepsEarlierFile()
     QVERIFY(!ikinci.ok);
     QVERIFY(ikinci.path.isEmpty());
     QVERIFY(!ikinci.error.isEmpty());
-    QCOMPARE(ikinci.body.size(), 6 + 26 * 3);
+    QCOMPARE(ikinci.bodyLines().size(), 6 + 26 * 3);
     QCOMPARE(oku(ilk.path), egmornek::dosyaBaytlari());
     QCOMPARE(klasordekiler(klasor.path()), QStringList{u"2018-07-20.xml"_s});
 #else
@@ -567,7 +568,7 @@ void TestEgmDosyasi::clockOverload()
     QVERIFY2(sonuc.ok, qPrintable(sonuc.error));
     QCOMPARE(QFileInfo(sonuc.path).fileName(), u"2018-07-21.xml"_s);
 
-    const QString tarihSatiri = sonuc.body.at(2);
+    const QString tarihSatiri = sonuc.bodyLines().at(2);
     QVERIFY(tarihSatiri.startsWith(u"   Tarih=\""_s));
     const QDateTime tarih =
         QDateTime::fromString(tarihSatiri.mid(10, 19), u"yyyy-MM-dd HH:mm:ss"_s);

@@ -100,6 +100,34 @@ private slots:
         QCOMPARE(GonderimVerisi::kisileriAktar(*m_dm, day), 3);
     }
 
+    void readsTheWorkTableAsTheTransactionLeftIt()
+    {
+        const QDate day(2018, 7, 20);
+        const auto adlar = [this] {
+            QStringList sonuc;
+            for (const QVariantMap &r : GonderimVerisi::tempKayitlari(*m_dm))
+                sonuc << r.value(u"ADI"_s).toString();
+            return sonuc;
+        };
+        addGuest(guest(u"A"_s, u"0"_s));
+        addGuest(guest(u"B"_s, u"0"_s));
+        QCOMPARE(GonderimVerisi::kisileriAktar(*m_dm, day), 2);
+        m_dm->Transaction->commitRetaining();
+
+        // A second copy in the same transaction: the first copy's rows are deleted, not gone.
+        addGuest(guest(u"C"_s, u"0"_s));
+        QCOMPARE(GonderimVerisi::kisileriAktar(*m_dm, day), 3);
+        QCOMPARE(adlar(), QStringList({u"A"_s, u"B"_s, u"C"_s}));
+
+        // Undone, it brings the first copy's rows back, and those are what the file is made of.
+        m_dm->Transaction->rollbackRetaining();
+        QCOMPARE(adlar(), QStringList({u"A"_s, u"B"_s}));
+        QTemporaryDir klasor;
+        const EgmSonuc r = GonderimVerisi::dosyaOlustur(*m_dm, u"1234"_s, klasor.path(), day);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY(r.bodyText.contains(u"Adi=\"B\""_s));
+    }
+
     void copiesInStepsWithProgress()
     {
         // More guests than one step takes, with gaps in their keys and departed guests between.
@@ -144,7 +172,7 @@ private slots:
         const EgmGirdi girdi{u"1234"_s, an, QDate(2018, 7, 20),
                              GonderimVerisi::tempKayitlari(*m_dm)};
         const QStringList govde = egmGovdeSatirlari(girdi);
-        QCOMPARE(r.body, govde);
+        QCOMPARE(r.bodyLines(), govde);
         QFile dosya(r.path);
         QVERIFY(dosya.open(QIODevice::ReadOnly));
         QCOMPARE(dosya.readAll(), egmDosyaIcerigi(govde));
