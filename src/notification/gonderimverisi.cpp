@@ -21,6 +21,9 @@ namespace {
 // Rows copied per step: small enough for a window to show progress, large enough that the
 // steps cost nothing next to the copy itself.
 constexpr int kAdim = 2000;
+// A day of at most this many guests is copied in one step: it takes well under the moment after
+// which a window shows progress at all.
+constexpr int kTekAdimSiniri = 10000;
 
 const QString kSecim = QStringLiteral("durumu='0' or (ayrilistarihi=:ayrilis)");
 // The same selection in a form no index but the key's can serve: a step then reads only its key
@@ -135,22 +138,40 @@ constexpr std::size_t kPartiSatiri = 256;
 int kisileriAktar(TFrm_DataModule &dm, const QDate &gonderimTarihi,
                   const std::function<void(int, int)> &ilerleme)
 {
-    // The keys of the selection, in one pass, before the work table is emptied: the emptying
-    // leaves pages to be written out, which a select after it would wait for. Their number is the
-    // whole for the progress, and every kAdim-th key closes a step. They come as one list: a row
-    // each through the engine's interface would cost more than selecting them. A key is four bytes,
-    // so a large day's keys cost little.
+    // Counted, and a large day's keys read, before the work table is emptied: the emptying leaves
+    // pages to be written out, which a select after it would wait for. The count goes no further
+    // than a day copied at once.
     fb::Statement secim(dm.Database, dm.Transaction);
-    secim.setSql(QStringLiteral("SELECT LIST(ID) FROM KIMLIK WHERE %1").arg(kSecim));
+    secim.setSql(
+        QStringLiteral("SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS K FROM KIMLIK WHERE %2)")
+            .arg(kTekAdimSiniri + 1)
+            .arg(kSecim));
     secim.setParam(0, gonderimTarihi);
-    QString liste;
-    secim.execute([&liste](const fb::Row &r) { liste = r.value(0).toString(); });
-    std::vector<int> anahtarlar;
-    anahtarlar.reserve(std::size_t(liste.size() / 4));
-    for (const QStringView parca : QStringTokenizer(liste, u',', Qt::SkipEmptyParts))
-        anahtarlar.push_back(parca.toInt());
-    // The list promises no order.
-    std::sort(anahtarlar.begin(), anahtarlar.end());
+    int toplam = 0;
+    secim.execute([&toplam](const fb::Row &r) { toplam = r.value(0).toInt(); });
+
+    // Each step copies the keys above the previous step's end up to its own. The last runs to
+    // the end of the keys: a guest checked in meanwhile goes too.
+    std::vector<int> adimSonlari;
+    if (toplam > kTekAdimSiniri) {
+        // The keys in one pass, as one list: a row each through the engine's interface would cost
+        // more than selecting them. A key is four bytes, so a large day's keys cost little. Their
+        // number is the whole for the progress, and every kAdim-th key closes a step.
+        secim.setSql(QStringLiteral("SELECT LIST(ID) FROM KIMLIK WHERE %1").arg(kSecim));
+        secim.setParam(0, gonderimTarihi);
+        QString liste;
+        secim.execute([&liste](const fb::Row &r) { liste = r.value(0).toString(); });
+        std::vector<int> anahtarlar;
+        anahtarlar.reserve(std::size_t(liste.size() / 4));
+        for (const QStringView parca : QStringTokenizer(liste, u',', Qt::SkipEmptyParts))
+            anahtarlar.push_back(parca.toInt());
+        // The list promises no order.
+        std::sort(anahtarlar.begin(), anahtarlar.end());
+        toplam = int(anahtarlar.size());
+        for (std::size_t i = kAdim - 1; i + 1 < anahtarlar.size(); i += kAdim)
+            adimSonlari.push_back(anahtarlar[i]);
+    }
+    adimSonlari.push_back(std::numeric_limits<int>::max());
     dm.Tbl_Temp->close();
     dm.sql->setSql(QStringLiteral("Delete from temp"));
     dm.sql->execute();
@@ -158,7 +179,6 @@ int kisileriAktar(TFrm_DataModule &dm, const QDate &gonderimTarihi,
     dm.sql->setSql(QStringLiteral("SELECT GEN_ID(GEN_TEMP_ID, 0) FROM RDB$DATABASE"));
     dm.sql->execute([&dm](const fb::Row &r) { dm.tempAnahtarAltSiniri = r.value(0).toLongLong(); });
 
-    const int toplam = int(anahtarlar.size());
     if (ilerleme)
         ilerleme(0, toplam);
 
@@ -173,10 +193,9 @@ int kisileriAktar(TFrm_DataModule &dm, const QDate &gonderimTarihi,
                     .arg(columns, kAdimSecimi));
     int alt = std::numeric_limits<int>::min();
     qint64 kopyalanan = 0;
-    for (std::size_t i = 0; i < anahtarlar.size(); i += kAdim) {
-        // The last step runs to the end of the keys: a guest checked in meanwhile goes too.
-        const bool sonAdim = i + kAdim >= anahtarlar.size();
-        const int ust = sonAdim ? std::numeric_limits<int>::max() : anahtarlar[i + kAdim - 1];
+    for (std::size_t i = 0; i < adimSonlari.size(); ++i) {
+        const bool sonAdim = i + 1 == adimSonlari.size();
+        const int ust = adimSonlari[i];
         copy.setParam(QStringLiteral("ayrilis"), gonderimTarihi);
         copy.setParam(QStringLiteral("alt"), alt);
         copy.setParam(QStringLiteral("ust"), ust);

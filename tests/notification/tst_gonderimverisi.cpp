@@ -130,24 +130,24 @@ private slots:
 
     void copiesInStepsWithProgress()
     {
-        // More guests than one step takes, with gaps in their keys and departed guests between.
+        // A day too large to copy at once, with gaps in the keys and departed guests between.
         m_dm->sql->setSql(
             u"insert into kimlik (id, adi, durumu) "
             "with recursive a (x) as (select 0 from rdb$database union all "
-            "select x + 1 from a where x < 99) "
-            "select gen_id(gen_kimlik_id, 1 + mod(a1.x * 100 + a2.x, 3)), "
-            "'K' || (a1.x * 100 + a2.x), iif(mod(a1.x * 100 + a2.x, 10) = 0, '1', '0') "
-            "from a a1 cross join a a2 where a1.x * 100 + a2.x < 4500"_s);
+            "select x + 1 from a where x < 149) "
+            "select gen_id(gen_kimlik_id, 1 + mod(a1.x * 150 + a2.x, 3)), "
+            "'K' || (a1.x * 150 + a2.x), iif(mod(a1.x * 150 + a2.x, 10) = 0, '1', '0') "
+            "from a a1 cross join a a2 where a1.x * 150 + a2.x < 13500"_s);
         m_dm->sql->execute();
         QList<QPair<int, int>> adimlar;
         const int sayi =
             GonderimVerisi::kisileriAktar(*m_dm, QDate(2018, 7, 20), [&adimlar](int done, int all) {
                 adimlar.append({done, all});
             });
-        QCOMPARE(sayi, 4050);
-        QVERIFY(adimlar.size() >= 4);
-        QCOMPARE(adimlar.first(), qMakePair(0, 4050));
-        QCOMPARE(adimlar.last(), qMakePair(4050, 4050));
+        QCOMPARE(sayi, 12150);
+        QVERIFY(adimlar.size() >= 6);
+        QCOMPARE(adimlar.first(), qMakePair(0, 12150));
+        QCOMPARE(adimlar.last(), qMakePair(12150, 12150));
         for (qsizetype i = 1; i < adimlar.size(); ++i)
             QVERIFY(adimlar[i].first >= adimlar[i - 1].first);
 
@@ -159,7 +159,7 @@ private slots:
         QStringList aktarilan;
         for (const QVariantMap &r : GonderimVerisi::tempKayitlari(*m_dm))
             aktarilan << r.value(u"ADI"_s).toString();
-        QCOMPARE(aktarilan.size(), 4050);
+        QCOMPARE(aktarilan.size(), 12150);
         QCOMPARE(aktarilan, beklenen);
 
         // The file, made on one thread while another reads the rows, is the one made from the
