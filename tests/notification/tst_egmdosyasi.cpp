@@ -253,15 +253,15 @@ void TestEgmDosyasi::siraNoFollowsRowOrder()
     QTemporaryDir klasor;
     const EgmSonuc sonuc = EgmDosyasiOlustur(girdi(kayitlar), klasor.path());
     QVERIFY2(sonuc.ok, qPrintable(sonuc.error));
-    QCOMPARE(sonuc.bodyLines().size(), 6 + 26 * 3);
+    const QStringList govde = sonuc.bodyLines();
+    QCOMPARE(govde.size(), 6 + 26 * 3);
     QCOMPARE(dosyaSatirlari(oku(sonuc.path)).size(), 8 + 26 * 3);
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(sonuc.bodyLines().at(5 + 26 * i), u"   <Kisi"_s);
-        QCOMPARE(sonuc.bodyLines().at(6 + 26 * i), u"       SiraNo=\"%1\""_s.arg(i + 1));
-        QCOMPARE(sonuc.bodyLines().at(8 + 26 * i),
-                 u"       Adi=\"%1\""_s.arg(kisiler.at(i).second));
+        QCOMPARE(govde.at(5 + 26 * i), u"   <Kisi"_s);
+        QCOMPARE(govde.at(6 + 26 * i), u"       SiraNo=\"%1\""_s.arg(i + 1));
+        QCOMPARE(govde.at(8 + 26 * i), u"       Adi=\"%1\""_s.arg(kisiler.at(i).second));
     }
-    QCOMPARE(sonuc.bodyLines().last(), u"       </Konaklama>"_s);
+    QCOMPARE(govde.last(), u"       </Konaklama>"_s);
 }
 
 void TestEgmDosyasi::reservedCharacters_data()
