@@ -604,6 +604,29 @@ private slots:
         }
     }
 
+    void textsAtOnePlaceShareACell()
+    {
+        // Texts whose left edges lie within the tolerance are one column; two of them on one
+        // row are one cell, in the order printed. Rows of later pages never meet earlier ones.
+        PreparedReport report;
+        for (int page = 1; page <= 2; ++page) {
+            PreparedPage p{793.7, 1122.5, {}};
+            const auto text = [&p](double x, double y, const QString &t) {
+                PagePrimitive item;
+                item.rect = QRectF(x, y, 60, 16);
+                item.text = t;
+                p.items.append(item);
+            };
+            text(40, 40, u"Ad%1"_s.arg(page));
+            text(41, 40, u"Soyad%1"_s.arg(page));
+            text(200, 40, u"Oda%1"_s.arg(page));
+            text(40, 60, u"Alt%1"_s.arg(page));
+            report.pages.append(p);
+        }
+        QCOMPARE(Cp1254::decode(exportedBytes(report, u"hucre.csv"_s)),
+                 u"Ad1 Soyad1;Oda1\r\nAlt1;\r\nAd2 Soyad2;Oda2\r\nAlt2;\r\n"_s);
+    }
+
     // The Excel 97-2003 file read back by a second, independent reader (xlrd, with its
     // formatting): the title bold and merged over the list's columns, the captions framed
     // and filled, one printed page per prepared page, the page's column widths

@@ -568,11 +568,14 @@ bool writeXls(const PreparedReport &report, const QString &path, QString *error,
         return failed();
     writer.setColumnWidths(sheet.columnWidths);
     const int columns = qMin(int(sheet.columnWidths.size()), XlsWorkbookWriter::maxColumns);
-    const QList<int> breaks = sheet.pageStarts;
     int next = 0;
+    int nextPage = 0;
     for (int r = 0; r < sheet.rowHeights.size(); ++r) {
-        // Each prepared page starts a printed page
-        if (r > 0 && breaks.contains(r))
+        // Each prepared page starts a printed page; a page without texts starts none
+        bool pageStarts = false;
+        for (; nextPage < sheet.pageStarts.size() && sheet.pageStarts[nextPage] <= r; ++nextPage)
+            pageStarts = pageStarts || sheet.pageStarts[nextPage] == r;
+        if (r > 0 && pageStarts)
             writer.addPageBreak();
         QVariantList cells(columns);
         QList<int> formats(columns, -1);

@@ -2,6 +2,7 @@
 
 #include "PageGrid.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -140,17 +141,18 @@ SheetLayout SheetLayout::build(const PreparedReport &report)
     }
 
     double right = columnLefts.isEmpty() ? 0 : columnLefts.last();
+    // Where each row's columns are in `cells`: a long report has hundreds of thousands of them
+    QHash<quint64, qsizetype> cellAt;
     for (const Placed &p : placed) {
         Cell cell = p.cell;
         cell.column = columnOfEdge[edgeIndex(edges, p.left)];
         right = qMax(right, p.right);
-        auto same = std::find_if(sheet.cells.begin(), sheet.cells.end(), [&](const Cell &c) {
-            return c.row == cell.row && c.column == cell.column;
-        });
-        if (same != sheet.cells.end()) {
-            same->text += QLatin1Char(' ') + cell.text;
+        const quint64 key = (quint64(quint32(cell.row)) << 32) | quint32(cell.column);
+        if (const auto same = cellAt.constFind(key); same != cellAt.cend()) {
+            sheet.cells[*same].text += QLatin1Char(' ') + cell.text;
             continue;
         }
+        cellAt.insert(key, sheet.cells.size());
         // Reaches over the following columns up to its right edge
         int last = cell.column;
         while (last + 1 < columnLefts.size() && columnLefts[last + 1] < p.right - kTolerance)
