@@ -556,7 +556,7 @@ XlsCellFormat xlsFormat(const SheetLayout::Cell &c)
 bool writeXls(const PreparedReport &report, const QString &path, QString *error,
               const Progress &progress)
 {
-    const SheetLayout sheet = SheetLayout::build(report);
+    const SheetLayout sheet(report);
     XlsWorkbookWriter writer;
     auto failed = [&] {
         if (error)
@@ -566,41 +566,41 @@ bool writeXls(const PreparedReport &report, const QString &path, QString *error,
     };
     if (!writer.open(path, {}))
         return failed();
-    writer.setColumnWidths(sheet.columnWidths);
-    const int columns = qMin(int(sheet.columnWidths.size()), XlsWorkbookWriter::maxColumns);
-    int next = 0;
-    int nextPage = 0;
-    for (int r = 0; r < sheet.rowHeights.size(); ++r) {
-        // Each prepared page starts a printed page; a page without texts starts none
-        bool pageStarts = false;
-        for (; nextPage < sheet.pageStarts.size() && sheet.pageStarts[nextPage] <= r; ++nextPage)
-            pageStarts = pageStarts || sheet.pageStarts[nextPage] == r;
-        if (r > 0 && pageStarts)
-            writer.addPageBreak();
-        QVariantList cells(columns);
-        QList<int> formats(columns, -1);
-        QList<std::pair<int, int>> merges;
-        for (; next < sheet.cells.size() && sheet.cells[next].row == r; ++next) {
-            const SheetLayout::Cell &c = sheet.cells[next];
-            if (c.column >= columns)
-                continue;
-            if (const auto n = spreadsheetNumber(c.text))
-                cells[c.column] = *n;
-            else
-                cells[c.column] = c.text;
-            const int format = writer.formatIndex(xlsFormat(c));
-            const int last = qMin(columns - 1, c.column + c.columnSpan - 1);
-            // The merged cells carry the same frame and fill, so the whole box shows them
-            for (int k = c.column; k <= last; ++k)
-                formats[k] = format;
-            if (last > c.column)
-                merges.append({c.column, last});
+    writer.setColumnWidths(sheet.columnWidths());
+    const int columns = qMin(int(sheet.columnWidths().size()), XlsWorkbookWriter::maxColumns);
+    for (int p = 0; p < sheet.pageCount(); ++p) {
+        const SheetLayout::Page page = sheet.page(p);
+        int next = 0;
+        for (int i = 0; i < page.rowHeights.size(); ++i) {
+            const int r = page.firstRow + i;
+            // Each prepared page starts a printed page
+            if (r > 0 && i == 0)
+                writer.addPageBreak();
+            QVariantList cells(columns);
+            QList<int> formats(columns, -1);
+            QList<std::pair<int, int>> merges;
+            for (; next < page.cells.size() && page.cells[next].row == r; ++next) {
+                const SheetLayout::Cell &c = page.cells[next];
+                if (c.column >= columns)
+                    continue;
+                if (const auto n = spreadsheetNumber(c.text))
+                    cells[c.column] = *n;
+                else
+                    cells[c.column] = c.text;
+                const int format = writer.formatIndex(xlsFormat(c));
+                const int last = qMin(columns - 1, c.column + c.columnSpan - 1);
+                // The merged cells carry the same frame and fill, so the whole box shows them
+                for (int k = c.column; k <= last; ++k)
+                    formats[k] = format;
+                if (last > c.column)
+                    merges.append({c.column, last});
+            }
+            if (!writer.addRow(cells, formats))
+                return failed();
+            for (const auto &[first, last] : merges)
+                writer.mergeInLastRow(first, last);
         }
-        if (!writer.addRow(cells, formats))
-            return failed();
-        for (const auto &[first, last] : merges)
-            writer.mergeInLastRow(first, last);
-        if (r % 200 == 0 && !step(progress, r, int(sheet.rowHeights.size()))) {
+        if (!step(progress, p + 1, sheet.pageCount())) {
             writer.cancel();
             return cancelled(error);
         }
@@ -611,7 +611,6 @@ bool writeXls(const PreparedReport &report, const QString &path, QString *error,
     }
     if (!writer.commit())
         return failed();
-    step(progress, int(report.pages.size()), int(report.pages.size()));
     return true;
 }
 
@@ -685,12 +684,27 @@ void writeXmlStyle(QXmlStreamWriter &xml, const QString &ss, const QString &id,
 bool writeXmlSpreadsheet(const PreparedReport &report, const QString &path, QString *error,
                          const Progress &progress)
 {
-    const SheetLayout sheet = SheetLayout::build(report);
+    // The styles head the file, so the first pass over the pages gathers them.
+    QHash<QString, QString> styleIds;
+    QList<std::pair<QString, SheetLayout::Cell>> styles;
+    const SheetLayout sheet(report, [&](const SheetLayout::Cell &c) {
+        const QString key = cellStyleKey(c);
+        if (styleIds.contains(key))
+            return;
+        styleIds.insert(key, QStringLiteral("s%1").arg(styleIds.size() + 1));
+        styles.append({styleIds.value(key), c});
+    });
     const QString ss = QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet");
     const QString x = QStringLiteral("urn:schemas-microsoft-com:office:excel");
     auto points = [](double units) { return QString::number(units * 0.75, 'f', 2); };
-    QByteArray out;
-    QXmlStreamWriter xml(&out);
+    // Written as the pages are read: a year's list is hundreds of megabytes of markup.
+    SafeFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeProcessingInstruction(QStringLiteral("mso-application"),
@@ -700,60 +714,60 @@ bool writeXmlSpreadsheet(const PreparedReport &report, const QString &path, QStr
     xml.writeDefaultNamespace(ss);
     xml.writeStartElement(ss, QStringLiteral("Workbook"));
 
-    QHash<QString, QString> styleIds;
     xml.writeStartElement(ss, QStringLiteral("Styles"));
-    for (const SheetLayout::Cell &c : sheet.cells) {
-        const QString key = cellStyleKey(c);
-        if (styleIds.contains(key))
-            continue;
-        const QString id = QStringLiteral("s%1").arg(styleIds.size() + 1);
-        styleIds.insert(key, id);
+    for (const auto &[id, c] : std::as_const(styles))
         writeXmlStyle(xml, ss, id, c);
-    }
     xml.writeEndElement();
 
     xml.writeStartElement(ss, QStringLiteral("Worksheet"));
     xml.writeAttribute(ss, QStringLiteral("Name"), QStringLiteral("Sayfa1"));
     xml.writeStartElement(ss, QStringLiteral("Table"));
-    for (double w : sheet.columnWidths) {
+    for (double w : sheet.columnWidths()) {
         xml.writeEmptyElement(ss, QStringLiteral("Column"));
         xml.writeAttribute(ss, QStringLiteral("Width"), points(w));
     }
-    int next = 0;
-    for (int r = 0; r < sheet.rowHeights.size(); ++r) {
-        xml.writeStartElement(ss, QStringLiteral("Row"));
-        xml.writeAttribute(ss, QStringLiteral("Index"), QString::number(r + 1));
-        xml.writeAttribute(ss, QStringLiteral("Height"), points(sheet.rowHeights[r]));
-        for (; next < sheet.cells.size() && sheet.cells[next].row == r; ++next) {
-            const SheetLayout::Cell &c = sheet.cells[next];
-            xml.writeStartElement(ss, QStringLiteral("Cell"));
-            xml.writeAttribute(ss, QStringLiteral("Index"), QString::number(c.column + 1));
-            xml.writeAttribute(ss, QStringLiteral("StyleID"), styleIds.value(cellStyleKey(c)));
-            if (c.columnSpan > 1)
-                xml.writeAttribute(ss, QStringLiteral("MergeAcross"),
-                                   QString::number(c.columnSpan - 1));
-            xml.writeStartElement(ss, QStringLiteral("Data"));
-            const auto n = spreadsheetNumber(c.text);
-            xml.writeAttribute(ss, QStringLiteral("Type"),
-                               n ? QStringLiteral("Number") : QStringLiteral("String"));
-            xml.writeCharacters(n ? QString::number(*n, 'g', 15) : c.text);
-            xml.writeEndElement();
+    for (int p = 0; p < sheet.pageCount(); ++p) {
+        const SheetLayout::Page page = sheet.page(p);
+        int next = 0;
+        for (int i = 0; i < page.rowHeights.size(); ++i) {
+            const int r = page.firstRow + i;
+            xml.writeStartElement(ss, QStringLiteral("Row"));
+            xml.writeAttribute(ss, QStringLiteral("Index"), QString::number(r + 1));
+            xml.writeAttribute(ss, QStringLiteral("Height"), points(page.rowHeights[i]));
+            for (; next < page.cells.size() && page.cells[next].row == r; ++next) {
+                const SheetLayout::Cell &c = page.cells[next];
+                xml.writeStartElement(ss, QStringLiteral("Cell"));
+                xml.writeAttribute(ss, QStringLiteral("Index"), QString::number(c.column + 1));
+                xml.writeAttribute(ss, QStringLiteral("StyleID"), styleIds.value(cellStyleKey(c)));
+                if (c.columnSpan > 1)
+                    xml.writeAttribute(ss, QStringLiteral("MergeAcross"),
+                                       QString::number(c.columnSpan - 1));
+                xml.writeStartElement(ss, QStringLiteral("Data"));
+                const auto n = spreadsheetNumber(c.text);
+                xml.writeAttribute(ss, QStringLiteral("Type"),
+                                   n ? QStringLiteral("Number") : QStringLiteral("String"));
+                xml.writeCharacters(n ? QString::number(*n, 'g', 15) : c.text);
+                xml.writeEndElement();
+                xml.writeEndElement();
+            }
             xml.writeEndElement();
         }
-        xml.writeEndElement();
+        if (!step(progress, p + 1, sheet.pageCount()))
+            return cancelled(error);
     }
     xml.writeEndElement();
     // Each prepared page starts a printed page
+    const QList<int> pageStarts = sheet.pageStarts();
     xml.writeStartElement(x, QStringLiteral("WorksheetOptions"));
-    if (sheet.pageStarts.size() > 1) {
+    if (pageStarts.size() > 1) {
         xml.writeStartElement(x, QStringLiteral("PageBreaks"));
         xml.writeStartElement(x, QStringLiteral("RowBreaks"));
-        for (int i = 1; i < sheet.pageStarts.size(); ++i) {
-            if (sheet.pageStarts[i] <= 0)
+        for (int i = 1; i < pageStarts.size(); ++i) {
+            if (pageStarts[i] <= 0)
                 continue;
             xml.writeStartElement(x, QStringLiteral("RowBreak"));
             // Zero-based: the break falls above this row
-            xml.writeTextElement(x, QStringLiteral("Row"), QString::number(sheet.pageStarts[i]));
+            xml.writeTextElement(x, QStringLiteral("Row"), QString::number(pageStarts[i]));
             xml.writeEndElement();
         }
         xml.writeEndElement();
@@ -763,8 +777,14 @@ bool writeXmlSpreadsheet(const PreparedReport &report, const QString &path, QStr
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
-    step(progress, int(report.pages.size()), int(report.pages.size()));
-    return writeFile(report, path, out, error);
+    if (!report.pages.allPagesKept(error))
+        return false;
+    if (xml.hasError() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 QString csvField(const QString &text)
@@ -781,15 +801,34 @@ QString csvField(const QString &text)
 bool writeCsv(const PreparedReport &report, const QString &path, QString *error,
               const Progress &progress)
 {
-    QString text;
-    for (const QStringList &row : SheetLayout::build(report).table()) {
-        QStringList fields;
-        for (const QString &f : row)
-            fields << csvField(f);
-        text += fields.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+    const SheetLayout sheet(report);
+    const qsizetype columns = sheet.columnWidths().size();
+    SafeFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
     }
-    step(progress, int(report.pages.size()), int(report.pages.size()));
-    return writeFile(report, path, Cp1254::encode(text), error);
+    for (int p = 0; p < sheet.pageCount(); ++p) {
+        const SheetLayout::Page page = sheet.page(p);
+        QList<QStringList> rows(page.rowHeights.size(), QStringList(columns));
+        for (const SheetLayout::Cell &c : page.cells)
+            rows[c.row - page.firstRow][c.column] = csvField(c.text);
+        QString text;
+        for (const QStringList &row : std::as_const(rows))
+            text += row.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+        file.write(Cp1254::encode(text));
+        if (!step(progress, p + 1, sheet.pageCount()))
+            return cancelled(error);
+    }
+    if (!report.pages.allPagesKept(error))
+        return false;
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 bool writePictures(const PreparedReport &report, const QString &path, const char *format,

@@ -3,6 +3,7 @@
 #include "PageGrid.h"
 
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -15,16 +16,6 @@ namespace {
 constexpr double kTolerance = 2.0;
 // Frames and fills belong to a text when they lie within its gaps
 constexpr double kFrameReach = 4.0;
-
-// A text with what its page says of it, taken while the page is at hand: pages are read one
-// at a time
-struct Placed
-{
-    SheetLayout::Cell cell;
-    int row;
-    double left;
-    double right;
-};
 
 // Sides of the frame drawn around `r` on `page`, and their colour
 int bordersAround(const PreparedPage &page, const QRectF &r, QColor *color)
@@ -78,111 +69,159 @@ QColor fillUnder(const PreparedPage &page, const QRectF &r)
     return fill;
 }
 
+// A text with what its page says of it, its row counted on its page
+struct Placed
+{
+    SheetLayout::Cell cell;
+    double left;
+    double right;
+};
+
+// A page's texts and the heights of its rows
+struct PlacedPage
+{
+    QList<Placed> texts;
+    QList<double> rowHeights;
+};
+
+PlacedPage place(const PreparedPage &page)
+{
+    PlacedPage out;
+    QList<double> tops;
+    for (const PagePrimitive &item : page.items) {
+        if ((item.kind == PagePrimitive::Kind::Text ||
+             item.kind == PagePrimitive::Kind::RichText) &&
+            !item.text.isEmpty())
+            tops.append(item.rect.top());
+    }
+    const QList<double> rowTops = clusterEdges(tops);
+    out.rowHeights.fill(0, rowTops.size());
+    for (const PagePrimitive &item : page.items) {
+        if ((item.kind != PagePrimitive::Kind::Text &&
+             item.kind != PagePrimitive::Kind::RichText) ||
+            item.text.isEmpty())
+            continue;
+        SheetLayout::Cell cell;
+        cell.row = edgeIndex(rowTops, item.rect.top());
+        cell.text = withoutControlCharacters(plainTextOf(item));
+        cell.font = item.font;
+        cell.alignment = item.alignment;
+        // The object's outline lies around the text's gaps
+        const QRectF outline = item.rect.adjusted(-kFrameReach / 2, -kFrameReach / 2,
+                                                  kFrameReach / 2, kFrameReach / 2);
+        cell.fill = fillUnder(page, item.rect);
+        cell.borders = bordersAround(page, outline, &cell.borderColor);
+        out.rowHeights[cell.row] = qMax(out.rowHeights[cell.row], item.rect.height());
+        out.texts.append({cell, item.rect.left(), item.rect.right()});
+    }
+    for (int r = 0; r + 1 < rowTops.size(); ++r)
+        out.rowHeights[r] = qMax(1.0, rowTops[r + 1] - rowTops[r]);
+    return out;
+}
+
 } // namespace
 
-SheetLayout SheetLayout::build(const PreparedReport &report)
+SheetLayout::SheetLayout(const PreparedReport &report,
+                         const std::function<void(const Cell &)> &eachCell)
+    : m_report(report)
 {
-    SheetLayout sheet;
-    QList<Placed> placed;
-    for (const PreparedPage &page : report.pages) {
-        sheet.pageStarts.append(int(sheet.rowHeights.size()));
-        QList<double> tops;
-        for (const PagePrimitive &item : page.items) {
-            if ((item.kind == PagePrimitive::Kind::Text ||
-                 item.kind == PagePrimitive::Kind::RichText) &&
-                !item.text.isEmpty())
-                tops.append(item.rect.top());
+    // Only the distinct left edges and the distinct sets of them that make a row are kept from
+    // the pages: the rows of a list are nearly all alike.
+    QMap<double, int> lefts;
+    QSet<QList<int>> rowShapes;
+    double right = 0;
+    for (int i = 0; i < report.pages.size(); ++i) {
+        m_pageStarts.append(m_rowCount);
+        const PlacedPage page = place(report.pages.at(i));
+        m_rowCount += int(page.rowHeights.size());
+        QList<QList<int>> leftsOfRow(page.rowHeights.size());
+        for (const Placed &p : page.texts) {
+            if (eachCell)
+                eachCell(p.cell);
+            right = qMax(right, p.right);
+            auto it = lefts.find(p.left);
+            if (it == lefts.end())
+                it = lefts.insert(p.left, int(lefts.size()));
+            leftsOfRow[p.cell.row].append(*it);
         }
-        const QList<double> rowTops = clusterEdges(tops);
-        const int first = int(sheet.rowHeights.size());
-        for (int r = 0; r < rowTops.size(); ++r)
-            sheet.rowHeights.append(0);
-        for (const PagePrimitive &item : page.items) {
-            if ((item.kind != PagePrimitive::Kind::Text &&
-                 item.kind != PagePrimitive::Kind::RichText) ||
-                item.text.isEmpty())
-                continue;
-            const int row = first + edgeIndex(rowTops, item.rect.top());
-            Cell cell;
-            cell.row = row;
-            cell.text = withoutControlCharacters(plainTextOf(item));
-            cell.font = item.font;
-            cell.alignment = item.alignment;
-            // The object's outline lies around the text's gaps
-            const QRectF outline = item.rect.adjusted(-kFrameReach / 2, -kFrameReach / 2,
-                                                      kFrameReach / 2, kFrameReach / 2);
-            cell.fill = fillUnder(page, item.rect);
-            cell.borders = bordersAround(page, outline, &cell.borderColor);
-            placed.append({cell, row, item.rect.left(), item.rect.right()});
-            sheet.rowHeights[row] = qMax(sheet.rowHeights[row], item.rect.height());
+        for (QList<int> &row : leftsOfRow) {
+            std::sort(row.begin(), row.end());
+            row.erase(std::unique(row.begin(), row.end()), row.end());
+            rowShapes.insert(row);
         }
-        for (int r = 0; r + 1 < rowTops.size(); ++r)
-            sheet.rowHeights[first + r] = qMax(1.0, rowTops[r + 1] - rowTops[r]);
     }
 
     // Edges, then columns: an edge joins the column before it unless they share a row
-    QList<double> lefts;
-    for (const Placed &p : placed)
-        lefts.append(p.left);
-    const QList<double> edges = clusterEdges(lefts);
-    QList<QSet<int>> edgeRows(edges.size());
-    for (const Placed &p : placed)
-        edgeRows[edgeIndex(edges, p.left)].insert(p.row);
-    QList<int> columnOfEdge(edges.size(), 0);
-    QList<double> columnLefts;
-    QSet<int> rowsOfColumn;
-    for (int e = 0; e < edges.size(); ++e) {
-        if (columnLefts.isEmpty() || rowsOfColumn.intersects(edgeRows[e])) {
-            columnLefts.append(edges[e]);
-            rowsOfColumn.clear();
+    m_edges = clusterEdges(lefts.keys());
+    const qsizetype edgeCount = m_edges.size();
+    QList<int> edgeOfLeft(lefts.size());
+    for (auto it = lefts.cbegin(); it != lefts.cend(); ++it)
+        edgeOfLeft[*it] = edgeIndex(m_edges, it.key());
+    QList<bool> share(edgeCount * edgeCount, false);
+    for (const QList<int> &row : std::as_const(rowShapes)) {
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            for (qsizetype j = i + 1; j < row.size(); ++j) {
+                const int a = edgeOfLeft[row[i]], b = edgeOfLeft[row[j]];
+                share[a * edgeCount + b] = share[b * edgeCount + a] = true;
+            }
         }
-        rowsOfColumn.unite(edgeRows[e]);
-        columnOfEdge[e] = int(columnLefts.size()) - 1;
     }
+    m_columnOfEdge.fill(0, edgeCount);
+    int columnStart = 0;
+    for (int e = 0; e < edgeCount; ++e) {
+        bool shares = false;
+        for (int f = columnStart; f < e && !shares; ++f)
+            shares = share[f * edgeCount + e];
+        if (m_columnLefts.isEmpty() || shares) {
+            m_columnLefts.append(m_edges[e]);
+            columnStart = e;
+        }
+        m_columnOfEdge[e] = int(m_columnLefts.size()) - 1;
+    }
+    if (!m_columnLefts.isEmpty())
+        right = qMax(right, m_columnLefts.last());
+    for (int c = 0; c < m_columnLefts.size(); ++c) {
+        const double next = c + 1 < m_columnLefts.size() ? m_columnLefts[c + 1] : right;
+        m_columnWidths.append(qMax(1.0, next - m_columnLefts[c]));
+    }
+}
 
-    double right = columnLefts.isEmpty() ? 0 : columnLefts.last();
-    // Where each row's columns are in `cells`: a long report has hundreds of thousands of them
-    QHash<quint64, qsizetype> cellAt;
-    for (const Placed &p : placed) {
+SheetLayout::Page SheetLayout::page(int index) const
+{
+    const PlacedPage placed = place(m_report.pages.at(index));
+    Page page;
+    page.firstRow = m_pageStarts.value(index);
+    page.rowHeights = placed.rowHeights;
+    // Where each row's columns are in `cells`: two texts at one place are one cell
+    QHash<std::pair<int, int>, qsizetype> cellAt;
+    for (const Placed &p : placed.texts) {
         Cell cell = p.cell;
-        cell.column = columnOfEdge[edgeIndex(edges, p.left)];
-        right = qMax(right, p.right);
-        const quint64 key = (quint64(quint32(cell.row)) << 32) | quint32(cell.column);
+        cell.row += page.firstRow;
+        cell.column = m_columnOfEdge.value(edgeIndex(m_edges, p.left));
+        const std::pair<int, int> key(cell.row, cell.column);
         if (const auto same = cellAt.constFind(key); same != cellAt.cend()) {
-            sheet.cells[*same].text += QLatin1Char(' ') + cell.text;
+            page.cells[*same].text += QLatin1Char(' ') + cell.text;
             continue;
         }
-        cellAt.insert(key, sheet.cells.size());
+        cellAt.insert(key, page.cells.size());
         // Reaches over the following columns up to its right edge
         int last = cell.column;
-        while (last + 1 < columnLefts.size() && columnLefts[last + 1] < p.right - kTolerance)
+        while (last + 1 < m_columnLefts.size() && m_columnLefts[last + 1] < p.right - kTolerance)
             ++last;
         cell.columnSpan = last - cell.column + 1;
-        sheet.cells.append(cell);
+        page.cells.append(cell);
     }
-    for (int c = 0; c < columnLefts.size(); ++c) {
-        const double next = c + 1 < columnLefts.size() ? columnLefts[c + 1] : right;
-        sheet.columnWidths.append(qMax(1.0, next - columnLefts[c]));
-    }
-    std::sort(sheet.cells.begin(), sheet.cells.end(), [](const Cell &a, const Cell &b) {
+    std::stable_sort(page.cells.begin(), page.cells.end(), [](const Cell &a, const Cell &b) {
         return a.row != b.row ? a.row < b.row : a.column < b.column;
     });
     // A span stops before the next text of its row
-    for (int i = 0; i + 1 < sheet.cells.size(); ++i) {
-        Cell &c = sheet.cells[i];
-        const Cell &next = sheet.cells[i + 1];
+    for (int i = 0; i + 1 < page.cells.size(); ++i) {
+        Cell &c = page.cells[i];
+        const Cell &next = page.cells[i + 1];
         if (next.row == c.row)
             c.columnSpan = qMin(c.columnSpan, next.column - c.column);
     }
-    return sheet;
-}
-
-QList<QStringList> SheetLayout::table() const
-{
-    QList<QStringList> rows(rowHeights.size(), QStringList(columnWidths.size()));
-    for (const Cell &c : cells)
-        rows[c.row][c.column] = c.text;
-    return rows;
+    return page;
 }
 
 std::optional<double> spreadsheetNumber(const QString &text)
