@@ -713,6 +713,46 @@ private slots:
             QVERIFY2(text.contains(word), qPrintable(word + u"\n"_s + text.left(800)));
     }
 
+    void rtfTablesHoldEveryFontAndColour()
+    {
+        // The tables head the file, so whatever a page uses must be in them before any page is
+        // written: a rich text's font and colour, and the colours of tagged text.
+        PreparedReport report;
+        PreparedPage page{793.7, 1122.5, {}};
+        PagePrimitive plain;
+        plain.rect = QRectF(40, 40, 200, 16);
+        plain.text = u"Düz"_s;
+        plain.font.family = u"Arial"_s;
+        page.items.append(plain);
+        PagePrimitive rich = plain;
+        rich.kind = PagePrimitive::Kind::RichText;
+        rich.rect.moveTop(60);
+        rich.text = u"<p>Zengin</p>"_s;
+        rich.font.family = u"Courier New"_s;
+        rich.font.color = QColor(0, 0, 255);
+        page.items.append(rich);
+        PagePrimitive tagged = plain;
+        tagged.rect.moveTop(80);
+        tagged.text = u"Kırmızı"_s;
+        tagged.markup = u"<font color=\"#ff0000\">Kırmızı</font>"_s;
+        page.items.append(tagged);
+        report.pages.append(page);
+
+        const QByteArray rtf = exportedBytes(report, u"tablolar.rtf"_s);
+        QVERIFY2(rtf.contains("{\\f1 Courier New;}"), rtf.constData());
+        const QByteArray colours = rtf.mid(rtf.indexOf("{\\colortbl;"));
+        const QList<QByteArray> table = colours.left(colours.indexOf('}')).split(';');
+        const auto indexOf = [&table](const QByteArray &entry) {
+            return QByteArray::number(table.indexOf(entry));
+        };
+        QVERIFY2(table.contains("\\red0\\green0\\blue255"), colours.constData());
+        QVERIFY2(table.contains("\\red255\\green0\\blue0"), colours.constData());
+        QVERIFY(rtf.contains("\\f1\\fs"));
+        QVERIFY(rtf.contains("\\cf" + indexOf("\\red0\\green0\\blue255") + " Zengin"));
+        QVERIFY(rtf.contains("{\\cf" + indexOf("\\red255\\green0\\blue0") + " K"));
+        QVERIFY(!rtf.contains("\\f-1"));
+    }
+
     // Pages kept in a temporary file that is cut short under the report: every kind of export
     // says which page it lost and leaves the earlier file of the name as it was
     void pageLostFromTheStoreFailsTheExport_data() { everyKindWritesAReadableFile_data(); }

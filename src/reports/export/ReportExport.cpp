@@ -376,8 +376,9 @@ QByteArray rtfText(const QString &text)
     return out;
 }
 
-// Tagged text as RTF character formatting; colours index `colors` (1-based in the table)
-QByteArray markupRtf(const QString &markup, const ReportFont &base, QList<QColor> &colors)
+// Tagged text as RTF character formatting; colours index `colors` (1-based in the table),
+// which holds every colour of the text
+QByteArray markupRtf(const QString &markup, const ReportFont &base, const QList<QColor> &colors)
 {
     QByteArray out;
     for (const MemoMarkup::Run &run : MemoMarkup::parse(markup, base)) {
@@ -398,11 +399,8 @@ QByteArray markupRtf(const QString &markup, const ReportFont &base, QList<QColor
             group += "\\sub";
         else if (run.script == MemoMarkup::Script::Super)
             group += "\\super";
-        if (run.color.isValid()) {
-            if (!colors.contains(run.color))
-                colors.append(run.color);
+        if (run.color.isValid())
             group += "\\cf" + QByteArray::number(colors.indexOf(run.color) + 1);
-        }
         if (run.pixelSize > 0)
             group += "\\fs" + QByteArray::number(qRound(run.pixelSize * 72 / 96 * 2));
         out += group + ' ' + rtfText(run.text) + '}';
@@ -451,18 +449,49 @@ bool writeRtf(const PreparedReport &report, const QString &path, QString *error,
     const std::function<QByteArray(double)> twips = [](double units) {
         return QByteArray::number(qRound(units * 15));
     };
+    // The font and colour tables head the file, so a first pass over the pages gathers them;
+    // the pages are then written as they are read a second time.
     QStringList fonts{QStringLiteral("Arial")};
     QList<QColor> colors{Qt::black};
-    for (const PreparedPage &page : report.pages) {
+    const auto addColor = [&colors](const QColor &c) {
+        if (!colors.contains(c))
+            colors.append(c);
+    };
+    for (int i = 0; i < report.pages.size(); ++i) {
+        const PreparedPage page = report.pages.at(i);
         for (const PagePrimitive &p : page.items) {
-            if (p.kind == PagePrimitive::Kind::Text && !fonts.contains(p.font.family))
+            if (p.kind != PagePrimitive::Kind::Text && p.kind != PagePrimitive::Kind::RichText)
+                continue;
+            if (!fonts.contains(p.font.family))
                 fonts.append(p.font.family);
-            if (p.kind == PagePrimitive::Kind::Text && !colors.contains(p.font.color))
-                colors.append(p.font.color);
+            addColor(p.font.color);
+            if (!p.markup.isEmpty()) {
+                for (const MemoMarkup::Run &run : MemoMarkup::parse(p.markup, p.font)) {
+                    if (run.color.isValid())
+                        addColor(run.color);
+                }
+            }
         }
     }
-    // The body first: tagged text may add colours to the table written before it
-    QByteArray body;
+    SafeFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg1254\\deff0{\\fonttbl";
+    for (int i = 0; i < fonts.size(); ++i)
+        out += "{\\f" + QByteArray::number(i) + ' ' + rtfText(fonts[i]) + ";}";
+    out += "}{\\colortbl;";
+    for (const QColor &c : colors)
+        out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) +
+               "\\blue" + QByteArray::number(c.blue()) + ';';
+    out += "}\n";
+    if (!report.pages.isEmpty()) {
+        const PreparedPage first = report.pages.at(0);
+        out += "\\paperw" + twips(first.width) + "\\paperh" + twips(first.height) +
+               "\\margl0\\margr0\\margt0\\margb0\n";
+    }
     for (int i = 0; i < report.pages.size(); ++i) {
         const PreparedPage page = report.pages.at(i);
         // Each text and picture is a frame at its place on the page, as laid out
@@ -479,44 +508,41 @@ bool writeRtf(const PreparedReport &report, const QString &path, QString *error,
                                                                       : "\\ql";
                 const QByteArray content =
                     p.markup.isEmpty() ? rtfText(text) : markupRtf(p.markup, p.font, colors);
-                body += "{" + frame + align + "\\f" +
-                        QByteArray::number(fonts.indexOf(p.font.family)) + "\\fs" +
-                        QByteArray::number(qRound(p.font.pixelSize * 72 / 96 * 2)) + "\\cf" +
-                        QByteArray::number(colors.indexOf(p.font.color) + 1) +
-                        (p.font.bold ? "\\b" : "") + (p.font.italic ? "\\i" : "") + ' ' + content +
-                        "\\par}\n";
+                out += "{" + frame + align + "\\f" +
+                       QByteArray::number(fonts.indexOf(p.font.family)) + "\\fs" +
+                       QByteArray::number(qRound(p.font.pixelSize * 72 / 96 * 2)) + "\\cf" +
+                       QByteArray::number(colors.indexOf(p.font.color) + 1) +
+                       (p.font.bold ? "\\b" : "") + (p.font.italic ? "\\i" : "") + ' ' + content +
+                       "\\par}\n";
             } else if (p.kind == PagePrimitive::Kind::Line || p.kind == PagePrimitive::Kind::Rect) {
-                body += rtfDrawing(p, twips);
+                out += rtfDrawing(p, twips);
             } else if (p.kind == PagePrimitive::Kind::Picture && !p.image.isNull()) {
                 QByteArray png;
                 QBuffer buffer(&png);
                 buffer.open(QIODevice::WriteOnly);
                 p.image.save(&buffer, "PNG");
-                body += "{" + frame + "{\\pict\\pngblip\\picw" +
-                        QByteArray::number(p.image.width()) + "\\pich" +
-                        QByteArray::number(p.image.height()) + "\\picwgoal" +
-                        twips(p.rect.width()) + "\\pichgoal" + twips(p.rect.height()) + '\n' +
-                        png.toHex() + "}\\par}\n";
+                out += "{" + frame + "{\\pict\\pngblip\\picw" +
+                       QByteArray::number(p.image.width()) + "\\pich" +
+                       QByteArray::number(p.image.height()) + "\\picwgoal" + twips(p.rect.width()) +
+                       "\\pichgoal" + twips(p.rect.height()) + '\n' + png.toHex() + "}\\par}\n";
             }
         }
         if (i + 1 < report.pages.size())
-            body += "\\page\n";
+            out += "\\page\n";
+        file.write(out);
+        out.clear();
         if (!step(progress, i + 1, int(report.pages.size())))
             return cancelled(error);
     }
-    QByteArray out = "{\\rtf1\\ansi\\ansicpg1254\\deff0{\\fonttbl";
-    for (int i = 0; i < fonts.size(); ++i)
-        out += "{\\f" + QByteArray::number(i) + ' ' + rtfText(fonts[i]) + ";}";
-    out += "}{\\colortbl;";
-    for (const QColor &c : colors)
-        out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) +
-               "\\blue" + QByteArray::number(c.blue()) + ';';
-    out += "}\n";
-    if (!report.pages.isEmpty())
-        out += "\\paperw" + twips(report.pages[0].width) + "\\paperh" +
-               twips(report.pages[0].height) + "\\margl0\\margr0\\margt0\\margb0\n";
-    out += body + "}\n";
-    return writeFile(report, path, out, error);
+    file.write(out + "}\n");
+    if (!report.pages.allPagesKept(error))
+        return false;
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 XlsCellFormat xlsFormat(const SheetLayout::Cell &c)
