@@ -30,12 +30,27 @@ bool step(const Progress &progress, int done, int total)
     return !progress || progress(done, total);
 }
 
-// A page the store could not read back would leave a hole in the export: checked once every
-// page has been read, before the file replaces an earlier one.
-bool writeFile(const PreparedReport &report, const QString &path, const QByteArray &data,
-               QString *error)
+// For an export written as its pages are read
+bool openForWriting(SafeFile &file, QString *error)
 {
-    return report.pages.allPagesKept(error) && writeFileSafely(path, data, error);
+    if (file.open(QIODevice::WriteOnly))
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
+}
+
+// Puts an export written as its pages were read in place of the earlier file. A page the store
+// could not read back would leave a hole in it, so that is checked once every page has been read.
+bool commitWhole(const PreparedReport &report, SafeFile &file, QString *error)
+{
+    if (!report.pages.allPagesKept(error))
+        return false;
+    if (file.commit())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
 }
 
 // A picture through the safe path: the earlier file stays whole when the disk is full.
@@ -214,11 +229,8 @@ bool writeHtml(const PreparedReport &report, const QString &path, QString *error
     const QString pictureFolder = info.completeBaseName() + QStringLiteral("_dosyalar");
     // Written as the pages are read: a year's list is hundreds of megabytes of markup.
     SafeFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
+    if (!openForWriting(file, error))
         return false;
-    }
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
     xml.writeDTD(QStringLiteral("<!DOCTYPE html>"));
@@ -340,14 +352,7 @@ bool writeHtml(const PreparedReport &report, const QString &path, QString *error
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
-    if (!report.pages.allPagesKept(error))
-        return false;
-    if (xml.hasError() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return commitWhole(report, file, error);
 }
 
 QByteArray rtfText(const QString &text)
@@ -474,11 +479,8 @@ bool writeRtf(const PreparedReport &report, const QString &path, QString *error,
         }
     }
     SafeFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
+    if (!openForWriting(file, error))
         return false;
-    }
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1254\\deff0{\\fonttbl";
     for (int i = 0; i < fonts.size(); ++i)
         out += "{\\f" + QByteArray::number(i) + ' ' + rtfText(fonts[i]) + ";}";
@@ -535,14 +537,7 @@ bool writeRtf(const PreparedReport &report, const QString &path, QString *error,
             return cancelled(error);
     }
     file.write(out + "}\n");
-    if (!report.pages.allPagesKept(error))
-        return false;
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return commitWhole(report, file, error);
 }
 
 XlsCellFormat xlsFormat(const SheetLayout::Cell &c)
@@ -725,11 +720,8 @@ bool writeXmlSpreadsheet(const PreparedReport &report, const QString &path, QStr
     auto points = [](double units) { return QString::number(units * 0.75, 'f', 2); };
     // Written as the pages are read: a year's list is hundreds of megabytes of markup.
     SafeFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
+    if (!openForWriting(file, error))
         return false;
-    }
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
@@ -803,14 +795,7 @@ bool writeXmlSpreadsheet(const PreparedReport &report, const QString &path, QStr
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
-    if (!report.pages.allPagesKept(error))
-        return false;
-    if (xml.hasError() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return commitWhole(report, file, error);
 }
 
 QString csvField(const QString &text)
@@ -830,11 +815,8 @@ bool writeCsv(const PreparedReport &report, const QString &path, QString *error,
     const SheetLayout sheet(report);
     const qsizetype columns = sheet.columnWidths().size();
     SafeFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
+    if (!openForWriting(file, error))
         return false;
-    }
     for (int p = 0; p < sheet.pageCount(); ++p) {
         const SheetLayout::Page page = sheet.page(p);
         QList<QStringList> rows(page.rowHeights.size(), QStringList(columns));
@@ -847,14 +829,7 @@ bool writeCsv(const PreparedReport &report, const QString &path, QString *error,
         if (!step(progress, p + 1, sheet.pageCount()))
             return cancelled(error);
     }
-    if (!report.pages.allPagesKept(error))
-        return false;
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return commitWhole(report, file, error);
 }
 
 bool writePictures(const PreparedReport &report, const QString &path, const char *format,
@@ -1024,7 +999,11 @@ QStringList pageLines(const PreparedPage &page, int width, double charWidth, dou
 
 } // namespace
 
-QByteArray plainText(const PreparedReport &report, const TextLayout &layout)
+namespace {
+
+// The report's text for `layout`, handed to `write` a page at a time; stops when it returns false
+bool writeText(const PreparedReport &report, const TextLayout &layout,
+               const std::function<bool(const QByteArray &, int page)> &write)
 {
     const int width = layout.lineWidth > 0 ? layout.lineWidth : TextLayout::widestLine;
     // The span of the texts fills the line, so a list laid out for A4 fits the printer;
@@ -1057,11 +1036,49 @@ QByteArray plainText(const PreparedReport &report, const TextLayout &layout)
         out += Cp1254::encode(text);
         if (layout.formFeeds && i + 1 < report.pages.size())
             out += '\f';
+        if (layout.condensed && i + 1 == report.pages.size())
+            out += "\x12";
+        if (!write(out, i))
+            return false;
+        out.clear();
     }
-    if (layout.condensed)
+    if (layout.condensed && report.pages.isEmpty())
         out += "\x12";
+    return out.isEmpty() || write(out, -1);
+}
+
+} // namespace
+
+QByteArray plainText(const PreparedReport &report, const TextLayout &layout)
+{
+    QByteArray out;
+    writeText(report, layout, [&out](const QByteArray &part, int) {
+        out += part;
+        return true;
+    });
     return out;
 }
+
+namespace {
+
+// Written as the pages are read: a year's list is tens of megabytes of text.
+bool writePlainText(const PreparedReport &report, const QString &path, QString *error,
+                    const Progress &progress)
+{
+    SafeFile file(path);
+    if (!openForWriting(file, error))
+        return false;
+    const int pages = int(report.pages.size());
+    const bool whole = writeText(report, TextLayout(), [&](const QByteArray &part, int page) {
+        file.write(part);
+        return page < 0 || step(progress, page + 1, pages);
+    });
+    if (!whole)
+        return cancelled(error);
+    return commitWhole(report, file, error);
+}
+
+} // namespace
 
 bool exportReport(const PreparedReport &report, const QString &path, Format format, QString *error,
                   const Progress &progress, const QString &title)
@@ -1082,10 +1099,8 @@ bool exportReport(const PreparedReport &report, const QString &path, Format form
         return writeXmlSpreadsheet(report, path, error, progress);
     case Format::Csv:
         return writeCsv(report, path, error, progress);
-    case Format::Text: {
-        step(progress, int(report.pages.size()), int(report.pages.size()));
-        return writeFile(report, path, plainText(report, false), error);
-    }
+    case Format::Text:
+        return writePlainText(report, path, error, progress);
     case Format::Bmp:
         return writePictures(report, path, "BMP", error, progress);
     case Format::Jpeg:
