@@ -21,7 +21,7 @@ void PageCanvas::setPages(const PreparedPageStore *pages)
     m_pages = pages;
     m_markedPage = -1;
     m_highlight = QRectF();
-    m_hits.clear();
+    m_hitTerm.clear();
     relayout();
 }
 
@@ -66,10 +66,39 @@ void PageCanvas::relayout()
     update();
 }
 
-void PageCanvas::setHits(const QHash<int, QList<QRectF>> &hits)
+void PageCanvas::setHitTerm(const QString &term)
 {
-    m_hits = hits;
+    m_hitTerm = term;
     update();
+}
+
+bool PageCanvas::isHit(const PagePrimitive &item, const QString &term)
+{
+    return item.kind == PagePrimitive::Kind::Text && !term.isEmpty() &&
+           item.text.contains(term, Qt::CaseInsensitive);
+}
+
+namespace {
+
+QList<QRectF> hitsOn(const PreparedPage &page, const QString &term)
+{
+    QList<QRectF> hits;
+    if (term.isEmpty())
+        return hits;
+    for (const PagePrimitive &item : page.items) {
+        if (PageCanvas::isHit(item, term))
+            hits.append(item.rect);
+    }
+    return hits;
+}
+
+} // namespace
+
+QList<QRectF> PageCanvas::hits(int page) const
+{
+    if (!m_pages || page < 0 || page >= m_pages->size())
+        return {};
+    return hitsOn(m_pages->at(page), m_hitTerm);
 }
 
 void PageCanvas::setHighlight(int page, const QRectF &rect)
@@ -161,7 +190,7 @@ void PageCanvas::paintEvent(QPaintEvent *event)
             return QRectF(paper.left() + r.left() * s, paper.top() + r.top() * s, r.width() * s,
                           r.height() * s);
         };
-        for (const QRectF &hit : m_hits.value(i))
+        for (const QRectF &hit : hitsOn(page, m_hitTerm))
             painter.fillRect(onScreen(hit), QColor(255, 220, 0, 60));
         if (i == m_markedPage && !m_highlight.isNull()) {
             const QRectF marked = onScreen(m_highlight);

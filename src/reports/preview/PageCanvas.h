@@ -2,7 +2,6 @@
 
 #include "PreparedReport.h"
 
-#include <QHash>
 #include <QWidget>
 
 // Draws the prepared pages one under the other as paper on the screen at a zoom factor
@@ -30,9 +29,12 @@ public:
     // A rectangle of a page (layout units) drawn marked, for a found text
     void setHighlight(int page, const QRectF &rect);
     QRectF highlight() const { return m_highlight; }
-    // Every hit of the same search, by page, marked more lightly
-    void setHits(const QHash<int, QList<QRectF>> &hits);
-    QList<QRectF> hits(int page) const { return m_hits.value(page); }
+    // Every text containing `term` (letter case ignored) is marked more lightly; an empty term
+    // marks none. Each page's are found as it is drawn, so a search costs nothing for the pages
+    // out of sight.
+    void setHitTerm(const QString &term);
+    static bool isHit(const PagePrimitive &item, const QString &term);
+    QList<QRectF> hits(int page) const;
     QPoint toWidget(int page, const QPointF &pagePoint) const;
     QSize sizeHint() const override;
     // Pages drawn by the last paint, first and last; for checking that only those in sight are
@@ -52,6 +54,6 @@ private:
     QSize m_size{200, 200};
     int m_markedPage = -1;
     QRectF m_highlight;
-    QHash<int, QList<QRectF>> m_hits;
+    QString m_hitTerm;
     QPair<int, int> m_lastPainted{-1, -1};
 };

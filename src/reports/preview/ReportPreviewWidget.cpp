@@ -711,22 +711,13 @@ bool ReportPreviewWidget::findText(const QString &text)
         const int from = step == 0 ? m_findItem + 1 : 0;
         for (int i = from; i < items.size(); ++i) {
             const PagePrimitive &item = items[i];
-            if (item.kind != PagePrimitive::Kind::Text ||
-                !item.text.contains(text, Qt::CaseInsensitive))
+            if (!PageCanvas::isHit(item, text))
                 continue;
             m_findPage = page;
             m_findItem = i;
             setCurrentPage(page);
             // Every hit on every page is marked; the current one most
-            QHash<int, QList<QRectF>> hits;
-            for (int other = 0; other < pages; ++other) {
-                for (const PagePrimitive &candidate : m_report.pages[other].items) {
-                    if (candidate.kind == PagePrimitive::Kind::Text &&
-                        candidate.text.contains(text, Qt::CaseInsensitive))
-                        hits[other].append(candidate.rect);
-                }
-            }
-            m_canvas->setHits(hits);
+            m_canvas->setHitTerm(text);
             m_canvas->setHighlight(page, item.rect);
             const QPoint at = m_canvas->toWidget(page, item.rect.center());
             m_scrollingToPage = true;
@@ -737,7 +728,7 @@ bool ReportPreviewWidget::findText(const QString &text)
         }
     }
     m_findItem = -1;
-    m_canvas->setHits({});
+    m_canvas->setHitTerm(QString());
     m_canvas->setHighlight(-1, QRectF());
     setFindStatus(ReportPreviewTexts::notFound().arg(text));
     return false;
