@@ -2,6 +2,7 @@
 #include "PreparedReportFile.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -32,6 +33,13 @@ class TestPreparedReportFile : public QObject
             poly.polygon = QPolygonF({{0, 0}, {10, 0}, {5, 8}});
             poly.fillColor = Qt::red;
             page.items.append(poly);
+            // A picture is a stream of its own inside the file's
+            PagePrimitive picture;
+            picture.kind = PagePrimitive::Kind::Picture;
+            picture.rect = QRectF(10, 200, 64, 32);
+            picture.image = QImage(64, 32, QImage::Format_RGB32);
+            picture.image.fill(QColor(20 * i, 90, 200));
+            page.items.append(picture);
             report.pages.append(page);
         }
         return report;
@@ -65,6 +73,7 @@ private slots:
                 QCOMPARE(b.alignment, a.alignment);
                 QCOMPARE(b.penStyle, a.penStyle);
                 QCOMPARE(b.fillColor, a.fillColor);
+                QCOMPARE(b.image, a.image);
             }
         }
     }
@@ -88,6 +97,30 @@ private slots:
         QByteArray back;
         QVERIFY(GzipCodec::decompress(packed, back));
         QCOMPARE(back, plain);
+
+        // Read back as it is inflated, in pieces of every size, it ends whole
+        QBuffer source(&packed);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        GzipCodec::Reader reader(&source);
+        QByteArray read;
+        for (qint64 piece = 1; !reader.atStreamEnd(); piece = piece % 70001 + 13) {
+            const QByteArray part = reader.read(piece);
+            QVERIFY(reader.ok());
+            if (part.isEmpty())
+                break;
+            read += part;
+        }
+        QVERIFY(reader.atStreamEnd());
+        QCOMPARE(read, plain);
+
+        // Cut short, it says so rather than ending
+        QBuffer cut;
+        cut.setData(packed.left(packed.size() - 5));
+        QVERIFY(cut.open(QIODevice::ReadOnly));
+        GzipCodec::Reader short_(&cut);
+        QVERIFY(plain.startsWith(short_.readAll()));
+        QVERIFY(!short_.ok());
+        QVERIFY(!short_.atStreamEnd());
     }
 
     void damagedDataRefused_data()

@@ -115,3 +115,93 @@ void GzipCodec::Writer::close()
         m_ok = deflatePending(Z_FINISH);
     QIODevice::close();
 }
+
+struct GzipCodec::Reader::Stream
+{
+    z_stream zs{};
+    bool started = false;
+};
+
+GzipCodec::Reader::Reader(QIODevice *source)
+    : m_stream(std::make_unique<Stream>()), m_source(source)
+{
+    // 16 + MAX_WBITS: expect a gzip header rather than a bare zlib one
+    m_stream->started = inflateInit2(&m_stream->zs, 16 + MAX_WBITS) == Z_OK;
+    m_ok = m_stream->started;
+    QIODevice::open(ReadOnly);
+}
+
+GzipCodec::Reader::~Reader()
+{
+    if (m_stream->started)
+        inflateEnd(&m_stream->zs);
+}
+
+bool GzipCodec::Reader::inflateMore()
+{
+    if (m_finished || !m_ok)
+        return false;
+    constexpr int kPiece = 64 * 1024;
+    z_stream &zs = m_stream->zs;
+    m_out.resize(kPiece);
+    m_outAt = 0;
+    zs.next_out = reinterpret_cast<Bytef *>(m_out.data());
+    zs.avail_out = kPiece;
+    while (zs.avail_out == uInt(kPiece)) {
+        if (zs.avail_in == 0) {
+            m_in = m_source->read(kPiece);
+            // The source ran out before the stream's end: a file cut short
+            if (m_in.isEmpty()) {
+                m_ok = false;
+                break;
+            }
+            zs.next_in = reinterpret_cast<Bytef *>(m_in.data());
+            zs.avail_in = uInt(m_in.size());
+        }
+        const int rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc == Z_STREAM_END) {
+            m_finished = true;
+            break;
+        }
+        if (rc != Z_OK) {
+            m_ok = false;
+            break;
+        }
+    }
+    m_out.resize(m_ok ? kPiece - qsizetype(zs.avail_out) : 0);
+    return !m_out.isEmpty();
+}
+
+qint64 GzipCodec::Reader::readData(char *data, qint64 maxSize)
+{
+    qint64 done = 0;
+    while (done < maxSize) {
+        if (m_outAt == m_out.size() && !inflateMore())
+            break;
+        const qint64 n = qMin(maxSize - done, qint64(m_out.size() - m_outAt));
+        memcpy(data + done, m_out.constData() + m_outAt, size_t(n));
+        m_outAt += n;
+        done += n;
+    }
+    if (!m_ok)
+        return -1;
+    return done > 0 || !m_finished ? done : -1;
+}
+
+qint64 GzipCodec::Reader::bytesAvailable() const
+{
+    return QIODevice::bytesAvailable() + (m_out.size() - m_outAt);
+}
+
+bool GzipCodec::Reader::atStreamEnd()
+{
+    return bytesAvailable() == 0 && !inflateMore() && m_ok && m_finished;
+}
+
+qint64 GzipCodec::Reader::remainingAtMost() const
+{
+    if (m_finished)
+        return bytesAvailable();
+    return bytesAvailable() + (qint64(m_stream->zs.avail_in) + m_source->bytesAvailable()) * 1032 +
+           64 * 1024;
+}

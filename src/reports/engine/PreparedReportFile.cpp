@@ -13,12 +13,17 @@ constexpr quint32 magic = 0x41525052; // "ARPR"
 // 2 added the tagged form of text objects
 constexpr quint16 version = 3;
 
-// Counts are checked against what is left of the stream before anything is reserved
+// Counts are checked against what is left of the stream: the most a compressed stream can still
+// hold, read as it is inflated
 bool countFits(QDataStream &s, quint32 count, qint64 bytesPerElement)
 {
-    return s.status() == QDataStream::Ok &&
-           qint64(count) * bytesPerElement <= s.device()->bytesAvailable();
+    const auto *gzip = dynamic_cast<const GzipCodec::Reader *>(s.device());
+    const qint64 left = gzip ? gzip->remainingAtMost() : s.device()->bytesAvailable();
+    return s.status() == QDataStream::Ok && qint64(count) * bytesPerElement <= left;
 }
+
+// Room made ahead for a count read from a file, which only bounds what may follow it
+constexpr quint32 kReservedAtMost = 4096;
 
 void writeStrings(QDataStream &s, const QStringList &list)
 {
@@ -54,7 +59,7 @@ bool readPolygon(QDataStream &s, QPolygonF &polygon)
     s >> n;
     if (!countFits(s, n, 16))
         return false;
-    polygon.reserve(n);
+    polygon.reserve(qMin(n, kReservedAtMost));
     for (quint32 i = 0; i < n; ++i) {
         QPointF point;
         s >> point;
@@ -125,7 +130,7 @@ bool readPage(QDataStream &s, PreparedPage &page, quint16 fileVersion)
     if (!countFits(s, itemCount, 64) || !(page.width > 0) || !(page.height > 0) ||
         page.width > 1e6 || page.height > 1e6)
         return false;
-    page.items.reserve(itemCount);
+    page.items.reserve(qMin(itemCount, kReservedAtMost));
     for (quint32 j = 0; j < itemCount; ++j) {
         PagePrimitive item;
         if (!readItem(s, item, fileVersion))
@@ -187,17 +192,21 @@ QByteArray PreparedReportFile::toData(const PreparedReport &report)
     return writeReport(report, &buffer) ? data : QByteArray();
 }
 
-bool PreparedReportFile::fromData(const QByteArray &data, PreparedReport &report, QString *error)
+namespace {
+
+// The whole file read through a gzip stream as it is inflated: one page decoded at a time, so
+// a report of any length is read in bounded memory.
+bool readReport(QIODevice *source, PreparedReport &report, QString *error)
 {
     auto fail = [&] {
         if (error)
             *error = QStringLiteral("Hazır rapor dosyası bozuk ya da bu programın değil.");
         return false;
     };
-    QByteArray raw;
-    if (!GzipCodec::isGzip(data) || !GzipCodec::decompress(data, raw))
+    if (!GzipCodec::isGzip(source->peek(2)))
         return fail();
-    QDataStream s(raw);
+    GzipCodec::Reader gzip(source);
+    QDataStream s(&gzip);
     s.setVersion(QDataStream::Qt_6_0);
     quint32 m = 0, pageCount = 0;
     quint16 v = 0;
@@ -232,10 +241,20 @@ bool PreparedReportFile::fromData(const QByteArray &data, PreparedReport &report
             result.outline.append(e);
         }
     }
-    if (s.status() != QDataStream::Ok || !s.atEnd())
+    if (s.status() != QDataStream::Ok || !gzip.atStreamEnd())
         return fail();
     report = std::move(result);
     return true;
+}
+
+} // namespace
+
+bool PreparedReportFile::fromData(const QByteArray &data, PreparedReport &report, QString *error)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return readReport(&buffer, report, error);
 }
 
 bool PreparedReportFile::save(const PreparedReport &report, const QString &path, QString *error)
@@ -267,5 +286,5 @@ bool PreparedReportFile::load(const QString &path, PreparedReport &report, QStri
                 QStringLiteral("Rapor dosyası açılamadı: %1\n%2").arg(path, file.errorString());
         return false;
     }
-    return fromData(file.readAll(), report, error);
+    return readReport(&file, report, error);
 }
