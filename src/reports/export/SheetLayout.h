@@ -37,8 +37,8 @@ public:
         QList<Cell> cells; // by row, then column
     };
 
-    // The first pass. `eachCell`, when given, sees every cell (without its column yet) as the
-    // pages are read.
+    // The first pass. `eachCell`, when given, sees every cell as the pages are read, before it
+    // has its column (its row is counted on its page).
     explicit SheetLayout(const PreparedReport &report,
                          const std::function<void(const Cell &)> &eachCell = {});
 
