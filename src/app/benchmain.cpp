@@ -7,6 +7,7 @@
 //                                   "ardemo-bench shown peak_kb=N" and quits
 
 #include "ardemoapplication.h"
+#include "lockfolder.h"
 #include "settings.h"
 #include "startup.h"
 #include "termination.h"
@@ -39,6 +40,7 @@ long peakKilobytes()
 
 int main(int argc, char *argv[])
 {
+    fb::LockFolder::useOwn();
     // As in the shipped program: before anything else, so that no library's handler comes first.
     Termination::install();
     ArdemoApplication app(argc, argv);

@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +42,8 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+const QString kCancelled = QStringLiteral("İşlem iptal edildi.");
+
 QString withDetail(const QString &sentence, const QString &detail)
 {
     return detail.isEmpty() ? sentence : sentence + u'\n' + detail;
@@ -50,6 +53,80 @@ bool makePrivateFolder(const QString &path)
 {
     return QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), S_IRWXU) == 0;
 }
+
+// A hidden folder that a run fills before it takes its real name. The run holds a lock on it
+// as long as it works there, so that a later run tells a folder left by a run that was killed
+// (and removes it) from one still at work.
+class WorkFolder
+{
+public:
+    explicit WorkFolder(QString path) : m_path(std::move(path)) {}
+    ~WorkFolder() { remove(); }
+    WorkFolder(const WorkFolder &) = delete;
+    WorkFolder &operator=(const WorkFolder &) = delete;
+
+    const QString &path() const { return m_path; }
+
+    bool create()
+    {
+        // A link planted at the name goes, never what it points to.
+        if (QFileInfo(m_path).isSymLink())
+            QFile::remove(m_path);
+        else
+            QDir(m_path).removeRecursively();
+        if (!makePrivateFolder(m_path))
+            return false;
+        m_fd = ::open(QFile::encodeName(m_path).constData(),
+                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (m_fd < 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            remove();
+            return false;
+        }
+        SafeFile::trackUnfinishedFolder(m_path);
+        return true;
+    }
+
+    // The folder has been renamed to its real name: it is no longer ours to remove.
+    void keep() { release(); }
+
+    void remove()
+    {
+        if (m_fd < 0)
+            return;
+        QDir(m_path).removeRecursively();
+        release();
+    }
+
+    // Folders in `parent` whose names match and that no run holds.
+    static void removeLeftovers(const QString &parent, const QRegularExpression &name)
+    {
+        const QFileInfoList entries = QDir(parent).entryInfoList(
+            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+        for (const QFileInfo &fi : entries) {
+            if (!name.match(fi.fileName()).hasMatch())
+                continue;
+            const int fd = ::open(QFile::encodeName(fi.filePath()).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                QDir(fi.filePath()).removeRecursively();
+            ::close(fd);
+        }
+    }
+
+private:
+    void release()
+    {
+        SafeFile::forgetUnfinishedFolder(m_path);
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+    QString m_path;
+    int m_fd = -1;
+};
 
 // Data written by the engine is on the disk before the set gets its name.
 bool syncPath(const QString &path, bool directory)
@@ -183,10 +260,12 @@ void report(const Progress &progress, int step, int total, const QString &what)
 }
 
 // One source into `file` (a path in the set folder being built). Throws fb::Error.
-void backupOne(const Source &source, const QString &file, const Credentials &cred, bool server)
+void backupOne(const Source &source, const QString &file, const Credentials &cred, bool server,
+               const std::atomic_bool *cancel)
 {
     if (!server) {
         fb::ServiceManager services(QString(), cred.user, cred.password);
+        services.setCancelFlag(cancel);
         services.backup(source.path, file);
         return;
     }
@@ -197,20 +276,24 @@ void backupOne(const Source &source, const QString &file, const Credentials &cre
     if (!out.open(QIODevice::WriteOnly))
         throw fb::Error(out.errorString());
     fb::ServiceManager services(host, cred.user, cred.password);
-    const bool whole = services.backupTo(
-        path, [&out](const char *data, qsizetype size) { return out.write(data, size) == size; });
+    const bool whole = services.backupTo(path, [&out, cancel](const char *data, qsizetype size) {
+        return !(cancel && cancel->load()) && out.write(data, size) == size;
+    });
+    if (cancel && cancel->load())
+        throw fb::Error(kCancelled);
     if (!whole || !out.commit())
         throw fb::Error(out.errorString());
 }
 
 // Restores a backup into a new database and counts its rows; the database is removed after.
 RowCounts restoreAndCount(const QString &backupFile, const QString &scratch,
-                          const Credentials &cred)
+                          const Credentials &cred, const std::atomic_bool *cancel)
 {
     QFile::remove(scratch);
     try {
         {
             fb::ServiceManager services(QString(), cred.user, cred.password);
+            services.setCancelFlag(cancel);
             // Counting rows needs no index; the real restore builds them.
             services.restore(backupFile, scratch, true);
         }
@@ -338,7 +421,8 @@ RowCounts countRows(const QString &database, const Credentials &cred)
 }
 
 Result makeSet(const QString &databaseFolder, const QString &backupRoot, const Credentials &cred,
-               const QDateTime &now, int keep, const Progress &progress)
+               const QDateTime &now, int keep, const Progress &progress,
+               const std::atomic_bool *cancel)
 {
     Result result;
     const bool server = fb::Database::isRemoteName(databaseFolder);
@@ -354,16 +438,19 @@ Result makeSet(const QString &databaseFolder, const QString &backupRoot, const C
     const QString name = setName(time);
     const QString finalFolder = QDir(root).filePath(name);
     // Built under a hidden name; it takes the set's name only when everything in it is checked.
-    const QString work = QDir(root).filePath(u'.' + name + QStringLiteral(".tmp"));
-    QDir(work).removeRecursively();
-    if (!makePrivateFolder(work)) {
+    static const QRegularExpression leftover(
+        QStringLiteral("^\\.\\d{4}-\\d{2}-\\d{2}_\\d{6}\\.tmp$"));
+    WorkFolder::removeLeftovers(root, leftover);
+    WorkFolder workFolder(QDir(root).filePath(u'.' + name + QStringLiteral(".tmp")));
+    const QString &work = workFolder.path();
+    if (!workFolder.create()) {
         result.error = QStringLiteral("Yedekleme klasörüne yazılamadı: %1\n%2")
                            .arg(native(root), systemErrorText(errno));
         return result;
     }
     auto fail = [&](const QString &text) {
-        QDir(work).removeRecursively();
-        result.error = text;
+        workFolder.remove();
+        result.error = cancel && cancel->load() ? kCancelled : text;
         return result;
     };
 
@@ -392,11 +479,13 @@ Result makeSet(const QString &databaseFolder, const QString &backupRoot, const C
         if (d.file.contains(u'/') && !makePrivateFolder(QFileInfo(file).path()))
             return fail(QStringLiteral("Yedekleme klasörüne yazılamadı: %1\n%2")
                             .arg(native(root), systemErrorText(errno)));
+        if (cancel && cancel->load())
+            return fail(kCancelled);
         report(progress, step++, total, QStringLiteral("Yedekleniyor: %1").arg(s.relative));
         RowCounts before, after;
         try {
             before = countRows(s.path, cred);
-            backupOne(s, file, cred, server);
+            backupOne(s, file, cred, server, cancel);
             after = countRows(s.path, cred);
         } catch (const fb::Error &e) {
             return fail(withDetail(
@@ -411,8 +500,8 @@ Result makeSet(const QString &databaseFolder, const QString &backupRoot, const C
         report(progress, step++, total, QStringLiteral("Denetleniyor: %1").arg(s.relative));
         RowCounts restored;
         try {
-            restored =
-                restoreAndCount(file, QDir(work).filePath(QStringLiteral(".denetim.FDB")), cred);
+            restored = restoreAndCount(file, QDir(work).filePath(QStringLiteral(".denetim.FDB")),
+                                       cred, cancel);
         } catch (const fb::Error &e) {
             return fail(withDetail(
                 QStringLiteral("Yedek denetlenemedi, geri yüklenemiyor: %1").arg(s.relative),
@@ -439,6 +528,7 @@ Result makeSet(const QString &databaseFolder, const QString &backupRoot, const C
         0)
         return fail(QStringLiteral("Yedek klasörü adlandırılamadı: %1\n%2")
                         .arg(native(finalFolder), systemErrorText(errno)));
+    workFolder.keep();
     syncPath(root, true);
     report(progress, total, total, QStringLiteral("Yedek hazır: %1").arg(name));
     result.ok = true;
@@ -510,7 +600,8 @@ QStringList databasesIn(const QString &folder)
 }
 
 RestoreResult restoreSet(const QString &setFolder, const QString &databaseFolder, bool replace,
-                         const Credentials &cred, const QDateTime &now, const Progress &progress)
+                         const Credentials &cred, const QDateTime &now, const Progress &progress,
+                         const std::atomic_bool *cancel)
 {
     RestoreResult result;
     QString error;
@@ -549,28 +640,34 @@ RestoreResult restoreSet(const QString &setFolder, const QString &databaseFolder
     }
     const QString stamp = now.toString(Formats::kBackupStamp);
     // Restored beside the folder's files (same file system, so putting them in is a rename).
-    const QString staging = QDir(folder).filePath(QStringLiteral(".geri-yukleme-") + stamp);
-    QDir(staging).removeRecursively();
-    if (!makePrivateFolder(staging)) {
+    static const QRegularExpression leftover(
+        QStringLiteral("^\\.geri-yukleme-\\d{4}-\\d{2}-\\d{2}_\\d{6}$"));
+    WorkFolder::removeLeftovers(folder, leftover);
+    WorkFolder stagingFolder(QDir(folder).filePath(QStringLiteral(".geri-yukleme-") + stamp));
+    const QString &staging = stagingFolder.path();
+    if (!stagingFolder.create()) {
         result.error = QStringLiteral("Klasöre yazılamadı: %1\n%2")
                            .arg(native(folder), systemErrorText(errno));
         return result;
     }
     auto fail = [&](const QString &text) {
-        QDir(staging).removeRecursively();
+        stagingFolder.remove();
         result.status = RestoreStatus::Failed;
-        result.error = text;
+        result.error = cancel && cancel->load() ? kCancelled : text;
         return result;
     };
     const int total = int(manifest->databases.size());
     int step = 0;
     for (const DatabaseEntry &d : manifest->databases) {
+        if (cancel && cancel->load())
+            return fail(kCancelled);
         report(progress, step++, total, QStringLiteral("Geri yükleniyor: %1").arg(d.database));
         const QString target = QDir(staging).filePath(d.database);
         QDir().mkpath(QFileInfo(target).path());
         try {
             {
                 fb::ServiceManager services(QString(), cred.user, cred.password);
+                services.setCancelFlag(cancel);
                 services.restore(QDir(setFolder).filePath(d.file), target);
             }
             const QString mismatch = compareCounts(countRows(target, cred), d.rows, d.rows);
@@ -603,7 +700,7 @@ RestoreResult restoreSet(const QString &setFolder, const QString &databaseFolder
                             .arg(native(target), systemErrorText(errno)));
         syncPath(QFileInfo(target).path(), true);
     }
-    QDir(staging).removeRecursively();
+    stagingFolder.remove();
     report(progress, total, total, QStringLiteral("Geri yükleme bitti."));
     result.status = RestoreStatus::Ok;
     return result;

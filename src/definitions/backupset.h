@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -66,8 +67,10 @@ QString setName(const QDateTime &time);
 // Makes a verified set of the database folder (local, or `host:/path` on a server, whose
 // backups come to this computer through the server's services manager) in backupRoot, then
 // keeps only the newest `keep` sets there (0 keeps all). A failed run leaves no set behind.
+// Setting `cancel` stops the run within about a second, as a failure that leaves nothing.
 Result makeSet(const QString &databaseFolder, const QString &backupRoot, const Credentials &cred,
-               const QDateTime &now, int keep, const Progress &progress = {});
+               const QDateTime &now, int keep, const Progress &progress = {},
+               const std::atomic_bool *cancel = nullptr);
 
 struct SetInfo
 {
@@ -104,8 +107,9 @@ struct RestoreResult
 // holds databases and `replace` is false. Every database is restored beside the folder's files
 // and checked against the manifest first; only then are the current files renamed aside (with
 // the time in their names, never deleted) and the restored ones put in their place.
+// `cancel` is heard until the current files are touched; from there the run goes to its end.
 RestoreResult restoreSet(const QString &setFolder, const QString &databaseFolder, bool replace,
                          const Credentials &cred, const QDateTime &now,
-                         const Progress &progress = {});
+                         const Progress &progress = {}, const std::atomic_bool *cancel = nullptr);
 
 } // namespace Backup

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -19,6 +20,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <thread>
 
 using namespace YedeklemeTexts;
 
@@ -42,10 +46,41 @@ QString dateTimeText(const QDateTime &t)
     return t.toString(Formats::kDateTimeText);
 }
 
-// Work done on the one thread keeps the window painted between steps.
 void keepPainted()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// A backup or restore runs on a thread of its own, so that the window keeps painting and hears
+// "İptal" (the engine may take minutes over a large register, or wait on a server). Progress
+// comes back to the window's thread; the call returns when the work has ended.
+template <typename Result>
+Result
+offThread(QPushButton *iptal, const Backup::Progress &show,
+          const std::function<Result(const Backup::Progress &, const std::atomic_bool *)> &work)
+{
+    std::atomic_bool cancel{false};
+    QEventLoop loop;
+    const QMetaObject::Connection heard =
+        QObject::connect(iptal, &QPushButton::clicked, iptal, [&cancel, iptal] {
+            cancel = true;
+            iptal->setEnabled(false);
+        });
+    iptal->setEnabled(true);
+    const Backup::Progress progress = [iptal, show](int step, int total, const QString &what) {
+        QMetaObject::invokeMethod(
+            iptal, [show, step, total, what] { show(step, total, what); }, Qt::QueuedConnection);
+    };
+    Result result;
+    std::thread worker([&] {
+        result = work(progress, &cancel);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    QObject::disconnect(heard);
+    iptal->setEnabled(false);
+    return result;
 }
 
 } // namespace
@@ -88,9 +123,14 @@ TFrm_Yedekleme::TFrm_Yedekleme(const QString &programFolder, QWidget *parent)
     m_progress = new QProgressBar(this);
     m_progress->setRange(0, 1);
     m_progress->setValue(0);
+    m_iptal = new QPushButton(kIptal, this);
+    m_iptal->setEnabled(false);
     m_status = new QLabel(this);
     m_status->setWordWrap(true);
-    layout->addWidget(m_progress);
+    auto *progressRow = new QHBoxLayout;
+    progressRow->addWidget(m_progress, 1);
+    progressRow->addWidget(m_iptal);
+    layout->addLayout(progressRow);
     layout->addWidget(m_status);
 
     m_list = new QTreeWidget(this);
@@ -178,10 +218,19 @@ void TFrm_Yedekleme::setBusy(bool busy)
     for (QWidget *w : std::initializer_list<QWidget *>{m_kaydet, m_simdi, m_geriYukle, m_kapat,
                                                        m_list, m_klasor})
         w->setEnabled(!busy);
+    m_busy = busy;
+    // An arrow with the busy sign: "İptal" can still be pressed.
     if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QApplication::setOverrideCursor(Qt::BusyCursor);
     else
         QApplication::restoreOverrideCursor();
+}
+
+void TFrm_Yedekleme::reject()
+{
+    // Closing mid-work would leave the run without a window to report to; "İptal" stops it.
+    if (!m_busy)
+        QDialog::reject();
 }
 
 Backup::Progress TFrm_Yedekleme::progressSink()
@@ -190,7 +239,6 @@ Backup::Progress TFrm_Yedekleme::progressSink()
         m_progress->setRange(0, total);
         m_progress->setValue(step);
         m_status->setText(what);
-        keepPainted();
     };
 }
 
@@ -205,8 +253,13 @@ void TFrm_Yedekleme::simdiYedekleClick()
     const BackupSettings::Values v = shownValues();
     const Settings::DbSettings db = Settings::readDbSettings(Settings::dbAyarPath(m_programFolder));
     setBusy(true);
-    const Backup::Result r =
-        Backup::makeSet(db.folder, v.folder, credentials(db), saat(), v.keep, progressSink());
+    const QDateTime now = saat();
+    const Backup::Result r = offThread<Backup::Result>(
+        m_iptal, progressSink(),
+        [&](const Backup::Progress &progress, const std::atomic_bool *cancel) {
+            return Backup::makeSet(db.folder, v.folder, credentials(db), now, v.keep, progress,
+                                   cancel);
+        });
     setBusy(false);
     refreshList();
     if (!r.ok) {
@@ -242,8 +295,12 @@ void TFrm_Yedekleme::geriYukleClick()
                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     setBusy(true);
-    const Backup::RestoreResult r =
-        Backup::restoreSet(set, db.folder, true, credentials(db), saat(), progressSink());
+    const QDateTime now = saat();
+    const Backup::RestoreResult r = offThread<Backup::RestoreResult>(
+        m_iptal, progressSink(),
+        [&](const Backup::Progress &progress, const std::atomic_bool *cancel) {
+            return Backup::restoreSet(set, db.folder, true, credentials(db), now, progress, cancel);
+        });
     setBusy(false);
     if (r.status != Backup::RestoreStatus::Ok) {
         Messages::error(this, kGeriYuklenemedi, r.error);
@@ -269,19 +326,28 @@ bool runAutomaticBackup(const QString &programFolder, QWidget *parent, const QDa
     auto *label = new QLabel(QStringLiteral("Otomatik yedek alınıyor…"), &box);
     auto *bar = new QProgressBar(&box);
     bar->setRange(0, 0);
+    auto *iptal = new QPushButton(YedeklemeTexts::kIptal, &box);
+    // Escape or the window's close stops the run, as "İptal" does.
+    QObject::connect(&box, &QDialog::rejected, iptal, &QPushButton::click);
+    auto *row = new QHBoxLayout;
+    row->addWidget(bar, 1);
+    row->addWidget(iptal);
     layout->addWidget(label);
-    layout->addWidget(bar);
+    layout->addLayout(row);
     box.resize(420, box.sizeHint().height());
     box.show();
     keepPainted();
-    const Backup::Result r =
-        Backup::makeSet(db.folder, v.folder, {db.user, db.password}, now, v.keep,
-                        [label, bar](int step, int total, const QString &what) {
-                            bar->setRange(0, total);
-                            bar->setValue(step);
-                            label->setText(what);
-                            keepPainted();
-                        });
+    const Backup::Result r = offThread<Backup::Result>(
+        iptal,
+        [label, bar](int step, int total, const QString &what) {
+            bar->setRange(0, total);
+            bar->setValue(step);
+            label->setText(what);
+        },
+        [&](const Backup::Progress &progress, const std::atomic_bool *cancel) {
+            return Backup::makeSet(db.folder, v.folder, {db.user, db.password}, now, v.keep,
+                                   progress, cancel);
+        });
     box.hide();
     if (r.ok) {
         v.lastAutomatic = now.date();

@@ -24,6 +24,7 @@ inline const QString kKaydet = QStringLiteral("Ayarları &Kaydet");
 inline const QString kSimdiYedekle = QStringLiteral("Şimdi Yedekle");
 inline const QString kGeriYukle = QStringLiteral("Geri Yükle");
 inline const QString kKapat = QStringLiteral("&Kapat");
+inline const QString kIptal = QStringLiteral("İptal");
 inline const QString kKlasorSec = QStringLiteral("Yedeklerin yazılacağı klasörü seçiniz:");
 inline const QString kKlasorBos = QStringLiteral("Önce yedekleme klasörünü seçiniz.");
 inline const QString kSetSecilmedi = QStringLiteral("Geri yüklenecek yedeği listeden seçiniz.");
@@ -72,8 +73,11 @@ public:
     QPushButton *geriYukleButton() const { return m_geriYukle; }
     QTreeWidget *setList() const { return m_list; }
     QProgressBar *progressBar() const { return m_progress; }
+    QPushButton *iptalButton() const { return m_iptal; }
 
     void refreshList();
+    // Refused while a backup or restore runs: "İptal" stops it first.
+    void reject() override;
 
 private:
     void klasorSecClick();
@@ -95,7 +99,9 @@ private:
     QPushButton *m_kapat;
     QTreeWidget *m_list;
     QProgressBar *m_progress;
+    QPushButton *m_iptal;
     QLabel *m_status;
+    bool m_busy = false;
 };
 
 // Runs an automatic set, showing its progress in a small window; records the outcome in the

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,7 @@ struct Unfinished
 {
     QMutex mutex;
     QSet<QByteArray> paths;
+    QSet<QByteArray> folders;
 };
 
 Unfinished &unfinished()
@@ -308,6 +310,31 @@ void SafeFile::removeAllUnfinished()
     for (const QByteArray &p : std::as_const(u.paths))
         ::unlink(p.constData());
     u.paths.clear();
+    // Depth first and never through a link: only what the folder itself holds goes.
+    const auto removeEntry = [](const char *path, const struct stat *, int type, FTW *) {
+        if (type == FTW_DP)
+            ::rmdir(path);
+        else
+            ::unlink(path);
+        return 0;
+    };
+    for (const QByteArray &f : std::as_const(u.folders))
+        ::nftw(f.constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+    u.folders.clear();
+}
+
+void SafeFile::trackUnfinishedFolder(const QString &path)
+{
+    Unfinished &u = unfinished();
+    QMutexLocker lock(&u.mutex);
+    u.folders.insert(encoded(path));
+}
+
+void SafeFile::forgetUnfinishedFolder(const QString &path)
+{
+    Unfinished &u = unfinished();
+    QMutexLocker lock(&u.mutex);
+    u.folders.remove(encoded(path));
 }
 
 bool writeFileSafely(const QString &path, const QByteArray &data, QString *error,

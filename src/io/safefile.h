@@ -55,6 +55,10 @@ public:
     // Removes the new files of every SafeFile still being written, for an end by a signal
     // that leaves no time to unwind. Safe to call from any thread.
     static void removeAllUnfinished();
+    // A folder being filled (a backup set under its hidden name) goes with the unfinished
+    // files on such an end, until it is forgotten here again.
+    static void trackUnfinishedFolder(const QString &path);
+    static void forgetUnfinishedFolder(const QString &path);
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }

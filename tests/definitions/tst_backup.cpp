@@ -10,8 +10,11 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -197,6 +200,34 @@ private slots:
         QVERIFY(r.error.count(u'\n') >= 1);
         QCOMPARE(entries(backups.path()), QStringList{QFileInfo(earlier).fileName()});
         QCOMPARE(Backup::listSets(backups.path()).size(), 1);
+    }
+
+    // A run killed half-way leaves its hidden folder; the next run removes it, but not the one
+    // of a run still at work, and a link planted at a work folder's name is never followed.
+    void nextRunRemovesWhatAKilledRunLeft()
+    {
+        TestDatabase db;
+        QVERIFY(db.isValid());
+        QTemporaryDir backups, elsewhere;
+        const QString root = backups.path();
+        const QString left = root + u"/.2026-12-01_080000.tmp"_s;
+        QVERIFY(QDir().mkpath(left + u"/Bos_Data"_s));
+        writeFileSafely(left + u"/FIRMA.FBK"_s, "yarim");
+        const QString busy = root + u"/.2026-12-02_080000.tmp"_s;
+        QVERIFY(QDir().mkpath(busy));
+        const int held = ::open(QFile::encodeName(busy).constData(), O_RDONLY | O_DIRECTORY);
+        QVERIFY(held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0);
+        const QDateTime now(QDate(2026, 12, 3), QTime(8, 0));
+        writeFileSafely(elsewhere.path() + u"/kalmali"_s, "baskasinin");
+        QVERIFY(QFile::link(elsewhere.path(), root + u"/.2026-12-03_080000.tmp"_s));
+
+        const Backup::Result r = Backup::makeSet(db.folder(), root, kCred, now, 0);
+        ::close(held);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY(!QFileInfo::exists(left));
+        QVERIFY(QFileInfo(busy).isDir());
+        QVERIFY(QFile::exists(elsewhere.path() + u"/kalmali"_s));
+        QVERIFY(QFileInfo(r.setFolder).isDir() && !QFileInfo(r.setFolder).isSymLink());
     }
 
     void keepPrunesOnlyFoldersWithOurManifest()

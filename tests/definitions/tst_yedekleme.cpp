@@ -113,6 +113,36 @@ private slots:
         QCOMPARE(QDir(m_db->folder()).entryList({u"*.eski"_s}, QDir::Files).size(), 2);
     }
 
+    // The backup runs while the window keeps answering: "İptal" stops it, nothing is left
+    // behind, and the window cannot be closed in the middle.
+    void cancelledBackupLeavesNothing()
+    {
+        Messages::ScriptedAnswers answers;
+        TFrm_Yedekleme w(m_program->path());
+        w.klasorEdit()->setText(m_backups->path());
+        w.show();
+        QVERIFY(!w.iptalButton()->isEnabled());
+        bool enabledWhileWorking = false;
+        bool stayedOpen = false;
+        QTimer::singleShot(0, this, [&] {
+            enabledWhileWorking = w.iptalButton()->isEnabled();
+            w.reject();
+            stayedOpen = w.isVisible();
+            w.iptalButton()->click();
+        });
+        w.simdiYedekleButton()->click();
+        QVERIFY(enabledWhileWorking);
+        QVERIFY(stayedOpen);
+        QVERIFY(!w.iptalButton()->isEnabled());
+        QCOMPARE(answers.shown().size(), 1);
+        QVERIFY2(answers.shown().first().text.contains(u"İşlem iptal edildi."_s),
+                 qPrintable(answers.shown().first().text));
+        QCOMPARE(w.setList()->topLevelItemCount(), 0);
+        QVERIFY(QDir(m_backups->path())
+                    .entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
+    }
+
     void onlyAdministratorsOpenThePage()
     {
         Messages::ScriptedAnswers answers;

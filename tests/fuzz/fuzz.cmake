@@ -18,7 +18,7 @@ function(ardemo_add_fuzz)
                    ${ARDEMO_FUZZ_DIR}/fuzzloop.cpp)
     add_test(NAME ${F_NAME} COMMAND ${F_NAME} -runs=${F_RUNS})
     set_tests_properties(${F_NAME} PROPERTIES LABELS "${F_LABEL};fuzz"
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT 300)
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${ARDEMO_TEST_FONTS}" TIMEOUT 300)
   endif()
   set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   target_include_directories(${F_NAME} PRIVATE ${ARDEMO_FUZZ_DIR})

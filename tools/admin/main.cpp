@@ -1,6 +1,7 @@
 // ardemo-admin: set-up, automation and checks from the command line.
 
 #include "commands.h"
+#include "lockfolder.h"
 #include "notificationcommands.h"
 #include "tckimlikno.h"
 #include "termination.h"
@@ -121,6 +122,7 @@ int main(int argc, char **argv)
 {
     // SIGTERM or SIGINT: the database work under way fails at once, the command unwinds
     // (removing what it had begun to write) and the tool ends non-zero.
+    fb::LockFolder::useOwn();
     Termination::install();
     Termination::setOnRequest(Termination::shutDownDatabases);
     const int result = runCommand(argc, argv);

@@ -1,5 +1,7 @@
 #include "fbapi.h"
 
+#include "lockfolder.h"
+
 #include <ibase.h>
 
 #include <QByteArray>
@@ -44,6 +46,14 @@ QString refusedLockFolder(const QString &engineText)
     return {};
 }
 
+// The engine holds a database file in one process at a time and refuses it to a second.
+QString heldFile(const QString &engineText)
+{
+    static const QRegularExpression held(QStringLiteral(
+        "for file \"([^\"]+)\"[\\s\\S]*Database already opened with engine instance"));
+    return held.match(engineText).captured(1);
+}
+
 } // namespace
 
 bool isLockFolderRefusal(const QString &engineText)
@@ -53,6 +63,15 @@ bool isLockFolderRefusal(const QString &engineText)
 
 QString explainedEngineText(const QString &engineText)
 {
+    const QString file = heldFile(engineText);
+    if (!file.isEmpty()) {
+        QString holder = LockFolder::holderOf(file);
+        if (holder.isEmpty())
+            holder = QStringLiteral("başka bir program");
+        return QStringLiteral("Veri tabanı şu anda başka bir programda açık: %1. O programı "
+                              "kapatıp yeniden deneyin (%2).\n\n%3")
+            .arg(holder, file, engineText);
+    }
     const QString folder = refusedLockFolder(engineText);
     if (folder.isEmpty())
         return engineText;

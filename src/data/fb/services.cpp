@@ -164,16 +164,21 @@ void ServiceManager::run(const QByteArray &spb)
     try {
         Status st;
         // The service is done when it has no more output; a failure of the service itself
-        // arrives as the status of one of these queries.
+        // arrives as the status of one of these queries. Each waits at most a second, so that
+        // a request to stop is heard.
+        const unsigned char send[] = {isc_info_svc_timeout, 4, 0, 1, 0, 0, 0, isc_info_end};
         const unsigned char items[] = {isc_info_svc_line};
         unsigned char result[4096];
         for (;;) {
-            m_service->query(&st, 0, nullptr, sizeof items, items, sizeof result, result);
+            if (m_cancel && m_cancel->load())
+                throw Error(QStringLiteral("İşlem iptal edildi."));
+            m_service->query(&st, sizeof send, send, sizeof items, items, sizeof result, result);
             const unsigned char *p = result;
             bool more = false;
             while (p < result + sizeof result && *p != isc_info_end) {
                 const unsigned char tag = *p++;
-                if (tag == isc_info_truncated) {
+                if (tag == isc_info_truncated || tag == isc_info_svc_timeout ||
+                    tag == isc_info_data_not_ready) {
                     more = true;
                     break;
                 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 namespace Firebird {
@@ -32,6 +33,10 @@ public:
     // database that is only read once may skip building its indexes.
     void restore(const QString &backupFile, const QString &database, bool withoutIndexes = false);
 
+    // Once the flag is set, the backup or restore under way stops within about a second with
+    // an error, and the service is abandoned.
+    void setCancelFlag(const std::atomic_bool *flag) { m_cancel = flag; }
+
     // True when the server holds a file of this name (`host:path`), whether or not it is a
     // database it can open: only "no such file" counts as free.
     static bool fileExists(const QString &name, const QString &user, const QString &password);
@@ -44,6 +49,7 @@ private:
     void run(const QByteArray &spb);
 
     Firebird::IService *m_service = nullptr;
+    const std::atomic_bool *m_cancel = nullptr;
 };
 
 } // namespace fb

@@ -95,10 +95,8 @@ void unblockInChild()
     ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-void watch()
+void runAction()
 {
-    while (::sem_wait(&g_wake) != 0) {
-    }
     std::function<void()> run;
     {
         std::lock_guard lock(action().mutex);
@@ -107,12 +105,22 @@ void watch()
     if (run)
         run();
     ::sem_post(&g_actionDone);
+}
+
+void watch()
+{
+    while (::sem_wait(&g_wake) != 0) {
+    }
+    // On a thread of its own: the action may block inside the engine (an attachment waiting on
+    // a lock held by a dead process) and must not hold up the end below.
+    std::thread(runAction).detach();
     std::this_thread::sleep_for(kGrace);
-    // The orderly end did not come: leave no scratch file and no open transaction behind.
+    // The orderly end did not come. Nothing here calls into the engine, which may be the very
+    // thing that is stuck; the end comes from the system whatever the engine does, and it
+    // takes the engine's open transactions with it.
     SafeFile::removeAllUnfinished();
     static const char text[] = "Program sinyalle durduruldu; işini bitiremeden sonlandırıldı.\n";
     [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, text, sizeof text - 1);
-    Termination::shutDownDatabases();
     ::_exit(Termination::exitCode(g_signal.load()));
 }
 

@@ -9,8 +9,8 @@
 //
 // A program installs this first thing in main(), before any thread starts, then either watches
 // notifyDescriptor() in its event loop or looks at requested() between steps of its work. Should
-// the orderly end not come within a grace time, the program's unfinished new files are removed, the
-// database connections shut down, and the program ends at once.
+// the orderly end not come within a grace time, the program's unfinished new files and folders
+// are removed and the program ends at once, without another call into the database engine.
 namespace Termination {
 
 // Also ignores SIGXFSZ, so that a file-size limit fails a write (and the file is not
