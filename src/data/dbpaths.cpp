@@ -22,7 +22,7 @@ QString firmaDatabase(const QString &folder)
 
 QString guestDatabase(const QString &folder, const QString &dataYol)
 {
-    return join(folder, dataYol + QStringLiteral(".Fdb"));
+    return join(folder, dataYol + kExtension);
 }
 
 QString emptyGuestDatabase(const QString &folder)

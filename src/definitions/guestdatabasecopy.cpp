@@ -13,7 +13,7 @@ namespace GuestDatabaseCopy {
 
 namespace {
 
-const QString kExtension = QStringLiteral(".FDB");
+using DbPaths::kExtension;
 const int kMaxTries = 1000;
 
 QString candidate(const QString &base, int n)

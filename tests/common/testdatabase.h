@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -27,3 +30,19 @@ private:
     QTemporaryDir m_dir;
     bool m_ok = false;
 };
+
+// A server runs as its own user and must reach a test's database folder, its subfolders and
+// its files.
+inline void openToServer(const QString &folder)
+{
+    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                     QFile::ReadOther | QFile::WriteOther;
+    const auto dirs = all | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    QFile::setPermissions(folder, dirs);
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile::setPermissions(path, it.fileInfo().isDir() ? dirs : all);
+    }
+}

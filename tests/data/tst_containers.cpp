@@ -73,9 +73,12 @@ private slots:
     {
         TestDatabase db;
         QVERIFY(db.isValid());
-        // Stored as .FDB, asked for as .Fdb.
-        const QString asked = DbPaths::guestDatabase(db.folder(), TestDatabase::kFacility);
-        QVERIFY(asked.endsWith(".Fdb"));
+        // Stored as .Fdb (a folder from an earlier version), asked for as .FDB.
+        const QString stored = DbPaths::guestDatabase(db.folder(), TestDatabase::kFacility);
+        QVERIFY(stored.endsWith(".FDB"));
+        const QString renamed = stored.chopped(2) + "db";
+        QVERIFY(QFile::rename(DbPaths::resolve(stored), renamed));
+        const QString asked = stored;
         QVERIFY(!QFile::exists(asked));
         TFrm_DataModule dm;
         dm.openGuestDatabase(asked);
@@ -93,9 +96,9 @@ private slots:
         } catch (const fb::Error &e) {
             QVERIFY(!e.message().isEmpty());
         }
-        // An empty DATA_YOL builds a name that ends in the separator and ".Fdb".
+        // An empty DATA_YOL builds a name that ends in the separator and the extension.
         const QString path = DbPaths::guestDatabase(db.folder(), QString());
-        QVERIFY(path.endsWith("/.Fdb"));
+        QVERIFY(path.endsWith("/.FDB"));
         TFrm_DataModule dm;
         QVERIFY_THROWS_EXCEPTION(fb::Error, dm.openGuestDatabase(path));
         QVERIFY(!dm.Database->isOpen());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "committedrows.h"
+#include "testdatabase.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -27,17 +28,4 @@ inline void snapshot(QWidget *w, const QString &name)
     const QString dir = qEnvironmentVariable("ARDEMO_SCREENSHOT_DIR");
     if (!dir.isEmpty())
         w->grab().save(dir + u'/' + name + QStringLiteral(".png"));
-}
-
-// A server runs as its own user and must reach a test's database folder and its files.
-inline void openToServer(const QString &folder)
-{
-    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
-                     QFile::ReadOther | QFile::WriteOther;
-    const auto dirs = all | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
-    QFile::setPermissions(folder, dirs);
-    QFile::setPermissions(folder + QStringLiteral("/Bos_Data"), dirs);
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        QFile::setPermissions(it.next(), all);
 }

@@ -189,7 +189,7 @@ int initCommand(const QStringList &words, QTextStream &out, QTextStream &err)
     const QString dataYol = dataYolFor(code);
     const QString firmaPath = DbPaths::firmaDatabase(folder);
     const QString bosPath = DbPaths::emptyGuestDatabase(folder);
-    const QString guestPath = folder + u'/' + dataYol + QStringLiteral(".FDB");
+    const QString guestPath = DbPaths::guestDatabase(folder, dataYol);
 
     for (const QString &p : {firmaPath, bosPath, guestPath}) {
         if (existsAnyCase(p)) {
