@@ -1,7 +1,9 @@
 #include "startup.h"
 
 #include "backupsettings.h"
+#include "database.h"
 #include "dataset.h"
+#include "messages.h"
 #include "termination.h"
 #include "tfrm_giris.h"
 #include "tfrm_yedekleme.h"
@@ -9,6 +11,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -28,6 +31,24 @@ void endBySignal(QObject &containers, int signal)
     // Leaves every loop, modal windows' and message boxes' included; a loop started after
     // this returns at once, so nothing waits for an answer any more.
     QCoreApplication::exit(Termination::exitCode(signal));
+}
+
+QString reconnect(QObject &containers)
+{
+    try {
+        for (fb::Database *db : containers.findChildren<fb::Database *>()) {
+            if (db->isOpen())
+                db->reconnect();
+        }
+        // The lists show what the server holds now; a record being typed keeps its values.
+        for (fb::DataSet *ds : containers.findChildren<fb::DataSet *>()) {
+            if (ds->isOpen() && ds->state() == fb::DataSet::State::Browse)
+                ds->fullRefresh();
+        }
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
 }
 
 int run(const QString &programFolder, CredentialStore *credentials,
@@ -53,6 +74,8 @@ int run(const QString &programFolder, CredentialStore *credentials,
             endBySignal(containers, endedBy);
         });
     }
+    Messages::setReconnector([&containers] { return reconnect(containers); });
+    const auto forgetReconnector = qScopeGuard([] { Messages::setReconnector({}); });
     {
         TFrm_Giris login(programFolder, credentials, &containers);
         if (unattended)

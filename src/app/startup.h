@@ -34,4 +34,9 @@ int run(const QString &programFolder, CredentialStore *credentials,
 // under `containers` and under every window are cancelled, then all event loops are left.
 void endBySignal(QObject &containers, int signal);
 
+// After the connection to the database server was lost: every open connection under
+// `containers` attaches again and every list not being edited is read anew. The reason when
+// that fails, empty on success. What "Yeniden Bağlan" runs.
+QString reconnect(QObject &containers);
+
 } // namespace StartUp

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 // A failure of the database, as the windows put it into words: the engine's own text, and
-// whether another desk holding the same record caused it.
+// whether another desk holding the same record caused it, or a lost connection.
 class StoreError : public std::runtime_error
 {
 public:
@@ -14,6 +14,9 @@ public:
 
     QString message() const { return m_message; }
     virtual bool isLockConflict() const = 0;
+    // The connection to the database server is gone: every command fails alike until the
+    // program attaches again.
+    virtual bool isConnectionLost() const { return false; }
 
 private:
     QString m_message;

@@ -172,13 +172,20 @@ void TFrm_Ayrilma::tamamClick()
         seciliKisiCikis();
 }
 
-void TFrm_Ayrilma::cikisYaz(fb::DataSet *ds)
+bool TFrm_Ayrilma::cikisYaz(fb::DataSet *ds)
 {
-    ds->edit();
+    ds->edit(); // reads the guest again, as stored now
+    // A list read before another desk's check-out still shows the guest; writing the departure
+    // again would move the stored one, across midnight into another day's notification.
+    if (ds->text(QStringLiteral("DURUMU")) != QLatin1String("0")) {
+        ds->cancel();
+        return false;
+    }
     ds->setValue(QStringLiteral("DURUMU"), QStringLiteral("1"));
     ds->setValue(QStringLiteral("AYRILISTARIHI"), m_tarih->date());
     ds->setValue(QStringLiteral("AYRILISSAATI"), m_saat->saat());
     ds->post();
+    return true;
 }
 
 void TFrm_Ayrilma::seciliKisiCikis()
@@ -186,9 +193,12 @@ void TFrm_Ayrilma::seciliKisiCikis()
     if (Messages::ask(this, kSeciliSorusu, kDikkat, QMessageBox::Warning)) {
         fb::DataSet *ds = m_data->Tbl_Kimlik;
         try {
-            cikisYaz(ds);
-            m_data->Transaction->commitRetaining();
+            const bool yazildi = cikisYaz(ds);
+            if (yazildi)
+                m_data->Transaction->commitRetaining();
             ds->fullRefresh();
+            if (!yazildi)
+                Messages::show(this, kBaskaMasadaCikis, kBilgi, QMessageBox::Information);
         } catch (const std::exception &e) {
             // A refused check-out leaves the guest as stored, not a pending edit that the
             // list's next move would post.
@@ -249,6 +259,7 @@ void TFrm_Ayrilma::odaninTumunuYaz(fb::DataSet *oda)
     savepoint.setSql(QStringLiteral("SAVEPOINT ODA_CIKIS"));
     savepoint.execute();
     try {
+        // A guest another desk has checked out meanwhile keeps the departure stored there.
         for (int r = 0; r < oda->recordCount(); ++r) {
             oda->setCurrentRow(r);
             cikisYaz(oda);

@@ -65,7 +65,8 @@ private:
     void secimDegisti();
     void seciliKisiCikis();
     void odaCikis();
-    void cikisYaz(fb::DataSet *ds);
+    // False, with nothing written, when the guest has already left.
+    bool cikisYaz(fb::DataSet *ds);
     void odaninTumunuYaz(fb::DataSet *oda);
     void veriTabaniHatasi(const std::exception &e);
 

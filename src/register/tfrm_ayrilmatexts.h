@@ -25,6 +25,8 @@ inline const QString kOdaSorusu =
 inline const QString kSeciliKisi = QStringLiteral("Oda %1 - %2 %3");
 inline const QString kKisiSayisi = QStringLiteral("Kişi Sayısı : %1");
 inline const QString kOdaBulunamadi = QStringLiteral("Konaklama listeside oda no bulunamadı !");
+inline const QString kBaskaMasadaCikis =
+    QStringLiteral("Bu konuğun çıkışı başka bir masada yapılmış.");
 inline const QString kVeriTabaniHatasi = QStringLiteral("Veri tabanı işlemi yapılamadı.");
 
 inline const QString kOdaSql =

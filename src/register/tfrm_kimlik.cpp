@@ -8,11 +8,13 @@
 #include "kimlikgrid.h"
 #include "kolongenislikleri.h"
 #include "messages.h"
+#include "storeerror.h"
 #include "tckimlikno.h"
 #include "tfrm_datamodule.h"
 #include "tfrm_kimliktexts.h"
 #include "transaction.h"
 
+#include <QCloseEvent>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -46,7 +48,8 @@ QLabel *renkliYazi(const QString &text, const QColor &color, QWidget *parent)
 TFrm_Kimlik::TFrm_Kimlik(TFrm_DataModule *dataModule, QWidget *parent)
     : QDialog(parent), m_data(dataModule)
 {
-    // No title-bar buttons: the window closes through "&Kaydet" or "&Vazgeç".
+    // No title-bar buttons: the window closes through "&Kaydet" or "&Vazgeç" (a window
+    // manager's close is taken as "&Vazgeç").
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(kTitle);
     setModal(true);
@@ -266,8 +269,11 @@ void TFrm_Kimlik::FormShow()
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
     }
-    if (yeni)
-        yeniKayit();
+    // A new guest's window that could not begin one must not show a stored guest instead.
+    if (yeni && !yeniKayit()) {
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        return;
+    }
     gridleriYukle();
     m_sayfalar->setCurrentIndex(0);
     m_genel->focusRow(QStringLiteral("ODANO"));
@@ -357,20 +363,29 @@ bool TFrm_Kimlik::ZorunluAlanKontrol()
     return false;
 }
 
-void TFrm_Kimlik::yeniKayit()
+bool TFrm_Kimlik::yeniKayit()
 {
     fb::DataSet *ds = m_data->Tbl_Kimlik;
-    try {
-        ds->append(); // a half-filled record goes into the transaction first, unchecked
-        ds->setValue(QStringLiteral("GELISTARIHI"), QDate::currentDate());
-        const QTime now = QTime::currentTime();
-        ds->setValue(QStringLiteral("GELISSAATI"), QTime(now.hour(), now.minute(), now.second()));
-    } catch (const std::exception &e) {
-        yazilamadi(e);
-        return;
+    // Once more after a lost connection, which the clerk may have made anew from the message.
+    for (int deneme = 0; deneme < 2; ++deneme) {
+        try {
+            ds->append(); // a half-filled record goes into the transaction first, unchecked
+            m_eklenenler << ds->value(QStringLiteral("ID")).toLongLong();
+            ds->setValue(QStringLiteral("GELISTARIHI"), QDate::currentDate());
+            const QTime now = QTime::currentTime();
+            ds->setValue(QStringLiteral("GELISSAATI"),
+                         QTime(now.hour(), now.minute(), now.second()));
+            m_sayfalar->setCurrentIndex(0);
+            m_genel->focusRow(QStringLiteral("GELISTARIHI"));
+            return true;
+        } catch (const std::exception &e) {
+            yazilamadi(e);
+            const auto *se = dynamic_cast<const StoreError *>(&e);
+            if (!se || !se->isConnectionLost())
+                break;
+        }
     }
-    m_sayfalar->setCurrentIndex(0);
-    m_genel->focusRow(QStringLiteral("GELISTARIHI"));
+    return false;
 }
 
 bool TFrm_Kimlik::yazilanlariGonder()
@@ -419,11 +434,15 @@ void TFrm_Kimlik::kaydetClick()
         return;
     try {
         m_data->Tbl_Kimlik->post();
+        // Refused, the form stays with every value for another try; a connection lost on the
+        // way (and made anew from the message) has the guest written again by the next save.
         m_data->Transaction->commitRetaining();
     } catch (const std::exception &e) {
         yazilamadi(e);
         return;
     }
+    m_eklenenler.clear();
+    m_kaydedildi = true;
     Messages::notice(this, kKaydedildi);
     accept();
 }
@@ -447,17 +466,15 @@ void TFrm_Kimlik::vazgecClick()
 {
     if (degisiklikVar() && !Messages::ask(this, kVazgecSorusu, kOnay, QMessageBox::Warning))
         return;
-    fb::DataSet *ds = m_data->Tbl_Kimlik;
-    try {
-        ds->cancel();
-        m_data->Transaction->rollbackRetaining();
-        // The main window's list shows only what is stored.
-        ds->fullRefresh();
-    } catch (const std::exception &e) {
-        veriTabaniHatasi(e);
-        return;
-    }
-    reject();
+    reject(); // the undo is the closing's, whichever way the window closes
+}
+
+void TFrm_Kimlik::closeEvent(QCloseEvent *event)
+{
+    // The title bar's close is "&Vazgeç": it asks when the form holds changes.
+    event->ignore();
+    if (!m_closed)
+        vazgecClick();
 }
 
 void TFrm_Kimlik::done(int result)
@@ -471,12 +488,28 @@ void TFrm_Kimlik::done(int result)
 
 void TFrm_Kimlik::FormClose()
 {
+    fb::DataSet *ds = m_data->Tbl_Kimlik;
+    const bool geriAl = !m_kaydedildi && (degisiklikVar() || !m_eklenenler.isEmpty());
+    ds->cancel();
     try {
-        m_data->Tbl_Kimlik->cancel();
         m_data->Transaction->rollbackRetaining();
     } catch (const std::exception &e) {
+        // The window closes all the same: what it began was never stored.
         veriTabaniHatasi(e);
     }
+    if (geriAl) {
+        // The main window's list shows only what is stored; should it not be read again (the
+        // connection is gone), the guests begun here at least leave it.
+        try {
+            ds->fullRefresh();
+        } catch (const std::exception &) {
+            for (const qint64 id : std::as_const(m_eklenenler)) {
+                if (ds->locate(QStringLiteral("ID"), id))
+                    ds->discardRow(ds->currentRow());
+            }
+        }
+    }
+    m_eklenenler.clear();
     m_data->Tbl_Il_Tanim->close();
     m_data->Tbl_Ilce_Tanim->close();
     KimlikFormModu = -1;

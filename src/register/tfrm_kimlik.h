@@ -39,6 +39,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -46,7 +47,8 @@ private:
     void FormShow();
     void FormClose();
     void buildPages();
-    void yeniKayit();
+    // False when no new record could be begun (the reason has been shown).
+    bool yeniKayit();
     void onEdited(KimlikGrid *grid, const QString &field, const QVariant &value);
     void tcKimlikNoDegisti();
     void sayfaDegisti(int index);
@@ -75,4 +77,8 @@ private:
     bool m_closed = false;
     bool m_yazilamadi = false;
     bool m_degisti = false;
+    bool m_kaydedildi = false;
+    // Keys of the guests this window began and has not seen committed: should the list fail
+    // to be read again, these rows are taken out of it by hand.
+    QList<qint64> m_eklenenler;
 };

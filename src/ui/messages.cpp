@@ -2,6 +2,8 @@
 
 #include "storeerror.h"
 
+#include <QAbstractButton>
+
 namespace Messages {
 
 namespace {
@@ -10,16 +12,48 @@ Answerer &answerer()
     static Answerer a;
     return a;
 }
+
+Reconnector &reconnector()
+{
+    static Reconnector r;
+    return r;
+}
+
+// Asks until the connection is back or the clerk closes the box; the command that failed
+// stays failed either way, and its window keeps what was typed for another try.
+void connectionLost(QWidget *parent, const QString &detail)
+{
+    QString reason = detail;
+    for (;;) {
+        const QMessageBox::StandardButton answer = show(
+            parent, kBaglantiKoptu + QStringLiteral("\n\n") + reason, kProgramTitle,
+            QMessageBox::Critical, QMessageBox::Retry | QMessageBox::Close, QMessageBox::Retry,
+            {{QMessageBox::Retry, kYenidenBaglan}, {QMessageBox::Close, QStringLiteral("Kapat")}});
+        if (answer != QMessageBox::Retry)
+            return;
+        reason = reconnector()();
+        if (reason.isEmpty()) {
+            information(parent, kBaglantiKuruldu);
+            return;
+        }
+    }
+}
 } // namespace
+
+void setReconnector(Reconnector r)
+{
+    reconnector() = std::move(r);
+}
 
 void setAnswerer(Answerer a)
 {
     answerer() = std::move(a);
 }
 
-QMessageBox::StandardButton show(QWidget *parent, const QString &text, const QString &caption,
-                                 QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
-                                 QMessageBox::StandardButton defaultButton)
+QMessageBox::StandardButton
+show(QWidget *parent, const QString &text, const QString &caption, QMessageBox::Icon icon,
+     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+     const QList<std::pair<QMessageBox::StandardButton, QString>> &buttonTexts)
 {
     if (answerer())
         return answerer()(Shown{text, caption, icon, buttons, defaultButton});
@@ -29,6 +63,10 @@ QMessageBox::StandardButton show(QWidget *parent, const QString &text, const QSt
     QMessageBox box(icon, caption, shown, buttons, parent);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
+    for (const auto &[button, buttonText] : buttonTexts) {
+        if (QAbstractButton *b = box.button(button))
+            b->setText(buttonText);
+    }
     return QMessageBox::StandardButton(box.exec());
 }
 
@@ -70,6 +108,10 @@ void databaseError(QWidget *parent, const QString &sentence, const std::exceptio
 {
     const auto *se = dynamic_cast<const StoreError *>(&e);
     const QString detail = se ? se->message() : QString::fromUtf8(e.what());
+    if (se && se->isConnectionLost() && reconnector()) {
+        connectionLost(parent, detail);
+        return;
+    }
     error(parent, isLockConflict(e) ? kKilitCakismasi : sentence, detail);
 }
 

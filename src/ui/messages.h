@@ -27,10 +27,12 @@ using Answerer = std::function<QMessageBox::StandardButton(const Shown &)>;
 // While an answerer is installed no box appears: it is asked instead.
 void setAnswerer(Answerer answerer);
 
-QMessageBox::StandardButton show(QWidget *parent, const QString &text, const QString &caption,
-                                 QMessageBox::Icon icon,
-                                 QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                 QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+// `buttonTexts` names buttons whose standard text does not say what they do.
+QMessageBox::StandardButton
+show(QWidget *parent, const QString &text, const QString &caption, QMessageBox::Icon icon,
+     QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+     const QList<std::pair<QMessageBox::StandardButton, QString>> &buttonTexts = {});
 
 void warning(QWidget *parent, const QString &text,
              const QString &caption = QStringLiteral("Uyarı"));
@@ -59,6 +61,20 @@ bool isLockConflict(const std::exception &e);
 // window: a lock conflict is named as such, anything else gets the caller's sentence; the
 // engine's text goes under it.
 void databaseError(QWidget *parent, const QString &sentence, const std::exception &e);
+
+// Attaches the program's connections again and reads its lists anew; returns the reason when
+// that fails, empty on success. The program installs one at its start.
+using Reconnector = std::function<QString()>;
+void setReconnector(Reconnector reconnector);
+
+// Said, with "Yeniden Bağlan" (Retry) and "Kapat" (Close), when the connection to the database
+// server is gone; the engine's text goes under it.
+inline const QString kBaglantiKoptu = QStringLiteral(
+    "Sunucu bağlantısı koptu. Ağ ya da sunucu yeniden çalışınca \"Yeniden Bağlan\" ile devam "
+    "edin; kaydedilmemiş bilgiler penceresinde duruyor, bağlandıktan sonra yeniden kaydedin.");
+inline const QString kYenidenBaglan = QStringLiteral("Yeniden Bağlan");
+inline const QString kBaglantiKuruldu =
+    QStringLiteral("Sunucuya yeniden bağlanıldı; listeler yeniden okundu.");
 
 // For commands that need a right: true when the signed-in user has it, otherwise shows
 // "Bu işlem için yetkiniz bulunmamaktadır." and returns false.

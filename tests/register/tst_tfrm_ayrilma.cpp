@@ -286,6 +286,32 @@ private slots:
             QCOMPARE(o->kayitli(id).value("DURUMU").toString(), wholeRoom ? "1" : "0");
     }
 
+    // Another desk checked the guest out after this desk read its list: the departure stored
+    // there stays, the clerk is told, and the list no longer shows the guest.
+    void guestAlreadyCheckedOutElsewhereIsNotWrittenAgain()
+    {
+        const qint64 id = o->misafirEkle({{"ODANO", "12"}, {"ADI", "ALİ"}});
+        ds()->open();
+        QVERIFY(ds()->locate("ID", id));
+        {
+            BaskaMasa baska(o->db.guestPath());
+            baska.degistir(id, "DURUMU", "1");
+            baska.degistir(id, "AYRILISTARIHI", QDate(2024, 3, 6));
+            baska.degistir(id, "AYRILISSAATI", QTime(23, 58, 0));
+            baska.kaydet();
+        }
+        QVERIFY(ac());
+        m_cevap->push(QMessageBox::Yes);
+        m_w->tamamButton()->click();
+        QCOMPARE(m_cevap->shown().size(), 2);
+        QCOMPARE(m_cevap->shown().last().text, "Bu konuğun çıkışı başka bir masada yapılmış.");
+        const QVariantMap stored = o->kayitli(id);
+        QCOMPARE(stored.value("AYRILISTARIHI").toDate(), QDate(2024, 3, 6));
+        QCOMPARE(stored.value("AYRILISSAATI").toTime(), QTime(23, 58, 0));
+        QVERIFY(!ds()->locate("ID", id));
+        QVERIFY(!m_w->isVisible());
+    }
+
     // The other desk saved its change after this desk read its list: the check-out keeps it.
     void aChangeAnotherDeskSavedIsKept()
     {

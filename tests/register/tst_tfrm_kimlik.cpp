@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 namespace {
@@ -598,6 +599,93 @@ private slots:
         QCOMPARE(o->kayitli(first).value("DURUMU").toString(), "0");
         QCOMPARE(o->kayitli(second).value("ADI").toString(), "ANNA");
         QCOMPARE(ds()->value("ID").toLongLong(), second);
+    }
+
+    // The save fails at its commit: the form stays with every value and nothing is stored;
+    // closing the window by its title bar asks as "&Vazgeç" does and leaves the list as stored;
+    // saved again once the cause is gone, the guest is stored once.
+    void failedSaveKeepsTheFormAndLeavesNoPhantom_data()
+    {
+        QTest::addColumn<bool>("saveAgain");
+        QTest::newRow("closed by the title bar") << false;
+        QTest::newRow("saved again") << true;
+    }
+    void failedSaveKeepsTheFormAndLeavesNoPhantom()
+    {
+        QFETCH(bool, saveAgain);
+        const auto run = [this](const QString &sql) {
+            o->dm.sql->setSql(sql);
+            o->dm.sql->execute();
+        };
+        const auto ddl = [&](const QString &sql) {
+            run(sql);
+            o->dm.Transaction->commitRetaining();
+        };
+        // Refuses the commits of the connection whose number the sequence holds; a sequence
+        // stands outside transactions, so setting it changes nothing pending.
+        ddl("create sequence g_reddet");
+        ddl("create exception e_reddedildi 'commit refused'");
+        ddl("create trigger t_reddet on transaction commit as begin if (gen_id(g_reddet, 0) = "
+            "current_connection) then exception e_reddedildi; end");
+        const auto allow = [&] {
+            run("select gen_id(g_reddet, -gen_id(g_reddet, 0)) from rdb$database");
+        };
+        const auto dropAll = qScopeGuard([&] {
+            allow();
+            o->dm.Transaction->rollbackRetaining();
+            ddl("drop trigger t_reddet");
+            ddl("drop exception e_reddedildi");
+            ddl("drop sequence g_reddet");
+        });
+        run("select gen_id(g_reddet, current_connection - gen_id(g_reddet, 0)) from rdb$database");
+
+        const int stored = o->kayitliSayi();
+        QVERIFY(ac(1));
+        yabanciMisafirYaz();
+        m_w->kaydetButton()->click();
+        QVERIFY(m_w->isVisible());
+        QCOMPARE(m_cevap->shown().size(), 1);
+        QVERIFY(m_cevap->shown().first().text.contains("commit refused"));
+        QCOMPARE(m_w->genelBilgiler()->editor("ADI")->input()->property("text").toString(), "ANNA");
+        QCOMPARE(o->kayitliSayi(), stored);
+        m_cevap->clear();
+
+        if (saveAgain) {
+            allow();
+            m_w->kaydetButton()->click();
+            QVERIFY(!m_w->isVisible());
+            QCOMPARE(o->kayitliSayi(), stored + 1);
+            QVERIFY(ds()->locate("ADI", "ANNA"));
+            return;
+        }
+        m_cevap->push(QMessageBox::Yes);
+        m_w->close();
+        QVERIFY(!m_w->isVisible());
+        QCOMPARE(m_cevap->shown().size(), 1);
+        QCOMPARE(m_cevap->shown().first().text,
+                 "Yapılan değişiklikler kaydedilmeyecek. Vazgeçmek istiyor musunuz?");
+        QVERIFY(!ds()->locate("ADI", "ANNA"));
+        QCOMPARE(ds()->recordCount(), stored);
+        QCOMPARE(o->kayitliSayi(), stored);
+        QCOMPARE(KimlikFormModu, -1);
+    }
+
+    // The connection is made anew under an open form: the guest it had written went with the
+    // old one, and the form's guest becomes new again with every value, so the next save
+    // writes it once.
+    void guestLostWithTheConnectionIsWrittenAgain()
+    {
+        const int stored = o->kayitliSayi();
+        QVERIFY(ac(1));
+        yabanciMisafirYaz();
+        QCOMPARE(ds()->state(), fb::DataSet::State::Browse); // written through, not committed
+        o->dm.Database->reconnect();
+        QCOMPARE(o->kayitliSayi(), stored);
+        QCOMPARE(ds()->state(), fb::DataSet::State::Insert);
+        QCOMPARE(ds()->value("ADI").toString(), "ANNA");
+        m_w->kaydetButton()->click();
+        QVERIFY(!m_w->isVisible());
+        QCOMPARE(o->kayitliSayi(), stored + 1);
     }
 
     void escapeDoesNotClose()

@@ -6,6 +6,7 @@
 #include "kimlikgrid.h"
 #include "messages.h"
 #include "oturum.h"
+#include "startup.h"
 #include "statement.h"
 #include "testdatabase.h"
 #include "tfrm_ayrilma.h"
@@ -17,8 +18,10 @@
 
 #include <QDirIterator>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -37,6 +40,9 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void heldGuestRefusedThenDoneAfterSave();
+    void staleCheckOutKeepsTheOtherDesksDeparture();
+    void serverLostUnderAnOpenDesk_data();
+    void serverLostUnderAnOpenDesk();
 
 private:
     enum class Komut { Degistir, Cikis, OdaCikis, Sil, GeriAl, AyrilanSil };
@@ -79,14 +85,7 @@ void TestTwoDesks::initTestCase()
         QSKIP("no server given (run through run_server_test.sh)");
     m_db = std::make_unique<TestDatabase>();
     QVERIFY(m_db->isValid());
-    // The server runs as its own user and must reach the files.
-    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
-                     QFile::ReadOther | QFile::WriteOther;
-    QFile::setPermissions(m_db->folder(),
-                          all | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
-    QDirIterator it(m_db->folder(), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        QFile::setPermissions(it.next(), all);
+    openToServer(m_db->folder());
     m_remote = host + u':' + m_db->folder();
     Oturum::clear();
     for (auto *dm : {&m_a, &m_b}) {
@@ -342,6 +341,99 @@ void TestTwoDesks::heldGuestRefusedThenDoneAfterSave()
     }
     qInfo("%d conflicts tried, each refused at once with the conflict named, nothing lost",
           denenen);
+}
+
+// Desk A checks a guest out after desk B read its list; B's check-out from that list keeps
+// A's departure (a minute before midnight: moved, it would change the day's notification).
+void TestTwoDesks::staleCheckOutKeepsTheOtherDesksDeparture()
+{
+    const qint64 id = ekle("88", false);
+    yenile(false, id);
+    fb::Statement s(m_a->Database, m_a->Transaction);
+    s.setSql("update kimlik set durumu = '1', ayrilistarihi = current_date, "
+             "ayrilissaati = '23:59:00' where id = :id");
+    s.setParam("ID", id);
+    s.execute();
+    m_a->Transaction->commitRetaining();
+
+    m_cevap->clear();
+    cikis(false, QString(), false);
+    QCOMPARE(m_cevap->shown().last().text,
+             QStringLiteral("Bu konuğun çıkışı başka bir masada yapılmış."));
+    QCOMPARE(kayitli(id).value("AYRILISSAATI").toTime(), QTime(23, 59));
+    QVERIFY(!liste()->locate("ID", id));
+}
+
+void TestTwoDesks::serverLostUnderAnOpenDesk_data()
+{
+    QTest::addColumn<bool>("saveAgain");
+    QTest::newRow("saved again after reconnecting") << true;
+    QTest::newRow("closed by its title bar") << false;
+}
+
+// The server dies and comes back under desk B's open check-in. The save fails as a lost
+// connection; the clerk is told so and reconnects from the message; the form has kept every
+// value, and the next "&Kaydet" stores the guest once, or the title bar's close leaves no
+// trace of it in the list. Run last: every connection of the test goes down with the server.
+void TestTwoDesks::serverLostUnderAnOpenDesk()
+{
+    QFETCH(bool, saveAgain);
+    const QString restart = qEnvironmentVariable("ARDEMO_FB_RESTART");
+    if (restart.isEmpty())
+        QSKIP("the server is not this run's own, so it is not killed");
+    Messages::setReconnector([this] { return StartUp::reconnect(*m_b); });
+    const auto forget = qScopeGuard([] { Messages::setReconnector({}); });
+    m_cevap->clear();
+    KimlikFormModu = 1;
+    TFrm_Kimlik w(m_b.get());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    fb::DataSet *ds = m_b->Tbl_Kimlik;
+    const QVariantMap degerler = {{"ODANO", "77"},
+                                  {"UYRUK", "DEU"},
+                                  {"CINSIYET", "E"},
+                                  {"KIMLIKBELGESITURU", "P"},
+                                  {"SERINO", "P77"},
+                                  {"SOYADI", QStringLiteral("BAĞLANTI")},
+                                  {"DOGUMTARIHI", QDate(1980, 1, 2)},
+                                  {"IKAMETADRESI", "BERLIN"}};
+    for (auto it = degerler.cbegin(); it != degerler.cend(); ++it)
+        ds->setValue(it.key(), it.value());
+    const QString ad = saveAgain ? "KAYDEDILEN" : "VAZGECILEN";
+    yaz(w, "ADI", ad); // the first page writes the guest into the transaction at once
+    const qint64 id = ds->value("ID").toLongLong();
+    const auto stored = [&] {
+        return storedRows(guestDatabase(), "select soyadi from kimlik where adi = :ad", {ad},
+                          m_password);
+    };
+
+    QCOMPARE(QProcess::execute("bash", {"-c", restart}), 0);
+
+    m_cevap->push(QMessageBox::Retry);
+    w.kaydetButton()->click();
+    QVERIFY(w.isVisible());
+    QCOMPARE(m_cevap->shown().size(), 2);
+    QVERIFY2(m_cevap->shown()[0].text.startsWith("Sunucu bağlantısı koptu."),
+             qPrintable(m_cevap->shown()[0].text));
+    QCOMPARE(m_cevap->shown()[0].buttons, QMessageBox::Retry | QMessageBox::Close);
+    QCOMPARE(m_cevap->shown()[1].text, Messages::kBaglantiKuruldu);
+    QCOMPARE(w.genelBilgiler()->editor("ADI")->input()->property("text").toString(), ad);
+    QCOMPARE(ds->state(), fb::DataSet::State::Insert);
+
+    m_cevap->clear();
+    if (!saveAgain) {
+        m_cevap->push(QMessageBox::Yes);
+        w.close();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(m_cevap->shown().size(), 1);
+        QVERIFY(!ds->locate("ID", id));
+        QVERIFY(stored().isEmpty());
+        return;
+    }
+    w.kaydetButton()->click();
+    QVERIFY(!w.isVisible());
+    // Once, under a key drawn anew: the server may have lost the one drawn before it went down.
+    QCOMPARE(stored(), (QList<QVariantList>{{QStringLiteral("BAĞLANTI")}}));
 }
 
 QTEST_MAIN(TestTwoDesks)

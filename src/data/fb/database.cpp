@@ -33,6 +33,9 @@ QByteArray Database::dpb(bool forCreate) const
     b->insertInt(&st, isc_dpb_sql_dialect, 3);
     if (m_forcedWrites >= 0)
         b->insertInt(&st, isc_dpb_force_write, m_forcedWrites);
+    // A server that cannot be reached is said so within half a minute, not the engine's three.
+    if (isRemoteName(m_name))
+        b->insertInt(&st, isc_dpb_connect_timeout, 30);
     if (forCreate) {
         b->insertString(&st, isc_dpb_set_db_charset, "UTF8");
         b->insertInt(&st, isc_dpb_set_db_sql_dialect, 3);
@@ -94,6 +97,22 @@ void Database::close()
         m_attachment = nullptr;
         detail::rethrow(e);
     }
+}
+
+void Database::reconnect()
+{
+    emit aboutToClose();
+    for (Transaction *t : std::as_const(m_transactions)) {
+        const bool active = t->isActive();
+        t->forget();
+        if (active)
+            emit t->lost();
+    }
+    if (m_attachment) {
+        m_attachment->release();
+        m_attachment = nullptr;
+    }
+    open();
 }
 
 void Database::executeImmediate(const QString &sql)

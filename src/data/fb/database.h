@@ -33,6 +33,9 @@ public:
     void open();
     // Commits whatever is pending in this connection's transactions, then detaches.
     void close();
+    // Attaches anew after the connection was lost: what the old one held (its transactions'
+    // uncommitted work) is gone with it and is let go without a word to the server.
+    void reconnect();
     bool isOpen() const { return m_attachment != nullptr; }
 
     // Creates a new empty database (UTF8 default character set, dialect 3) and leaves

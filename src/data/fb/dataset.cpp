@@ -118,6 +118,12 @@ DataSet::DataSet(Database *db, Transaction *tr, QObject *parent)
     // Before the select is first prepared, so the cursor closes before its statement does.
     if (m_db)
         connect(m_db, &Database::aboutToClose, this, &DataSet::cancelFetch);
+    if (m_tr) {
+        connect(m_tr, &Transaction::committed, this, [this] { m_uncommittedKeys.clear(); });
+        // Whoever rolls back reads the list again; a lost connection leaves that to this set.
+        connect(m_tr, &Transaction::rolledBack, this, [this] { m_uncommittedKeys.clear(); });
+        connect(m_tr, &Transaction::lost, this, &DataSet::undoUncommittedInserts);
+    }
     m_fetchTimer.setInterval(0);
     connect(&m_fetchTimer, &QTimer::timeout, this, &DataSet::fetchSlice);
 }
@@ -583,10 +589,17 @@ void DataSet::post()
     if (m_state != State::Edit && m_state != State::Insert)
         return;
     const int src = m_view[m_current];
+    // A server that went down may not have kept the key drawn before; the row takes a new one.
+    const int keyCol = fieldIndex(m_keyField);
+    if (m_state == State::Insert && m_redrawKey && keyCol >= 0 && !m_generator.isEmpty())
+        m_buffer[keyCol] = nextGeneratorValue(m_db, m_tr, m_generator);
     Statement s(m_db, m_tr);
     s.setSql(m_state == State::Insert ? m_insertSql : m_updateSql);
     bindModifyParams(s, m_buffer, rowValues(src));
     s.execute(); // on failure the row stays in edit
+    if (m_state == State::Insert && keyCol >= 0)
+        m_uncommittedKeys.append(m_buffer[keyCol]);
+    m_redrawKey = false;
     setValues(src, m_buffer);
     m_insertedSource = -1;
     setState(State::Browse);
@@ -618,6 +631,7 @@ void DataSet::cancel()
     if (m_state == State::Insert) {
         const int src = m_insertedSource;
         m_insertedSource = -1;
+        m_redrawKey = false;
         setState(State::Browse);
         if (src >= 0)
             removeSourceRow(src);
@@ -625,6 +639,56 @@ void DataSet::cancel()
         setState(State::Browse);
         emit rowChanged(m_current);
     }
+}
+
+void DataSet::reopenInsert()
+{
+    if (m_current < 0 || m_state == State::Insert)
+        return;
+    m_insertedSource = m_view[m_current];
+    // An edit under way keeps its values; they are the newest the clerk typed.
+    if (m_state == State::Browse)
+        m_buffer = rowValues(m_insertedSource);
+    m_redrawKey = true;
+    setState(State::Insert);
+}
+
+void DataSet::undoUncommittedInserts()
+{
+    const QList<QVariant> keys = std::exchange(m_uncommittedKeys, {});
+    const int keyCol = fieldIndex(m_keyField);
+    if (m_state == State::Inactive || keyCol < 0)
+        return;
+    for (const QVariant &key : keys) {
+        // Rows inserted here sit at the end of the rows read.
+        int src = int(m_rows.size()) - 1;
+        while (src >= 0 && cell(src, keyCol) != key)
+            --src;
+        const int row = src < 0 ? -1 : int(m_view.indexOf(src));
+        if (row < 0)
+            continue;
+        // The row a window still shows goes back to being new, values and all, so that its
+        // next save writes it again; the others were never stored and leave the list.
+        if (row == m_current && !m_insertSql.isEmpty()) {
+            reopenInsert();
+            continue;
+        }
+        discardRow(row);
+    }
+}
+
+void DataSet::discardRow(int row)
+{
+    if (row < 0 || row >= m_view.size())
+        return;
+    if (row == m_current && m_state != State::Browse)
+        cancel();
+    if (row >= m_view.size())
+        return;
+    const int src = m_view[row];
+    removeSourceRow(src);
+    if (m_insertedSource > src)
+        --m_insertedSource;
 }
 
 void DataSet::remove()

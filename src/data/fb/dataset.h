@@ -118,6 +118,9 @@ public:
     void post();
     void cancel();
     void remove();
+    // Drops a row from the set without a word to the database: one this program had posted in
+    // a transaction that is gone, which the database never stored.
+    void discardRow(int row);
     // Reruns the select with its parameters; the current row stays on the same key if it is
     // still there.
     void fullRefresh();
@@ -160,6 +163,8 @@ private:
     // Reads up to max rows from the open cursor (all when max < 0).
     void fetchRows(int max);
     void fetchSlice();
+    void undoUncommittedInserts();
+    void reopenInsert();
     // Offers rows read since the offered rows were last built.
     void showNewRows(qsizetype before);
     QVector<int> filterRows(qsizetype from, qsizetype to) const;
@@ -202,6 +207,10 @@ private:
     State m_state = State::Inactive;
     Row m_buffer;
     int m_insertedSource = -1;
+    // Keys of the rows this set inserted in its transaction since the last commit or rollback:
+    // a connection lost with the transaction takes them out of the database again.
+    QList<QVariant> m_uncommittedKeys;
+    bool m_redrawKey = false;
 
     QList<FilterCondition> m_filter;
     QList<SortKey> m_order;

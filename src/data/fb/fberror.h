@@ -31,6 +31,24 @@ public:
         }
     }
 
+    bool isConnectionLost() const override
+    {
+        // isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
+        // isc_conn_lost, isc_att_shutdown, isc_net_connect_err
+        switch (m_gdsCode) {
+        case 335544721L:
+        case 335544726L:
+        case 335544727L:
+        case 335544741L:
+        case 335544648L:
+        case 335544856L:
+        case 335544722L:
+            return true;
+        default:
+            return false;
+        }
+    }
+
 private:
     int m_sqlCode;
     long m_gdsCode;

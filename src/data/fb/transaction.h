@@ -36,6 +36,9 @@ public:
 signals:
     void committed();
     void rolledBack();
+    // The connection went away with the transaction: its uncommitted work is gone, though no
+    // one chose to undo it.
+    void lost();
 
 private:
     friend class Database;
