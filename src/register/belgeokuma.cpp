@@ -34,6 +34,25 @@ bool alanKarakteri(QChar c)
            c == u'<' || c == u'Ö' || c == u'ö' || c == u'ı' || c == u'İ';
 }
 
+// A reader holds Shift for every capital and every '<'; with Caps Lock or AltGr in play these
+// keys come between the characters of one zone and must not break the run.
+bool degistirici(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_Mode_switch:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QVariant icerik(QObject *o)
 {
     if (auto *le = qobject_cast<QLineEdit *>(o))
@@ -111,13 +130,16 @@ bool BelgeOkuma::eventFilter(QObject *watched, QEvent *event)
         }
         return true;
     }
+    if (degistirici(ke->key()))
+        return false;
     const QString t = ke->text();
-    if (t.size() != 1 || !alanKarakteri(t[0])) {
+    // A key held down repeats at a reader's pace; it is still the clerk's.
+    if (t.size() != 1 || !alanKarakteri(t[0]) || ke->isAutoRepeat()) {
         m_kosu.clear();
         return false;
     }
     const qint64 an = qint64(ke->timestamp());
-    if (m_kosu.isEmpty() || watched != m_hedef || an - m_sonTus > kAzamiAraMs) {
+    if (m_kosu.isEmpty() || watched != m_hedef || an - m_sonTus >= kAzamiAraMs) {
         m_kosu.clear();
         m_hedef = watched;
         m_onceki = icerik(watched);

@@ -33,10 +33,10 @@ public:
     bool seriPortAc(const QString &name, int baud);
     QString seriPortHatasi() const { return m_portHatasi; }
 
-    // Keys closer together than this come from a reader, not from a clerk's fingers.
-    static constexpr int kAzamiAraMs = 40;
-    // A reader is told from fast typing after this many keys of a zone.
-    static constexpr int kEnAzKarakter = 10;
+    // Characters closer together than this come from a reader, not from a clerk's fingers.
+    static constexpr int kAzamiAraMs = 50;
+    // A reader is told from fast typing after this many characters of a zone.
+    static constexpr int kEnAzKarakter = 30;
     // A zone typed in without its last fillers ends with this much silence.
     static constexpr int kSessizlikMs = 400;
 

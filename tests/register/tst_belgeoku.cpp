@@ -314,6 +314,83 @@ private slots:
         QCOMPARE(ds()->value("SOYADI"), u"SMITH"_s);
     }
 
+    // A USB reader types as a keyboard does: Shift pressed and released around every
+    // capital and every '<', under Caps Lock the letters come out small, and on a Turkish-Q
+    // layout its '<' key gives Ö. The zone leaves whatever row it was typed into.
+    void usbReaderKeysAreRecognised_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("capsLock");
+        QTest::addColumn<bool>("turkishQ");
+
+        QTest::newRow("room, upper case") << u"ODANO"_s << u"21"_s << false << false;
+        QTest::newRow("room, Caps Lock") << u"ODANO"_s << u"21"_s << true << false;
+        QTest::newRow("name, Turkish-Q") << u"ADI"_s << u"AL"_s << false << true;
+        QTest::newRow("name, Turkish-Q, Caps Lock") << u"ADI"_s << QString() << true << true;
+        QTest::newRow("surname, upper case") << u"SOYADI"_s << u"X"_s << false << false;
+    }
+
+    void usbReaderKeysAreRecognised()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, before);
+        QFETCH(bool, capsLock);
+        QFETCH(bool, turkishQ);
+        QVERIFY(ac());
+        QWidget *w = girdi(field);
+        m_w->genelBilgiler()->focusRow(field);
+        ulong an = 1000;
+        for (QChar c : before) // the clerk's own typing
+            tus(w, c, an += 300);
+
+        auto send = [w, &an](QEvent::Type type, int key, Qt::KeyboardModifiers mods,
+                             const QString &text) {
+            QKeyEvent e(type, key, mods, text);
+            e.setTimestamp(an += 4);
+            QApplication::sendEvent(w, &e);
+        };
+        auto readerKey = [&](QChar c) {
+            int key = int(c.unicode());
+            QString text = c;
+            bool shift = c.isUpper();
+            if (c == u'\n') {
+                key = Qt::Key_Return;
+                text = u"\r"_s;
+            } else if (c == u'<') {
+                shift = true;
+                key = turkishQ ? int(Qt::Key_Odiaeresis) : int(Qt::Key_Less);
+                text = turkishQ ? (capsLock ? u"ö"_s : u"Ö"_s) : u"<"_s;
+            } else if (c.isLetter() && capsLock) {
+                // Shift under Caps Lock gives the small letter; Turkish-Q's I key a dotless ı.
+                text = turkishQ && c == u'I' ? u"ı"_s : QString(c.toLower());
+            }
+            const Qt::KeyboardModifiers mods = shift ? Qt::ShiftModifier : Qt::NoModifier;
+            if (shift)
+                send(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, QString());
+            send(QEvent::KeyPress, key, mods, text);
+            send(QEvent::KeyRelease, key, mods, text);
+            if (shift)
+                send(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, QString());
+        };
+
+        QString gelen, satirda;
+        dialogGelince([&gelen, &satirda, w](BelgeOkuDialog *d) {
+            gelen = d->alan()->toPlainText();
+            satirda = qobject_cast<QLineEdit *>(w)->text();
+            aktar(d);
+        });
+        an += 500;
+        for (QChar c : pasaport().join(u'\n') + u'\n')
+            readerKey(c);
+        QTRY_VERIFY(!gelen.isEmpty());
+        QCOMPARE(Mrz::normalize(gelen), pasaport());
+        QCOMPARE(satirda, before); // the row got back what it held
+        QCOMPARE(ds()->value("SOYADI"), u"SMITH"_s);
+        if (field == u"ODANO"_s)
+            QCOMPARE(ds()->value("ODANO").toString(), before);
+    }
+
     // The same characters at a clerk's pace are only typing.
     void clerkTypingIsLeftAlone()
     {
