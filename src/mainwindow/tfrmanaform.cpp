@@ -185,6 +185,9 @@ TFRMANAFORM::~TFRMANAFORM()
     // The cursor's pointer to the data set knows whether it is still there.
     if (fb::DataSet *ds = m_guests->dataSet())
         ds->cancelFetch();
+    // A signal ends the run without closing the window; the keyboard is given back all the
+    // same.
+    PlatformServices::restoreCapsLock();
 }
 
 void TFRMANAFORM::watchBackgroundReading()
@@ -258,6 +261,7 @@ void TFRMANAFORM::closeEvent(QCloseEvent *event)
     // The close box asks nothing; closing the main window ends the program.
     if (fb::DataSet *ds = m_guests->dataSet())
         ds->cancelFetch();
+    PlatformServices::restoreCapsLock();
     event->accept();
 }
 
