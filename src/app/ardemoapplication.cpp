@@ -4,8 +4,12 @@
 #include "fberror.h"
 #include "messages.h"
 
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
+#include <QFileDialog>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
@@ -23,6 +27,12 @@ ArdemoApplication::ArdemoApplication(int &argc, char **argv) : QApplication(argc
 
 bool ArdemoApplication::notify(QObject *receiver, QEvent *event)
 {
+    if (event->type() == QEvent::Polish && receiver->isWidgetType())
+        speakTurkishDates(static_cast<QWidget *>(receiver));
+    else if (event->type() == QEvent::Show) {
+        if (auto *box = qobject_cast<QMessageBox *>(receiver))
+            Messages::fitTitle(box);
+    }
     try {
         return QApplication::notify(receiver, event);
     } catch (const fb::Error &e) {
@@ -63,6 +73,18 @@ bool ArdemoApplication::installTurkishTranslations()
     return true;
 }
 
+void ArdemoApplication::speakTurkishDates(QWidget *widget)
+{
+    // The program's numbers keep their own forms (the default locale); only what shows
+    // months, weekdays and dates speaks Turkish, whatever the system's language.
+    if (qobject_cast<QCalendarWidget *>(widget) || qobject_cast<QDateTimeEdit *>(widget) ||
+        qobject_cast<QFileDialog *>(widget)) {
+        static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+        if (widget->locale() != turkish)
+            widget->setLocale(turkish);
+    }
+}
+
 void ArdemoApplication::applyLook()
 {
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -70,6 +92,9 @@ void ArdemoApplication::applyLook()
     p.setColor(QPalette::Window, QColor(0xee, 0xf1, 0xf5));
     p.setColor(QPalette::Button, QColor(0xe6, 0xea, 0xf0));
     p.setColor(QPalette::Base, Qt::white);
+    // A field that takes no typing must not look as if it did.
+    p.setColor(QPalette::Disabled, QPalette::Base, QColor(0xe4, 0xe7, 0xeb));
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
     p.setColor(QPalette::AlternateBase, QColor(0xf3, 0xf6, 0xfa));
     p.setColor(QPalette::Highlight, QColor(0x3d, 0x6a, 0x96));
     p.setColor(QPalette::HighlightedText, Qt::white);

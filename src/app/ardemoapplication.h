@@ -23,6 +23,8 @@ public:
     // Qt's own texts (message box buttons, file and print dialogs) in Turkish; false when
     // the translations are not installed.
     bool installTurkishTranslations();
+    // Calendars, date fields and file dialogs in Turkish.
+    static void speakTurkishDates(QWidget *widget);
     // Fusion with a calm palette, the same on every desktop.
     static void applyLook();
 

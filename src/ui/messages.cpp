@@ -2,6 +2,10 @@
 
 #include "storeerror.h"
 
+#include <QApplication>
+#include <QGridLayout>
+#include <QSpacerItem>
+
 namespace Messages {
 
 namespace {
@@ -11,6 +15,31 @@ Answerer &answerer()
     return a;
 }
 } // namespace
+
+int titleWidth(const QString &title)
+{
+    // Title bars use a bold face, often a size larger than the window's.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.15);
+    const QFontMetrics fm(font);
+    const int button = fm.height() + 10;
+    return fm.horizontalAdvance(title) + 4 * button + 24;
+}
+
+void fitTitle(QMessageBox *box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box->layout());
+    if (!grid)
+        return;
+    // A box shown again keeps the room it was given.
+    if (box->property("ardemoTitleLayout").value<QObject *>() == grid)
+        return;
+    box->setProperty("ardemoTitleLayout", QVariant::fromValue<QObject *>(grid));
+    grid->addItem(new QSpacerItem(titleWidth(box->windowTitle()), 0, QSizePolicy::Fixed,
+                                  QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 void setAnswerer(Answerer a)
 {

@@ -27,6 +27,13 @@ using Answerer = std::function<QMessageBox::StandardButton(const Shown &)>;
 // While an answerer is installed no box appears: it is asked instead.
 void setAnswerer(Answerer answerer);
 
+// The width a window needs for the window manager to show its whole title, with the title
+// bar's buttons beside it.
+int titleWidth(const QString &title);
+// Widens a message box, before it is shown, to its title's width: a box as narrow as a short
+// text gets its title cut.
+void fitTitle(QMessageBox *box);
+
 QMessageBox::StandardButton show(QWidget *parent, const QString &text, const QString &caption,
                                  QMessageBox::Icon icon,
                                  QMessageBox::StandardButtons buttons = QMessageBox::Ok,
