@@ -109,6 +109,8 @@ BelgeOkuDialog::BelgeOkuDialog(const QList<Ulke> &ulkeler, const QDate &bugun, Q
     buttons->addWidget(vazgec);
     layout->addLayout(buttons);
 
+    connect(m_uyruk, &QComboBox::currentIndexChanged, this,
+            [this](int index) { isaretle(QStringLiteral("UYRUK"), m_zone && index < 0); });
     connect(m_resim, &QPushButton::clicked, this, &BelgeOkuDialog::resimSec);
     connect(m_aktar, &QPushButton::clicked, this, &BelgeOkuDialog::accept);
     connect(vazgec, &QPushButton::clicked, this, &BelgeOkuDialog::reject);
@@ -189,8 +191,10 @@ void BelgeOkuDialog::yenile()
     m_supheliLabel->setVisible(m_zone && !m_supheli.isEmpty());
     QPalette dp = palette();
     if (!m_zone) {
-        m_uyruk->setCurrentIndex(-1);
+        // In this order: a combo box losing its placeholder while showing nothing falls back
+        // to its first entry.
         m_uyruk->setPlaceholderText(QString());
+        m_uyruk->setCurrentIndex(-1);
         const bool bos = m_alan->toPlainText().trimmed().isEmpty();
         dp.setColor(QPalette::WindowText, bos ? palette().color(QPalette::WindowText) : kKirmizi);
         m_durum->setPalette(dp);

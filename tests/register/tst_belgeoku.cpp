@@ -9,11 +9,13 @@
 #include "tfrm_kimlik.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -254,6 +256,57 @@ private slots:
         });
         belge()->ac();
         QCOMPARE(ds()->value("UYRUK"), u"NLD"_s);
+    }
+
+    // The nationality box shows only what a zone gives or the clerk picks: nothing once the
+    // zone is gone or a picture could not be read; its red mark goes once a country is picked.
+    void nationalityBoxFollowsTheZone_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("known country, text cleared") << pasaport().join(u'\n') << u"clear"_s;
+        QTest::newRow("unknown country, text cleared")
+            << pasaport(u"UTO"_s).join(u'\n') << u"clear"_s;
+        QTest::newRow("unknown country, half a zone left")
+            << pasaport(u"UTO"_s).join(u'\n') << u"cut"_s;
+        QTest::newRow("nothing, picture unreadable") << QString() << u"picture"_s;
+        QTest::newRow("unknown country, picture unreadable")
+            << pasaport(u"UTO"_s).join(u'\n') << u"clear+picture"_s;
+    }
+
+    void nationalityBoxFollowsTheZone()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, then);
+        QList<BelgeOkuDialog::Ulke> ulkeler = {
+            {u"AFGANİSTAN"_s, u"AFG"_s}, {u"HOLLANDA"_s, u"NLD"_s}, {u"İNGİLTERE"_s, u"GBR"_s}};
+        BelgeOkuDialog d(ulkeler, QDate(2026, 12, 14));
+        d.show();
+        d.setMetin(before);
+        if (then.contains(u"clear"_s))
+            d.setMetin(QString());
+        if (then == u"cut"_s)
+            d.setMetin(before.left(20));
+        if (then.contains(u"picture"_s)) {
+            QTemporaryDir dir;
+            const QString bad = dir.filePath(u"bos.png"_s);
+            QFile f(bad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not a picture");
+            f.close();
+            QVERIFY(!d.resimdenOku(bad));
+        }
+        QCOMPARE(d.uyruk()->currentIndex(), -1);
+        QCOMPARE(d.uyruk()->currentText(), QString());
+        QCOMPARE(d.uyruk()->placeholderText(), QString());
+        QVERIFY(!d.aktarButton()->isEnabled());
+
+        // A zone of a country the list lacks: red until the clerk picks one.
+        d.setMetin(pasaport(u"UTO"_s).join(u'\n'));
+        QCOMPARE(d.baslik("UYRUK")->palette().color(QPalette::WindowText), QColor(Qt::red));
+        d.uyruk()->setCurrentIndex(d.uyruk()->findData(u"NLD"_s));
+        QVERIFY(d.baslik("UYRUK")->palette().color(QPalette::WindowText) != QColor(Qt::red));
+        QCOMPARE(d.uyruk()->currentText(), u"HOLLANDA"_s);
     }
 
     // Wrong check digits and an expired document are red; "Aktar" then asks first.
