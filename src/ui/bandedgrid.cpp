@@ -274,8 +274,11 @@ void BandedGrid::setRows(QAbstractItemModel *model, RowCursor *cursor, const QLi
     bool hasLeft = false, hasRight = false;
     for (int i = 0; i < columns.size(); ++i) {
         const Column &c = columns[i];
+        // Never narrower than the header's own text: captions would run into each other.
+        const int width =
+            c.icon ? c.width : qMax(c.width, m_main->horizontalHeader()->sectionSizeHint(i));
         for (QTableView *v : {static_cast<QTableView *>(m_main), m_left, m_right})
-            v->setColumnWidth(i, c.width);
+            v->setColumnWidth(i, width);
         m_left->setColumnHidden(i, c.band != Band::Left);
         m_right->setColumnHidden(i, c.band != Band::Right);
         hasLeft |= c.band == Band::Left;

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 
@@ -215,6 +216,37 @@ private slots:
         m_dm.Transaction->rollbackRetaining();
         ds->close();
         ds->open();
+    }
+
+    // A column set narrower than its caption still shows the whole caption and a gap.
+    void headersAreAsWideAsTheirCaptions()
+    {
+        using B = BandedGrid::Band;
+        const QList<BandedGrid::Column> columns = {
+            {"ODANO", "Oda No", B::Left, 20},
+            {"KIMLIKBELGESITURU", "Kimlik Belgesi Türü", B::Middle, 40},
+            {"DOGUMTARIHI", "Doğum Tarihi", B::Middle, 40},
+            {"GELISTARIHI", "Geliş Tarihi", B::Middle, 40},
+            {"ADI", "Adı", B::Middle, 140},
+            {"UYRUK", "Uyruğu", B::Right, 30}};
+        BandedGrid grid;
+        grid.setRows(new fb::DataSetModel(m_dm.Tbl_Kimlik, BandedGrid::fields(columns), &grid),
+                     new fb::DataSetCursor(m_dm.Tbl_Kimlik, &grid), columns);
+        grid.resize(900, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QHeaderView *header = grid.view()->horizontalHeader();
+        const int margin =
+            2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int i = 0; i < columns.size(); ++i) {
+            const int text = header->fontMetrics().horizontalAdvance(columns[i].caption);
+            QVERIFY2(
+                header->sectionSize(i) >= text + margin,
+                qPrintable(columns[i].caption + u' ' + QString::number(header->sectionSize(i))));
+        }
+        QCOMPARE(header->sectionSize(4), 140); // wide enough already: as set
+        if (const QByteArray dir = qgetenv("ARDEMO_SCREENSHOT_DIR"); !dir.isEmpty())
+            grid.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/headers.png"));
     }
 
 private:
