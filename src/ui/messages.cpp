@@ -46,19 +46,28 @@ void setAnswerer(Answerer a)
     answerer() = std::move(a);
 }
 
+namespace {
+QMessageBox::StandardButton showBox(QWidget *parent, const Shown &s)
+{
+    if (answerer())
+        return answerer()(s);
+    // Texts may break lines with a bare carriage return, as the program's messages do.
+    QString shown = s.text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    QMessageBox box(s.icon, s.caption, shown, s.buttons, parent);
+    if (!s.about.isEmpty())
+        box.setInformativeText(s.about);
+    if (s.defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(s.defaultButton);
+    return QMessageBox::StandardButton(box.exec());
+}
+} // namespace
+
 QMessageBox::StandardButton show(QWidget *parent, const QString &text, const QString &caption,
                                  QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
                                  QMessageBox::StandardButton defaultButton)
 {
-    if (answerer())
-        return answerer()(Shown{text, caption, icon, buttons, defaultButton});
-    // Texts may break lines with a bare carriage return, as the program's messages do.
-    QString shown = text;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-    QMessageBox box(icon, caption, shown, buttons, parent);
-    if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
-    return QMessageBox::StandardButton(box.exec());
+    return showBox(parent, Shown{text, caption, icon, buttons, defaultButton});
 }
 
 void warning(QWidget *parent, const QString &text, const QString &caption)
@@ -74,6 +83,13 @@ void information(QWidget *parent, const QString &text, const QString &caption)
 void notice(QWidget *parent, const QString &text)
 {
     show(parent, text, kProgramTitle, QMessageBox::NoIcon);
+}
+
+bool askAbout(QWidget *parent, const QString &text, const QString &about, const QString &caption,
+              QMessageBox::Icon icon, QMessageBox::StandardButton defaultButton)
+{
+    return showBox(parent, Shown{text, caption, icon, QMessageBox::Yes | QMessageBox::No,
+                                 defaultButton, about}) == QMessageBox::Yes;
 }
 
 bool ask(QWidget *parent, const QString &text, const QString &caption, QMessageBox::Icon icon,

@@ -20,6 +20,8 @@ struct Shown
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     // What Enter answers; none set: the box's own choice.
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    // Under the text, smaller: whom or what the question is about.
+    QString about = {};
 };
 
 using Answerer = std::function<QMessageBox::StandardButton(const Shown &)>;
@@ -50,6 +52,12 @@ void notice(QWidget *parent, const QString &text);
 bool ask(QWidget *parent, const QString &text, const QString &caption = QStringLiteral("Onay"),
          QMessageBox::Icon icon = QMessageBox::Question,
          QMessageBox::StandardButton defaultButton = QMessageBox::No);
+
+// The same question with the record it is about named under it.
+bool askAbout(QWidget *parent, const QString &text, const QString &about,
+              const QString &caption = QStringLiteral("Onay"),
+              QMessageBox::Icon icon = QMessageBox::Question,
+              QMessageBox::StandardButton defaultButton = QMessageBox::No);
 
 // The global error box: a short Turkish sentence, the engine's or system's text under it,
 // captioned with the program's title.

@@ -114,19 +114,4 @@ QRect workArea(const QWidget *widget)
     return screen ? screen->availableGeometry() : QRect();
 }
 
-void placeOnWorkArea(QWidget *window)
-{
-    const QRect area = workArea(window);
-    if (area.isEmpty())
-        return;
-    // The frame belongs inside the work area too; until the window is shown its frame size
-    // is unknown, so the client area takes the whole area then and is corrected once shown.
-    const QRect frame = window->frameGeometry();
-    const QRect client = window->geometry();
-    const int extraW = frame.width() - client.width();
-    const int extraH = frame.height() - client.height();
-    window->move(area.topLeft());
-    window->resize(area.width() - extraW, area.height() - extraH);
-}
-
 } // namespace PlatformServices

@@ -35,7 +35,5 @@ void restoreCapsLock();
 
 // The screen of the widget less the task bars and panels.
 QRect workArea(const QWidget *widget = nullptr);
-// Covers the work area with the window's frame.
-void placeOnWorkArea(QWidget *window);
 
 } // namespace PlatformServices
