@@ -5,6 +5,7 @@
 #include "kimlikformmodu.h"
 #include "kimlikgrid.h"
 #include "mrzornek.h"
+#include "mrzresim.h"
 #include "oturum.h"
 #include "tfrm_kimlik.h"
 
@@ -307,6 +308,59 @@ private slots:
         d.uyruk()->setCurrentIndex(d.uyruk()->findData(u"NLD"_s));
         QVERIFY(d.baslik("UYRUK")->palette().color(QPalette::WindowText) != QColor(Qt::red));
         QCOMPARE(d.uyruk()->currentText(), u"HOLLANDA"_s);
+    }
+
+    // A picture is read beside the window: a busy bar with "İptal" shows and the window goes
+    // on painting; "İptal" gives up the read and leaves the zone text as it was.
+    void pictureIsReadBesideTheWindow_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("read to the end") << false;
+        QTest::newRow("cancelled") << true;
+    }
+
+    void pictureIsReadBesideTheWindow()
+    {
+        QFETCH(bool, cancel);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"belge.png"_s);
+        QVERIFY(MrzResim::ciz(pasaport()).save(path));
+        BelgeOkuDialog d({{u"İNGİLTERE"_s, u"GBR"_s}}, QDate(2026, 12, 14));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+
+        struct PaintCounter : QObject
+        {
+            int paints = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                paints += e->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        for (QWidget *w : d.mesgul()->findChildren<QWidget *>())
+            w->installEventFilter(&counter);
+        bool busyShown = false;
+        QTimer::singleShot(0, &d, [&] {
+            busyShown = d.mesgul()->isVisible() && d.iptalButton()->isVisible() &&
+                        d.iptalButton()->text() == u"İptal"_s &&
+                        !d.resimdenOkuButton()->isEnabled();
+            if (cancel)
+                d.iptalButton()->click();
+        });
+        const bool read = d.resimdenOku(path);
+        QVERIFY(busyShown);
+        QVERIFY(!d.mesgul()->isVisible());
+        QVERIFY(d.resimdenOkuButton()->isEnabled());
+        if (cancel) {
+            QVERIFY(!read);
+            QCOMPARE(d.alan()->toPlainText(), QString());
+        } else {
+            QVERIFY(read);
+            QVERIFY(counter.paints > 0); // the busy bar was drawn while the picture was read
+            QCOMPARE(Mrz::normalize(d.alan()->toPlainText()), pasaport());
+            QCOMPARE(d.uyruk()->currentData().toString(), u"GBR"_s);
+        }
     }
 
     // Wrong check digits and an expired document are red; "Aktar" then asks first.
