@@ -11,7 +11,9 @@
 #include "tfrm_datamodule.h"
 #include "tfrm_kimlik.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSerialPort>
@@ -98,8 +100,18 @@ void BelgeOkuma::izle()
     // Filters installed last are asked first: a reader's keys are taken before the grid's
     // own filter moves on to the next row.
     for (KimlikGrid *grid : {m_window->genelBilgiler(), m_window->detayBilgileri()}) {
-        for (const QString &field : grid->fields())
-            grid->editor(field)->input()->installEventFilter(this);
+        for (const QString &field : grid->fields()) {
+            QWidget *input = grid->editor(field)->input();
+            input->installEventFilter(this);
+            // A lookup's open list takes the keys and hands them to its field past the
+            // field's filters: they are watched at the list.
+            for (QCompleter *c : grid->editor(field)->findChildren<QCompleter *>()) {
+                if (c->popup()) {
+                    c->popup()->installEventFilter(this);
+                    m_listeAlani.insert(c->popup(), input);
+                }
+            }
+        }
     }
 }
 
@@ -118,6 +130,8 @@ bool BelgeOkuma::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
         return false;
+    if (QWidget *alan = m_listeAlani.value(watched))
+        watched = alan;
     auto *ke = static_cast<QKeyEvent *>(event);
     const bool satirSonu = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
     if (m_yakala) {
@@ -154,6 +168,8 @@ bool BelgeOkuma::eventFilter(QObject *watched, QEvent *event)
     // A reader is typing a zone: what it typed so far leaves the field, the rest goes to
     // the dialog.
     geriKoy(watched, m_onceki);
+    if (QObject *liste = m_listeAlani.key(static_cast<QWidget *>(watched), nullptr))
+        static_cast<QWidget *>(liste)->hide();
     m_yakala = true;
     m_yakalanan = m_kosu;
     m_kosu.clear();

@@ -3,6 +3,7 @@
 #include "belgeokudialog.h"
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -67,4 +68,6 @@ private:
     bool m_yakala = false;
     QString m_yakalanan;
     QTimer *m_sessizlik;
+    // Lookup lists and the field each belongs to.
+    QHash<QObject *, QWidget *> m_listeAlani;
 };

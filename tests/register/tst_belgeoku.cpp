@@ -436,6 +436,7 @@ private slots:
         QTest::newRow("name, Turkish-Q") << u"ADI"_s << u"AL"_s << false << true;
         QTest::newRow("name, Turkish-Q, Caps Lock") << u"ADI"_s << QString() << true << true;
         QTest::newRow("surname, upper case") << u"SOYADI"_s << u"X"_s << false << false;
+        QTest::newRow("nationality, its list open") << u"UYRUK"_s << QString() << false << false;
     }
 
     void usbReaderKeysAreRecognised()
@@ -455,7 +456,9 @@ private slots:
                              const QString &text) {
             QKeyEvent e(type, key, mods, text);
             e.setTimestamp(an += 4);
-            QApplication::sendEvent(w, &e);
+            // As the window system delivers them: to an open list first.
+            QWidget *popup = QApplication::activePopupWidget();
+            QApplication::sendEvent(popup ? popup : w, &e);
         };
         auto readerKey = [&](QChar c) {
             int key = int(c.unicode());
