@@ -4,9 +4,12 @@
 #include "fberror.h"
 #include "messages.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -32,6 +35,8 @@ bool ArdemoApplication::notify(QObject *receiver, QEvent *event)
     else if (event->type() == QEvent::Show) {
         if (auto *box = qobject_cast<QMessageBox *>(receiver))
             Messages::fitTitle(box);
+        else if (auto *files = qobject_cast<QFileDialog *>(receiver))
+            turkishFileDates(files);
     }
     try {
         return QApplication::notify(receiver, event);
@@ -73,16 +78,49 @@ bool ArdemoApplication::installTurkishTranslations()
     return true;
 }
 
+namespace {
+
+QLocale turkishLocale()
+{
+    return QLocale(QLocale::Turkish, QLocale::Turkey);
+}
+
+// The file dialog's list writes its dates in the system's language; the program's are Turkish.
+class TurkishFileDates : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    static constexpr int kDateColumn = 3;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.column() == kDateColumn) {
+            if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel()))
+                return turkishLocale().toString(files->lastModified(mapToSource(index)),
+                                                QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+} // namespace
+
 void ArdemoApplication::speakTurkishDates(QWidget *widget)
 {
     // The program's numbers keep their own forms (the default locale); only what shows
     // months, weekdays and dates speaks Turkish, whatever the system's language.
-    if (qobject_cast<QCalendarWidget *>(widget) || qobject_cast<QDateTimeEdit *>(widget) ||
-        qobject_cast<QFileDialog *>(widget)) {
-        static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
-        if (widget->locale() != turkish)
-            widget->setLocale(turkish);
+    if (qobject_cast<QFileDialog *>(widget) || qobject_cast<QCalendarWidget *>(widget) ||
+        qobject_cast<QDateTimeEdit *>(widget)) {
+        if (widget->locale() != turkishLocale())
+            widget->setLocale(turkishLocale());
     }
+}
+
+void ArdemoApplication::turkishFileDates(QFileDialog *dialog)
+{
+    // Only Qt's own dialog has a list to give the dates to; a desktop's dialog has its own.
+    if (!dialog->proxyModel() && dialog->findChild<QAbstractItemView *>())
+        dialog->setProxyModel(new TurkishFileDates(dialog));
 }
 
 void ArdemoApplication::applyLook()

@@ -2,12 +2,17 @@
 #include "fberror.h"
 #include "messages.h"
 
+#include <QAbstractProxyModel>
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -47,6 +52,7 @@ private slots:
     void look();
     void qtTextsInTurkishWhateverTheSystem();
     void calendarsInTurkish();
+    void fileDialogDatesInTurkish();
     void messageBoxTitlesAreWhole_data();
     void messageBoxTitlesAreWhole();
 };
@@ -149,6 +155,31 @@ void TestArdemoApplication::calendarsInTurkish()
     QCOMPARE(edit.text(), QStringLiteral("14 Aralık 2026"));
     // The program's numbers keep their own forms.
     QCOMPARE(QLocale().toString(1234567.5, 'f', 1), QStringLiteral("1,234,567.5"));
+}
+
+// Qt's own file dialog lists a file's date as a Turkish desk writes it, not "14 Dec 2026".
+void TestArdemoApplication::fileDialogDatesInTurkish()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("liste.xls"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    const QDateTime when(QDate(2026, 12, 14), QTime(5, 27));
+    QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
+    f.close();
+    QFileDialog dialog(nullptr, QStringLiteral("Aç"), dir.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *files = dialog.findChild<QFileSystemModel *>();
+    QVERIFY(files);
+    QVERIFY(dialog.proxyModel());
+    const QString expected =
+        QLocale(QLocale::Turkish, QLocale::Turkey).toString(when, QLocale::ShortFormat);
+    QTRY_COMPARE(
+        dialog.proxyModel()->mapFromSource(files->index(path).siblingAtColumn(3)).data().toString(),
+        expected);
+    QVERIFY(!expected.contains(QStringLiteral("Dec")));
 }
 
 void TestArdemoApplication::messageBoxTitlesAreWhole_data()
