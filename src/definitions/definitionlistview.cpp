@@ -91,8 +91,20 @@ void DefinitionListView::currentChanged(const QModelIndex &current, const QModel
         const QVariant wanted = key.isEmpty() ? QVariant() : ds->value(current.row(), key);
         if (beforeLeavingRow && previous.isValid() && !beforeLeavingRow()) {
             const int back = ds->currentRow();
-            if (back >= 0)
+            if (back >= 0) {
                 setCurrentIndex(m_model->index(back, previous.column()));
+                // A click selects its row only after this returns: the highlight is put back
+                // on the row the clerk must finish once the click is done.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (currentIndex().isValid())
+                            selectionModel()->select(currentIndex(),
+                                                     QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+                    },
+                    Qt::QueuedConnection);
+            }
             m_following = false;
             return;
         }

@@ -148,7 +148,10 @@ TFrm_Yedekleme::TFrm_Yedekleme(const QString &programFolder, QWidget *parent)
     bottom->addWidget(m_kapat);
     layout->addLayout(bottom);
 
-    connect(m_kaydet, &QPushButton::clicked, this, [this] { kaydetClick(); });
+    connect(m_kaydet, &QPushButton::clicked, this, [this] {
+        if (kaydetClick())
+            Messages::information(this, kAyarKaydedildi);
+    });
     connect(m_simdi, &QPushButton::clicked, this, &TFrm_Yedekleme::simdiYedekleClick);
     connect(m_geriYukle, &QPushButton::clicked, this, &TFrm_Yedekleme::geriYukleClick);
     connect(m_kapat, &QPushButton::clicked, this, &QDialog::accept);

@@ -20,7 +20,7 @@ inline const QString kKlasor = QStringLiteral("Yedekleme Klasörü");
 inline const QString kSaklanacak = QStringLiteral("Saklanacak Yedek Sayısı");
 inline const QString kGunIlkAcilis = QStringLiteral("Günün ilk açılışında yedekle");
 inline const QString kCikista = QStringLiteral("Programdan çıkışta yedekle");
-inline const QString kKaydet = QStringLiteral("Ayarları &Kaydet");
+inline const QString kKaydet = QStringLiteral("&Ayarları Kaydet");
 inline const QString kSimdiYedekle = QStringLiteral("Şimdi Yedekle");
 inline const QString kGeriYukle = QStringLiteral("Geri Yükle");
 inline const QString kKapat = QStringLiteral("&Kapat");
@@ -30,6 +30,7 @@ inline const QString kKlasorBos = QStringLiteral("Önce yedekleme klasörünü s
 inline const QString kSetSecilmedi = QStringLiteral("Geri yüklenecek yedeği listeden seçiniz.");
 inline const QString kYedekHazir = QStringLiteral("Yedek alındı ve denetlendi:\n%1");
 inline const QString kYedekAlinamadi = QStringLiteral("Yedek alınamadı.");
+inline const QString kAyarKaydedildi = QStringLiteral("Yedekleme ayarları kaydedildi.");
 inline const QString kAyarYazilamadi = QStringLiteral("Yedekleme ayarları kaydedilemedi.");
 inline const QString kGeriYukleSoru = QStringLiteral(
     "%1 tarihli yedek geri yüklenecek.\n\n"

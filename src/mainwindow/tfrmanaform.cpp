@@ -185,6 +185,9 @@ TFRMANAFORM::~TFRMANAFORM()
     // The cursor's pointer to the data set knows whether it is still there.
     if (fb::DataSet *ds = m_guests->dataSet())
         ds->cancelFetch();
+    // A signal ends the run without closing the window; the keyboard is given back all the
+    // same.
+    PlatformServices::restoreCapsLock();
 }
 
 void TFRMANAFORM::watchBackgroundReading()
@@ -224,7 +227,9 @@ void TFRMANAFORM::FormCreate()
 {
     Formats::applyProgramWide();
     PlatformServices::switchCapsLockOn();
-    PlatformServices::placeOnWorkArea(this);
+    // Maximised by the window manager: the frame, title bar included, fills the work area,
+    // so the footer and the scroll bar stay in sight whatever the desktop's panels.
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TFRMANAFORM::showEvent(QShowEvent *event)
@@ -233,9 +238,6 @@ void TFRMANAFORM::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    // The frame is known only now; the border stays fixed at the work area's size.
-    PlatformServices::placeOnWorkArea(this);
-    setFixedSize(size());
     FormShow();
 }
 
@@ -258,6 +260,7 @@ void TFRMANAFORM::closeEvent(QCloseEvent *event)
     // The close box asks nothing; closing the main window ends the program.
     if (fb::DataSet *ds = m_guests->dataSet())
         ds->cancelFetch();
+    PlatformServices::restoreCapsLock();
     event->accept();
 }
 
@@ -643,7 +646,11 @@ void TFRMANAFORM::deleteSelected(BandedGrid *grid)
         Messages::information(this, kSilinecekYok, kBilgi);
         return;
     }
-    if (!Messages::ask(this, kSilmeSorusu, kOnay, QMessageBox::Warning))
+    // Named as the check-out window names the guest it would check out.
+    const QString kim =
+        kSilinecekKisi.arg(ds->text(QStringLiteral("ODANO")), ds->text(QStringLiteral("ADI")),
+                           ds->text(QStringLiteral("SOYADI")));
+    if (!Messages::askAbout(this, kSilmeSorusu, kim, kOnay, QMessageBox::Warning))
         return;
     try {
         ds->remove();

@@ -83,6 +83,7 @@ inline const QString kDegistirilecekYok = QStringLiteral("Değiştirilecek kayı
 inline const QString kSilinecekYok = QStringLiteral("Silinecek kayıt bulunamadı !");
 inline const QString kCikisYapilacakYok = QStringLiteral("Çıkış yapılacak kayıt bulunamadı !");
 inline const QString kSilmeSorusu = QStringLiteral("Seçili Kişiyi Silmek İstiyor musunuz?");
+inline const QString kSilinecekKisi = QStringLiteral("Oda %1 - %2 %3");
 inline const QString kCikisSorusu = QStringLiteral("Programdan çıkmak istiyor musunuz?");
 inline const QString kSilinemedi = QStringLiteral("Kayıt silinemedi.");
 inline const QString kGeriAlinamadi = QStringLiteral("Çıkış geri alınamadı.");

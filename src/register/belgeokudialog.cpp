@@ -9,15 +9,20 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using namespace BelgeOkuTexts;
 
@@ -96,6 +101,20 @@ BelgeOkuDialog::BelgeOkuDialog(const QList<Ulke> &ulkeler, const QDate &bugun, Q
     satir(form, kSonGecerlilik, kSonGecerlilikTarihi);
     layout->addLayout(form);
 
+    m_mesgul = new QWidget(this);
+    auto *mesgulSatiri = new QHBoxLayout(m_mesgul);
+    mesgulSatiri->setContentsMargins(0, 0, 0, 0);
+    auto *cubuk = new QProgressBar(m_mesgul);
+    cubuk->setRange(0, 0); // no steps to count: a picture is read in one go
+    cubuk->setTextVisible(false);
+    m_iptal = new QPushButton(kIptal, m_mesgul);
+    m_iptal->setAutoDefault(false);
+    mesgulSatiri->addWidget(new QLabel(kResimOkunuyor, m_mesgul));
+    mesgulSatiri->addWidget(cubuk, 1);
+    mesgulSatiri->addWidget(m_iptal);
+    m_mesgul->hide();
+    layout->addWidget(m_mesgul);
+
     auto *buttons = new QHBoxLayout;
     m_resim = new QPushButton(kResimdenOku, this);
     m_resim->setAutoDefault(false);
@@ -109,6 +128,8 @@ BelgeOkuDialog::BelgeOkuDialog(const QList<Ulke> &ulkeler, const QDate &bugun, Q
     buttons->addWidget(vazgec);
     layout->addLayout(buttons);
 
+    connect(m_uyruk, &QComboBox::currentIndexChanged, this,
+            [this](int index) { isaretle(QStringLiteral("UYRUK"), m_zone && index < 0); });
     connect(m_resim, &QPushButton::clicked, this, &BelgeOkuDialog::resimSec);
     connect(m_aktar, &QPushButton::clicked, this, &BelgeOkuDialog::accept);
     connect(vazgec, &QPushButton::clicked, this, &BelgeOkuDialog::reject);
@@ -189,8 +210,10 @@ void BelgeOkuDialog::yenile()
     m_supheliLabel->setVisible(m_zone && !m_supheli.isEmpty());
     QPalette dp = palette();
     if (!m_zone) {
-        m_uyruk->setCurrentIndex(-1);
+        // In this order: a combo box losing its placeholder while showing nothing falls back
+        // to its first entry.
         m_uyruk->setPlaceholderText(QString());
+        m_uyruk->setCurrentIndex(-1);
         const bool bos = m_alan->toPlainText().trimmed().isEmpty();
         dp.setColor(QPalette::WindowText, bos ? palette().color(QPalette::WindowText) : kKirmizi);
         m_durum->setPalette(dp);
@@ -311,9 +334,43 @@ void BelgeOkuDialog::resimSec()
 
 bool BelgeOkuDialog::resimdenOku(const QString &path)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const MrzOcr::Sonuc s = MrzOcr::dosyadanOku(path, m_bugun);
-    QApplication::restoreOverrideCursor();
+    // Seconds of OCR: done beside the window, which goes on painting; a cancelled read runs
+    // out on its own and its result is dropped.
+    auto sonuc = std::make_shared<MrzOcr::Sonuc>();
+    const QDate bugun = m_bugun;
+    QThread *is =
+        QThread::create([sonuc, path, bugun] { *sonuc = MrzOcr::dosyadanOku(path, bugun); });
+    QEventLoop bekle;
+    bool iptal = false;
+    connect(is, &QThread::finished, &bekle, &QEventLoop::quit);
+    connect(is, &QThread::finished, is, &QObject::deleteLater);
+    const QMetaObject::Connection iptalBaglantisi =
+        connect(m_iptal, &QPushButton::clicked, &bekle, [&bekle, &iptal] {
+            iptal = true;
+            bekle.quit();
+        });
+    // Closing the window is giving up the read as well.
+    const QMetaObject::Connection kapanis =
+        connect(this, &QDialog::finished, &bekle, [&bekle, &iptal] {
+            iptal = true;
+            bekle.quit();
+        });
+    m_resim->setEnabled(false);
+    m_aktar->setEnabled(false);
+    m_mesgul->show();
+    m_iptal->setFocus();
+    is->start();
+    bekle.exec();
+    disconnect(iptalBaglantisi);
+    disconnect(kapanis);
+    m_mesgul->hide();
+    m_resim->setEnabled(true);
+    m_aktar->setEnabled(bool(m_zone));
+    if (iptal) {
+        m_alan->setFocus();
+        return false;
+    }
+    const MrzOcr::Sonuc &s = *sonuc;
     if (s.lines.isEmpty()) {
         QPalette dp = palette();
         dp.setColor(QPalette::WindowText, kKirmizi);

@@ -41,8 +41,13 @@ public:
     // Text a document reader sent, added to what is there.
     void ekle(const QString &text);
     void setMetin(const QString &text);
-    // Reads the zone from a picture file; false with the reason shown when none was found.
+    // Reads the zone from a picture file on a worker thread, the window painting and a busy
+    // bar with "İptal" shown meanwhile; false with the reason shown when none was found, or
+    // when the clerk cancelled.
     bool resimdenOku(const QString &path);
+    // The busy bar and its "İptal", shown while a picture is read.
+    QWidget *mesgul() const { return m_mesgul; }
+    QPushButton *iptalButton() const { return m_iptal; }
     // The zone as last read, if it was one.
     const std::optional<Mrz::Zone> &zone() const { return m_zone; }
 
@@ -67,6 +72,8 @@ private:
     QComboBox *m_uyruk;
     QPushButton *m_resim;
     QPushButton *m_aktar;
+    QWidget *m_mesgul;
+    QPushButton *m_iptal;
     QHash<QString, std::pair<QLabel *, QLabel *>> m_satirlar;
     std::optional<Mrz::Zone> m_zone;
     QList<std::pair<int, int>> m_supheli;

@@ -11,7 +11,9 @@
 #include "tfrm_datamodule.h"
 #include "tfrm_kimlik.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSerialPort>
@@ -32,6 +34,25 @@ bool alanKarakteri(QChar c)
     // Ö and the Turkish i's are what a reader's keys give on a Turkish layout.
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
            c == u'<' || c == u'Ö' || c == u'ö' || c == u'ı' || c == u'İ';
+}
+
+// A reader holds Shift for every capital and every '<'; with Caps Lock or AltGr in play these
+// keys come between the characters of one zone and must not break the run.
+bool degistirici(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_Mode_switch:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QVariant icerik(QObject *o)
@@ -79,8 +100,18 @@ void BelgeOkuma::izle()
     // Filters installed last are asked first: a reader's keys are taken before the grid's
     // own filter moves on to the next row.
     for (KimlikGrid *grid : {m_window->genelBilgiler(), m_window->detayBilgileri()}) {
-        for (const QString &field : grid->fields())
-            grid->editor(field)->input()->installEventFilter(this);
+        for (const QString &field : grid->fields()) {
+            QWidget *input = grid->editor(field)->input();
+            input->installEventFilter(this);
+            // A lookup's open list takes the keys and hands them to its field past the
+            // field's filters: they are watched at the list.
+            for (QCompleter *c : grid->editor(field)->findChildren<QCompleter *>()) {
+                if (c->popup()) {
+                    c->popup()->installEventFilter(this);
+                    m_listeAlani.insert(c->popup(), input);
+                }
+            }
+        }
     }
 }
 
@@ -99,6 +130,8 @@ bool BelgeOkuma::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
         return false;
+    if (QWidget *alan = m_listeAlani.value(watched))
+        watched = alan;
     auto *ke = static_cast<QKeyEvent *>(event);
     const bool satirSonu = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
     if (m_yakala) {
@@ -111,13 +144,16 @@ bool BelgeOkuma::eventFilter(QObject *watched, QEvent *event)
         }
         return true;
     }
+    if (degistirici(ke->key()))
+        return false;
     const QString t = ke->text();
-    if (t.size() != 1 || !alanKarakteri(t[0])) {
+    // A key held down repeats at a reader's pace; it is still the clerk's.
+    if (t.size() != 1 || !alanKarakteri(t[0]) || ke->isAutoRepeat()) {
         m_kosu.clear();
         return false;
     }
     const qint64 an = qint64(ke->timestamp());
-    if (m_kosu.isEmpty() || watched != m_hedef || an - m_sonTus > kAzamiAraMs) {
+    if (m_kosu.isEmpty() || watched != m_hedef || an - m_sonTus >= kAzamiAraMs) {
         m_kosu.clear();
         m_hedef = watched;
         m_onceki = icerik(watched);
@@ -132,6 +168,8 @@ bool BelgeOkuma::eventFilter(QObject *watched, QEvent *event)
     // A reader is typing a zone: what it typed so far leaves the field, the rest goes to
     // the dialog.
     geriKoy(watched, m_onceki);
+    if (QObject *liste = m_listeAlani.key(static_cast<QWidget *>(watched), nullptr))
+        static_cast<QWidget *>(liste)->hide();
     m_yakala = true;
     m_yakalanan = m_kosu;
     m_kosu.clear();

@@ -3,6 +3,7 @@
 #include "belgeokudialog.h"
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -33,10 +34,10 @@ public:
     bool seriPortAc(const QString &name, int baud);
     QString seriPortHatasi() const { return m_portHatasi; }
 
-    // Keys closer together than this come from a reader, not from a clerk's fingers.
-    static constexpr int kAzamiAraMs = 40;
-    // A reader is told from fast typing after this many keys of a zone.
-    static constexpr int kEnAzKarakter = 10;
+    // Characters closer together than this come from a reader, not from a clerk's fingers.
+    static constexpr int kAzamiAraMs = 50;
+    // A reader is told from fast typing after this many characters of a zone.
+    static constexpr int kEnAzKarakter = 30;
     // A zone typed in without its last fillers ends with this much silence.
     static constexpr int kSessizlikMs = 400;
 
@@ -67,4 +68,6 @@ private:
     bool m_yakala = false;
     QString m_yakalanan;
     QTimer *m_sessizlik;
+    // Lookup lists and the field each belongs to.
+    QHash<QObject *, QWidget *> m_listeAlani;
 };

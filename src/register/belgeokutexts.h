@@ -9,6 +9,8 @@ namespace BelgeOkuTexts {
 inline const QString kBelgedenOku = QStringLiteral("Belgeden Oku");
 inline const QString kBaslik = kBelgedenOku;
 inline const QString kResimdenOku = QStringLiteral("Resimden Oku");
+inline const QString kResimOkunuyor = QStringLiteral("Resim okunuyor...");
+inline const QString kIptal = QStringLiteral("İptal");
 inline const QString kAktar = QStringLiteral("Aktar");
 inline const QString kAciklama =
     QStringLiteral("Belgenin alt kısmındaki makine okunur satırları okuyucudan okutun, yazın ya "

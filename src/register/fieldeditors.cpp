@@ -55,10 +55,20 @@ public:
     void setPrefix(const QString &text)
     {
         m_prefix = Formats::upper(text);
-        invalidateFilter();
+        invalidate();
     }
 
 protected:
+    // An entry whose name or code is exactly what was typed comes first: "TC" is Turkey,
+    // not the first name whose code begins so (ÇAD, TCD).
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
+    {
+        const bool l = exact(left.row()), r = exact(right.row());
+        if (l != r)
+            return l;
+        return left.row() < right.row();
+    }
+
     bool filterAcceptsRow(int row, const QModelIndex &parent) const override
     {
         if (m_prefix.isEmpty())
@@ -72,6 +82,17 @@ protected:
     }
 
 private:
+    bool exact(int row) const
+    {
+        if (m_prefix.isEmpty())
+            return false;
+        for (int c = 0; c < sourceModel()->columnCount(); ++c) {
+            if (Formats::upper(sourceModel()->index(row, c).data().toString()) == m_prefix)
+                return true;
+        }
+        return false;
+    }
+
     QString m_prefix;
 };
 
@@ -291,6 +312,7 @@ LookupFieldEditor::LookupFieldEditor(const QString &nameTitle, const QString &co
                                                            : QStringList{nameTitle, codeTitle});
     m_filter = new PrefixFilter(this);
     m_filter->setSourceModel(m_model);
+    m_filter->sort(0);
 
     // The drop-down: no header line, no grid lines; the code column narrow.
     auto *popup = new DropDownList;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -241,10 +242,17 @@ QTableView *BandedGrid::makeBandView(Band band)
     view->hide();
     // A click in a band works on the list as a whole.
     view->viewport()->installEventFilter(this);
-    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, m_main->verticalScrollBar(),
-            &QScrollBar::setValue);
-    connect(m_main->verticalScrollBar(), &QScrollBar::valueChanged, view->verticalScrollBar(),
-            &QScrollBar::setValue);
+    // The middle's position rules. A band lays out its rows later than the middle: a row
+    // just added is not yet in its range, so the middle's position is given again once it
+    // is, and the band's cut-off value is not handed back to the middle.
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (!m_syncingScroll)
+            m_main->verticalScrollBar()->setValue(value);
+    });
+    connect(view->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            &BandedGrid::syncBandScroll);
+    connect(m_main->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &BandedGrid::syncBandScroll);
     return view;
 }
 
@@ -266,8 +274,11 @@ void BandedGrid::setRows(QAbstractItemModel *model, RowCursor *cursor, const QLi
     bool hasLeft = false, hasRight = false;
     for (int i = 0; i < columns.size(); ++i) {
         const Column &c = columns[i];
+        // Never narrower than the header's own text: captions would run into each other.
+        const int width =
+            c.icon ? c.width : qMax(c.width, m_main->horizontalHeader()->sectionSizeHint(i));
         for (QTableView *v : {static_cast<QTableView *>(m_main), m_left, m_right})
-            v->setColumnWidth(i, c.width);
+            v->setColumnWidth(i, width);
         m_left->setColumnHidden(i, c.band != Band::Left);
         m_right->setColumnHidden(i, c.band != Band::Right);
         hasLeft |= c.band == Band::Left;
@@ -595,6 +606,16 @@ bool BandedGrid::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void BandedGrid::syncBandScroll()
+{
+    if (m_closing || !m_main || !m_left || !m_right)
+        return;
+    const QScopedValueRollback guard(m_syncingScroll, true);
+    const int value = m_main->verticalScrollBar()->value();
+    for (QTableView *band : {m_left, m_right})
+        band->verticalScrollBar()->setValue(value);
+}
+
 void BandedGrid::updateBands()
 {
     if (m_closing || !m_main || !m_left || !m_right)
@@ -616,8 +637,7 @@ void BandedGrid::updateBands()
     if (firstRight >= 0)
         rightX = qMin(rightX, vg.x() + m_main->columnViewportPosition(firstRight));
     m_right->setGeometry(rightX, vg.y() - headerHeight, rightWidth, vg.height() + headerHeight);
-    m_left->verticalScrollBar()->setValue(m_main->verticalScrollBar()->value());
-    m_right->verticalScrollBar()->setValue(m_main->verticalScrollBar()->value());
+    syncBandScroll();
     m_left->raise();
     m_right->raise();
 

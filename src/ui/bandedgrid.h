@@ -106,6 +106,7 @@ private:
     void onFilterEdited(int section, const QString &text);
     void onHeaderClicked(int section);
     void updateBands();
+    void syncBandScroll();
     void updateFooter();
     void updatePrompt();
     void syncSelectionFromCursor();
@@ -130,5 +131,6 @@ private:
     QString m_footerField;
     QString m_footerPrefix;
     bool m_syncing = false;
+    bool m_syncingScroll = false;
     bool m_closing = false;
 };

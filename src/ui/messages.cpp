@@ -3,6 +3,9 @@
 #include "storeerror.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QGridLayout>
+#include <QSpacerItem>
 
 namespace Messages {
 
@@ -45,29 +48,65 @@ void setReconnector(Reconnector r)
     reconnector() = std::move(r);
 }
 
+int titleWidth(const QString &title)
+{
+    // Title bars use a bold face, often a size larger than the window's.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.15);
+    const QFontMetrics fm(font);
+    const int button = fm.height() + 10;
+    return fm.horizontalAdvance(title) + 4 * button + 24;
+}
+
+void fitTitle(QMessageBox *box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box->layout());
+    if (!grid)
+        return;
+    // A box shown again keeps the room it was given.
+    if (box->property("ardemoTitleLayout").value<QObject *>() == grid)
+        return;
+    box->setProperty("ardemoTitleLayout", QVariant::fromValue<QObject *>(grid));
+    grid->addItem(new QSpacerItem(titleWidth(box->windowTitle()), 0, QSizePolicy::Fixed,
+                                  QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 void setAnswerer(Answerer a)
 {
     answerer() = std::move(a);
 }
+
+namespace {
+QMessageBox::StandardButton
+showBox(QWidget *parent, const Shown &s,
+        const QList<std::pair<QMessageBox::StandardButton, QString>> &buttonTexts = {})
+{
+    if (answerer())
+        return answerer()(s);
+    // Texts may break lines with a bare carriage return, as the program's messages do.
+    QString shown = s.text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    QMessageBox box(s.icon, s.caption, shown, s.buttons, parent);
+    if (!s.about.isEmpty())
+        box.setInformativeText(s.about);
+    if (s.defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(s.defaultButton);
+    for (const auto &[button, buttonText] : buttonTexts) {
+        if (QAbstractButton *b = box.button(button))
+            b->setText(buttonText);
+    }
+    return QMessageBox::StandardButton(box.exec());
+}
+} // namespace
 
 QMessageBox::StandardButton
 show(QWidget *parent, const QString &text, const QString &caption, QMessageBox::Icon icon,
      QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
      const QList<std::pair<QMessageBox::StandardButton, QString>> &buttonTexts)
 {
-    if (answerer())
-        return answerer()(Shown{text, caption, icon, buttons, defaultButton});
-    // Texts may break lines with a bare carriage return, as the program's messages do.
-    QString shown = text;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-    QMessageBox box(icon, caption, shown, buttons, parent);
-    if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
-    for (const auto &[button, buttonText] : buttonTexts) {
-        if (QAbstractButton *b = box.button(button))
-            b->setText(buttonText);
-    }
-    return QMessageBox::StandardButton(box.exec());
+    return showBox(parent, Shown{text, caption, icon, buttons, defaultButton}, buttonTexts);
 }
 
 void warning(QWidget *parent, const QString &text, const QString &caption)
@@ -83,6 +122,13 @@ void information(QWidget *parent, const QString &text, const QString &caption)
 void notice(QWidget *parent, const QString &text)
 {
     show(parent, text, kProgramTitle, QMessageBox::NoIcon);
+}
+
+bool askAbout(QWidget *parent, const QString &text, const QString &about, const QString &caption,
+              QMessageBox::Icon icon, QMessageBox::StandardButton defaultButton)
+{
+    return showBox(parent, Shown{text, caption, icon, QMessageBox::Yes | QMessageBox::No,
+                                 defaultButton, about}) == QMessageBox::Yes;
 }
 
 bool ask(QWidget *parent, const QString &text, const QString &caption, QMessageBox::Icon icon,

@@ -20,12 +20,21 @@ struct Shown
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     // What Enter answers; none set: the box's own choice.
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    // Under the text, smaller: whom or what the question is about.
+    QString about = {};
 };
 
 using Answerer = std::function<QMessageBox::StandardButton(const Shown &)>;
 
 // While an answerer is installed no box appears: it is asked instead.
 void setAnswerer(Answerer answerer);
+
+// The width a window needs for the window manager to show its whole title, with the title
+// bar's buttons beside it.
+int titleWidth(const QString &title);
+// Widens a message box, before it is shown, to its title's width: a box as narrow as a short
+// text gets its title cut.
+void fitTitle(QMessageBox *box);
 
 // `buttonTexts` names buttons whose standard text does not say what they do.
 QMessageBox::StandardButton
@@ -45,6 +54,12 @@ void notice(QWidget *parent, const QString &text);
 bool ask(QWidget *parent, const QString &text, const QString &caption = QStringLiteral("Onay"),
          QMessageBox::Icon icon = QMessageBox::Question,
          QMessageBox::StandardButton defaultButton = QMessageBox::No);
+
+// The same question with the record it is about named under it.
+bool askAbout(QWidget *parent, const QString &text, const QString &about,
+              const QString &caption = QStringLiteral("Onay"),
+              QMessageBox::Icon icon = QMessageBox::Question,
+              QMessageBox::StandardButton defaultButton = QMessageBox::No);
 
 // The global error box: a short Turkish sentence, the engine's or system's text under it,
 // captioned with the program's title.

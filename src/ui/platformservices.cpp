@@ -7,6 +7,8 @@
 #include <QUrlQuery>
 #include <QWidget>
 
+#include <optional>
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
@@ -41,28 +43,68 @@ Display *openDisplay()
 }
 } // namespace
 
+namespace {
+
+class X11CapsLock : public CapsLock
+{
+public:
+    bool isOn() override
+    {
+        Display *d = openDisplay();
+        if (!d)
+            return false;
+        XkbStateRec st;
+        const bool on =
+            XkbGetState(d, XkbUseCoreKbd, &st) == Success && (st.locked_mods & LockMask);
+        XCloseDisplay(d);
+        return on;
+    }
+    void setOn(bool on) override
+    {
+        Display *d = openDisplay();
+        if (!d)
+            return;
+        XkbLockModifiers(d, XkbUseCoreKbd, LockMask, on ? LockMask : 0);
+        XFlush(d);
+        XCloseDisplay(d);
+    }
+};
+
+X11CapsLock x11CapsLock;
+CapsLock *capsLock = &x11CapsLock;
+// What the keyboard had before the program lit Caps Lock; empty once given back.
+std::optional<bool> capsLockFound;
+
+} // namespace
+
+void setCapsLock(CapsLock *c)
+{
+    capsLock = c ? c : &x11CapsLock;
+    capsLockFound.reset();
+}
+
 bool isCapsLockOn()
 {
-    Display *d = openDisplay();
-    if (!d)
-        return false;
-    XkbStateRec st;
-    const bool on = XkbGetState(d, XkbUseCoreKbd, &st) == Success && (st.locked_mods & LockMask);
-    XCloseDisplay(d);
-    return on;
+    return capsLock->isOn();
 }
 
 void switchCapsLockOn()
 {
-    Display *d = openDisplay();
-    if (!d)
+    const bool on = capsLock->isOn();
+    if (!capsLockFound)
+        capsLockFound = on;
+    if (!on)
+        capsLock->setOn(true);
+}
+
+void restoreCapsLock()
+{
+    if (!capsLockFound)
         return;
-    XkbStateRec st;
-    if (XkbGetState(d, XkbUseCoreKbd, &st) == Success && !(st.locked_mods & LockMask)) {
-        XkbLockModifiers(d, XkbUseCoreKbd, LockMask, LockMask);
-        XFlush(d);
-    }
-    XCloseDisplay(d);
+    const bool found = *capsLockFound;
+    capsLockFound.reset();
+    if (capsLock->isOn() != found)
+        capsLock->setOn(found);
 }
 
 QRect workArea(const QWidget *widget)
@@ -70,21 +112,6 @@ QRect workArea(const QWidget *widget)
     QScreen *screen =
         widget && widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
-}
-
-void placeOnWorkArea(QWidget *window)
-{
-    const QRect area = workArea(window);
-    if (area.isEmpty())
-        return;
-    // The frame belongs inside the work area too; until the window is shown its frame size
-    // is unknown, so the client area takes the whole area then and is corrected once shown.
-    const QRect frame = window->frameGeometry();
-    const QRect client = window->geometry();
-    const int extraW = frame.width() - client.width();
-    const int extraH = frame.height() - client.height();
-    window->move(area.topLeft());
-    window->resize(area.width() - extraW, area.height() - extraH);
 }
 
 } // namespace PlatformServices

@@ -14,14 +14,26 @@ void openUrl(const QUrl &url);
 void openMail(const QString &address, const QString &subject);
 void openFolder(const QString &path);
 
-// Caps Lock is only reachable under X11; elsewhere these report off and do nothing.
+// The keyboard's Caps Lock light. The program's own is X11's; tests put theirs in.
+class CapsLock
+{
+public:
+    virtual ~CapsLock() = default;
+    virtual bool isOn() = 0;
+    virtual void setOn(bool on) = 0;
+};
+// nullptr gives X11's back. Under X11 only; elsewhere it reports off and does nothing.
+void setCapsLock(CapsLock *capsLock);
+
 bool isCapsLockOn();
-// Switches it on when it is off; an already lit Caps Lock stays on.
+// Switches it on when it is off; an already lit Caps Lock stays on. The state found the first
+// time is kept for restoreCapsLock().
 void switchCapsLockOn();
+// Puts Caps Lock back as switchCapsLockOn() found it, so the next login types as the keyboard
+// is; once, and nothing when it was never switched.
+void restoreCapsLock();
 
 // The screen of the widget less the task bars and panels.
 QRect workArea(const QWidget *widget = nullptr);
-// Covers the work area with the window's frame.
-void placeOnWorkArea(QWidget *window);
 
 } // namespace PlatformServices

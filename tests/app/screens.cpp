@@ -1,4 +1,5 @@
-// Draws the login, usage help and about windows into PNG files, for looking at them:
+// Draws the login, usage help, about and backup windows and a calendar into PNG files, for
+// looking at them:
 //   ardemo_screens <output folder>
 #include "ardemoapplication.h"
 #include "inifile.h"
@@ -6,8 +7,10 @@
 #include "testdatabase.h"
 #include "tfrm_giris.h"
 #include "tfrm_kullanim.h"
+#include "tfrm_yedekleme.h"
 #include "tfrmhakkinda.h"
 
+#include <QCalendarWidget>
 #include <QLineEdit>
 
 #include <QDir>
@@ -60,6 +63,16 @@ int main(int argc, char *argv[])
     {
         TFRMHAKKINDA about(&mainWindow);
         ok &= save(&about, out, QStringLiteral("about.png"));
+    }
+    {
+        // Month and weekday names as the system's language would not give them under LANG=C.
+        QCalendarWidget calendar;
+        calendar.setSelectedDate(QDate(2026, 12, 14));
+        ok &= save(&calendar, out, QStringLiteral("calendar.png"));
+    }
+    {
+        TFrm_Yedekleme page(program.path(), &mainWindow);
+        ok &= save(&page, out, QStringLiteral("yedekleme.png"));
     }
     return ok ? 0 : 1;
 }

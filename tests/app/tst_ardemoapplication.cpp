@@ -2,10 +2,19 @@
 #include "fberror.h"
 #include "messages.h"
 
+#include <QAbstractProxyModel>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -41,6 +50,11 @@ private slots:
     void turkishButtons_data();
     void turkishButtons();
     void look();
+    void qtTextsInTurkishWhateverTheSystem();
+    void calendarsInTurkish();
+    void fileDialogDatesInTurkish();
+    void messageBoxTitlesAreWhole_data();
+    void messageBoxTitlesAreWhole();
 };
 
 void TestArdemoApplication::unforeseenErrors_data()
@@ -104,10 +118,104 @@ void TestArdemoApplication::look()
     QWidget w;
     w.setWindowTitle(QStringLiteral("Uyarı"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Uyarı"));
+    // A greyed field is grey inside as well, not white like one that takes typing.
+    const QPalette p = QApplication::palette();
+    QVERIFY(p.color(QPalette::Disabled, QPalette::Base) !=
+            p.color(QPalette::Active, QPalette::Base));
+    QVERIFY(p.color(QPalette::Disabled, QPalette::Text) !=
+            p.color(QPalette::Active, QPalette::Text));
+}
+
+// The run starts under LANG=C (see main): Qt's own texts still come in Turkish.
+void TestArdemoApplication::qtTextsInTurkishWhateverTheSystem()
+{
+    QCOMPARE(qgetenv("LANG"), QByteArray("C"));
+    QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Close);
+    QString cancel = box.button(QDialogButtonBox::Cancel)->text();
+    cancel.remove(u'&');
+    QCOMPARE(cancel, QStringLiteral("İptal"));
+}
+
+void TestArdemoApplication::calendarsInTurkish()
+{
+    QCalendarWidget calendar;
+    calendar.setSelectedDate(QDate(2026, 12, 14));
+    calendar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+    auto *month = calendar.findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+    QVERIFY(month);
+    QCOMPARE(month->text(), QStringLiteral("Aralık"));
+    QCOMPARE(calendar.firstDayOfWeek(), Qt::Monday);
+    QCOMPARE(calendar.locale().dayName(1, QLocale::ShortFormat), QStringLiteral("Pzt"));
+
+    QDateEdit edit(QDate(2026, 12, 14));
+    edit.setDisplayFormat(QStringLiteral("d MMMM yyyy"));
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    QCOMPARE(edit.text(), QStringLiteral("14 Aralık 2026"));
+    // The program's numbers keep their own forms.
+    QCOMPARE(QLocale().toString(1234567.5, 'f', 1), QStringLiteral("1,234,567.5"));
+}
+
+// Qt's own file dialog lists a file's date as a Turkish desk writes it, not "14 Dec 2026".
+void TestArdemoApplication::fileDialogDatesInTurkish()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("liste.xls"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    const QDateTime when(QDate(2026, 12, 14), QTime(5, 27));
+    QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
+    f.close();
+    QFileDialog dialog(nullptr, QStringLiteral("Aç"), dir.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *files = dialog.findChild<QFileSystemModel *>();
+    QVERIFY(files);
+    QVERIFY(dialog.proxyModel());
+    const QString expected =
+        QLocale(QLocale::Turkish, QLocale::Turkey).toString(when, QLocale::ShortFormat);
+    QTRY_COMPARE(
+        dialog.proxyModel()->mapFromSource(files->index(path).siblingAtColumn(3)).data().toString(),
+        expected);
+    QVERIFY(!expected.contains(QStringLiteral("Dec")));
+}
+
+void TestArdemoApplication::messageBoxTitlesAreWhole_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::newRow("program") << Messages::kProgramTitle;
+    QTest::newRow("warning") << QStringLiteral("Uyarı");
+    QTest::newRow("long") << QStringLiteral("Kimlik Belgesi Türü ve Uyruğu Denetimi");
+}
+
+// A box with a one-word text is as wide as its title needs, so the window manager cuts
+// nothing.
+void TestArdemoApplication::messageBoxTitlesAreWhole()
+{
+    QFETCH(QString, title);
+    QMessageBox box(QMessageBox::Information, title, QStringLiteral("?"), QMessageBox::Ok);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY2(
+        box.width() >= Messages::titleWidth(title),
+        qPrintable(QStringLiteral("%1 < %2").arg(box.width()).arg(Messages::titleWidth(title))));
+    QVERIFY(Messages::titleWidth(title) > box.fontMetrics().horizontalAdvance(title));
+    box.hide();
+    box.show(); // shown again: no wider
+    const int width = box.width();
+    box.hide();
+    box.show();
+    QCOMPARE(box.width(), width);
 }
 
 int main(int argc, char *argv[])
 {
+    // Whatever the system's language, the program's Qt texts and dates are Turkish.
+    qputenv("LANG", "C");
+    qputenv("LC_ALL", "C");
+    qunsetenv("LANGUAGE");
     ArdemoApplication app(argc, argv);
     TestArdemoApplication test;
     return QTest::qExec(&test, argc, argv);

@@ -3,6 +3,7 @@
 #include "dataset.h"
 #include "inifile.h"
 #include "messages.h"
+#include "platformservices.h"
 #include "settings.h"
 #include "startup.h"
 #include "statement.h"
@@ -37,6 +38,20 @@ template <typename T> QList<T *> windows()
     return found;
 }
 
+// The keyboard's light as the program sees it, with every change it made.
+class TestCapsLock : public PlatformServices::CapsLock
+{
+public:
+    bool on = false;
+    QList<bool> set;
+    bool isOn() override { return on; }
+    void setOn(bool o) override
+    {
+        on = o;
+        set.append(o);
+    }
+};
+
 } // namespace
 
 class TestStartUp : public QObject
@@ -48,6 +63,8 @@ private slots:
     void cancelEndsAtOnce();
     void goodLoginRunsUntilMainWindowCloses();
     void signalCancelsOpenEditsAndEnds();
+    void capsLockIsGivenBack_data();
+    void capsLockIsGivenBack();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -155,6 +172,57 @@ void TestStartUp::signalCancelsOpenEditsAndEnds()
     fb::Statement s(&db, &tr);
     s.setSql(QStringLiteral("SELECT COUNT(*) FROM KIMLIK"));
     QCOMPARE(s.fetchAll().first().value(0).toInt(), 0);
+}
+
+void TestStartUp::capsLockIsGivenBack_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("litBefore");
+    for (const char *end : {"close box", "Programdan Çıkış", "SIGTERM"}) {
+        QTest::addRow("%s, was off", end) << QString::fromUtf8(end) << false;
+        QTest::addRow("%s, was on", end) << QString::fromUtf8(end) << true;
+    }
+}
+
+// The main window lights Caps Lock for the clerk; however the run ends, the keyboard goes
+// back as it was found, so the next login's "OTEL" and "admin" come out as typed.
+void TestStartUp::capsLockIsGivenBack()
+{
+    QFETCH(QString, end);
+    QFETCH(bool, litBefore);
+    TestCapsLock caps;
+    caps.on = litBefore;
+    PlatformServices::setCapsLock(&caps);
+    Messages::ScriptedAnswers answers;
+    bool litWhileRunning = false;
+    QObject *containers = nullptr;
+    QTimer::singleShot(0, this, [&] {
+        auto *login = qobject_cast<TFrm_Giris *>(QApplication::activeModalWidget());
+        QVERIFY(login);
+        containers = login->firmaContainer()->parent();
+        login->firmaKodu()->setEditText(TestDatabase::kFacility);
+        login->kullaniciAdi()->setText(TestDatabase::kUser);
+        login->sifre()->setText(TestDatabase::kPassword);
+        QTest::mouseClick(login->cxButton1(), Qt::LeftButton);
+        QTimer::singleShot(0, this, [&] {
+            litWhileRunning = caps.on;
+            const QList<TFRMANAFORM *> mains = windows<TFRMANAFORM>();
+            QCOMPARE(mains.size(), 1);
+            if (end == u"close box")
+                mains.first()->close();
+            else if (end == u"Programdan Çıkış")
+                mains.first()->programdanCikisClick(); // answered Yes
+            else
+                StartUp::endBySignal(*containers, SIGTERM);
+        });
+    });
+    const int result = StartUp::run(m_program->path(), nullptr);
+    PlatformServices::setCapsLock(nullptr);
+    QCOMPARE(result, end == u"SIGTERM" ? 128 + SIGTERM : 0);
+    QVERIFY(litWhileRunning);
+    QCOMPARE(caps.on, litBefore);
+    // Switched on and back off once; a light found on is never touched.
+    QCOMPARE(caps.set, litBefore ? QList<bool>() : QList<bool>({true, false}));
 }
 
 int main(int argc, char *argv[])

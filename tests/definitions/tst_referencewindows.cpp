@@ -286,6 +286,27 @@ private slots:
         QCOMPARE(w->grid()->currentIndex().row(), row);
         QCOMPARE(w->dataSet()->currentRow(), row);
 
+        // A click on another row or the Up key: refused again, and the highlight stays with
+        // the row the keyboard is on.
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        for (const bool click : {true, false}) {
+            answers.clear();
+            const QModelIndex other = w->listModel()->index(row > 0 ? row - 1 : row + 1, 0);
+            w->grid()->scrollTo(other);
+            if (click)
+                QTest::mouseClick(w->grid()->viewport(), Qt::LeftButton, {},
+                                  w->grid()->visualRect(other).center());
+            else
+                QTest::keyClick(w->grid(), row > 0 ? Qt::Key_Up : Qt::Key_Down);
+            QCoreApplication::processEvents();
+            QCOMPARE(answers.shown().size(), 1);
+            QCOMPARE(w->grid()->currentIndex().row(), row);
+            const QModelIndexList selected = w->grid()->selectionModel()->selectedRows();
+            QCOMPARE(selected.size(), 1);
+            QCOMPARE(selected.first().row(), row);
+        }
+
         answers.clear();
         w->tamamButton()->click();
         QCOMPARE(answers.shown().size(), 1);

@@ -7,9 +7,12 @@
 #include "testdatabase.h"
 #include "tfrm_yedekleme.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHash>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -37,6 +40,7 @@ private slots:
 
     void pageKeepsItsSettings()
     {
+        Messages::ScriptedAnswers answers;
         {
             TFrm_Yedekleme w(m_program->path());
             QCOMPARE(w.saklanacakSpin()->value(), 14);
@@ -47,6 +51,11 @@ private slots:
             w.cikistaCheck()->setChecked(true);
             w.kaydetButton()->click();
         }
+        // Saved, and the clerk is told so.
+        QCOMPARE(answers.shown().size(), 1);
+        QCOMPARE(answers.shown().first().text, u"Yedekleme ayarları kaydedildi."_s);
+        QCOMPARE(answers.shown().first().caption, u"Bilgi"_s);
+        QCOMPARE(answers.shown().first().icon, QMessageBox::Information);
         const BackupSettings::Values v = BackupSettings::read(m_program->path());
         QCOMPARE(v.folder, m_backups->path());
         QCOMPARE(v.keep, 7);
@@ -141,6 +150,28 @@ private slots:
         QVERIFY(QDir(m_backups->path())
                     .entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
                     .isEmpty());
+    }
+
+    // Every button's Alt key is its own; a folder left empty is named before a backup.
+    void keysAndWordsAsAClerkExpects()
+    {
+        Messages::ScriptedAnswers answers;
+        TFrm_Yedekleme w(m_program->path());
+        QHash<QChar, QString> keys;
+        for (QAbstractButton *b : w.findChildren<QAbstractButton *>()) {
+            const QString t = b->text();
+            const qsizetype amp = t.indexOf(u'&');
+            if (amp < 0 || amp + 1 >= t.size())
+                continue;
+            const QChar key = t[amp + 1].toUpper();
+            QVERIFY2(!keys.contains(key), qPrintable(keys.value(key) + u" / "_s + t));
+            keys.insert(key, t);
+        }
+        QCOMPARE(keys.size(), 2);
+        w.klasorEdit()->clear();
+        w.simdiYedekleButton()->click();
+        QCOMPARE(answers.shown().size(), 1);
+        QCOMPARE(answers.shown().first().text, u"Önce yedekleme klasörünü seçiniz."_s);
     }
 
     void onlyAdministratorsOpenThePage()

@@ -25,6 +25,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
@@ -311,12 +313,17 @@ private slots:
         showForm();
         Oturum::setKullanici(QStringLiteral("kisitli"), 1, 1, sil, 1, 0);
         m_answers->push(QMessageBox::Yes);
+        const QString room = m_c->dm.Tbl_Kimlik->text(QStringLiteral("ODANO"));
         m_form->kayitSilClick();
         Oturum::clear();
         QCOMPARE(m_answers->shown().size(), 1);
         if (allowed) {
             QCOMPARE(m_answers->shown().first().text,
                      QStringLiteral("Seçili Kişiyi Silmek İstiyor musunuz?"));
+            // The guest asked about, named as the check-out window names it.
+            QCOMPARE(m_answers->shown().first().about,
+                     QStringLiteral("Oda %1 - MİSAFİR %1 YILMAZ").arg(room));
+            QVERIFY(!room.isEmpty());
             QCOMPARE(listedRooms(m_c->dm.Tbl_Kimlik).size(), 1);
         } else {
             QCOMPARE(m_answers->shown().first().text,
@@ -523,6 +530,52 @@ private slots:
     }
 
     // Only on request: a picture of the window with a few hundred guests, to look at.
+    // Under a window manager the frame, title bar included, fills the work area: the
+    // footer with the guest count and the list's scroll bar are on the screen.
+    void fitsTheScreenWithAWindowManager()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs X11 with a window manager: run as tst_tfrmanaform_openbox");
+        QStringList rooms;
+        for (int r = 1; r <= 60; ++r)
+            rooms << QString::number(100 + r);
+        insertGuests(m_c->dm, guestsInRooms(rooms));
+        showForm();
+        QTRY_VERIFY(m_form->isMaximized());
+        const QRect area = m_form->screen()->availableGeometry();
+        // The window manager's frame is around the inside once it has placed the window.
+        QTRY_VERIFY(m_form->frameGeometry().top() < m_form->geometry().top());
+        QTRY_VERIFY2(area.contains(m_form->frameGeometry()),
+                     qPrintable(QStringLiteral("frame %1,%2 %3x%4 in %5x%6")
+                                    .arg(m_form->frameGeometry().x())
+                                    .arg(m_form->frameGeometry().y())
+                                    .arg(m_form->frameGeometry().width())
+                                    .arg(m_form->frameGeometry().height())
+                                    .arg(area.width())
+                                    .arg(area.height())));
+        QVERIFY(m_form->frameGeometry().height() > area.height() * 9 / 10);
+        BandedGrid *grid = m_form->currentGuests();
+        QTRY_COMPARE(grid->rowCount(), 60);
+        auto onScreen = [&area](const QWidget *w) {
+            return w->isVisible() && area.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+        };
+        const QLabel *footer = nullptr;
+        for (const QLabel *l : grid->findChildren<QLabel *>()) {
+            if (l->isVisible() && l->text() == grid->footerText())
+                footer = l;
+        }
+        QVERIFY(footer);
+        QVERIFY(footer->text().contains(QStringLiteral("60")));
+        QVERIFY(onScreen(footer));
+        QVERIFY(onScreen(grid->view()->horizontalScrollBar()));
+        QVERIFY(onScreen(grid->view()->verticalScrollBar()));
+        const QString dir = qEnvironmentVariable("ARDEMO_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            QTest::qWait(200); // let the window manager draw its frame for the picture
+            m_form->screen()->grabWindow(0).save(dir + QStringLiteral("/mainwindow-openbox.png"));
+        }
+    }
+
     void screenshot()
     {
         const QString dir = qEnvironmentVariable("ARDEMO_SCREENSHOT_DIR");

@@ -5,15 +5,18 @@
 #include "kimlikformmodu.h"
 #include "kimlikgrid.h"
 #include "mrzornek.h"
+#include "mrzresim.h"
 #include "oturum.h"
 #include "tfrm_kimlik.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -256,6 +259,110 @@ private slots:
         QCOMPARE(ds()->value("UYRUK"), u"NLD"_s);
     }
 
+    // The nationality box shows only what a zone gives or the clerk picks: nothing once the
+    // zone is gone or a picture could not be read; its red mark goes once a country is picked.
+    void nationalityBoxFollowsTheZone_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("known country, text cleared") << pasaport().join(u'\n') << u"clear"_s;
+        QTest::newRow("unknown country, text cleared")
+            << pasaport(u"UTO"_s).join(u'\n') << u"clear"_s;
+        QTest::newRow("unknown country, half a zone left")
+            << pasaport(u"UTO"_s).join(u'\n') << u"cut"_s;
+        QTest::newRow("nothing, picture unreadable") << QString() << u"picture"_s;
+        QTest::newRow("unknown country, picture unreadable")
+            << pasaport(u"UTO"_s).join(u'\n') << u"clear+picture"_s;
+    }
+
+    void nationalityBoxFollowsTheZone()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, then);
+        QList<BelgeOkuDialog::Ulke> ulkeler = {
+            {u"AFGANİSTAN"_s, u"AFG"_s}, {u"HOLLANDA"_s, u"NLD"_s}, {u"İNGİLTERE"_s, u"GBR"_s}};
+        BelgeOkuDialog d(ulkeler, QDate(2026, 12, 14));
+        d.show();
+        d.setMetin(before);
+        if (then.contains(u"clear"_s))
+            d.setMetin(QString());
+        if (then == u"cut"_s)
+            d.setMetin(before.left(20));
+        if (then.contains(u"picture"_s)) {
+            QTemporaryDir dir;
+            const QString bad = dir.filePath(u"bos.png"_s);
+            QFile f(bad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not a picture");
+            f.close();
+            QVERIFY(!d.resimdenOku(bad));
+        }
+        QCOMPARE(d.uyruk()->currentIndex(), -1);
+        QCOMPARE(d.uyruk()->currentText(), QString());
+        QCOMPARE(d.uyruk()->placeholderText(), QString());
+        QVERIFY(!d.aktarButton()->isEnabled());
+
+        // A zone of a country the list lacks: red until the clerk picks one.
+        d.setMetin(pasaport(u"UTO"_s).join(u'\n'));
+        QCOMPARE(d.baslik("UYRUK")->palette().color(QPalette::WindowText), QColor(Qt::red));
+        d.uyruk()->setCurrentIndex(d.uyruk()->findData(u"NLD"_s));
+        QVERIFY(d.baslik("UYRUK")->palette().color(QPalette::WindowText) != QColor(Qt::red));
+        QCOMPARE(d.uyruk()->currentText(), u"HOLLANDA"_s);
+    }
+
+    // A picture is read beside the window: a busy bar with "İptal" shows and the window goes
+    // on painting; "İptal" gives up the read and leaves the zone text as it was.
+    void pictureIsReadBesideTheWindow_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("read to the end") << false;
+        QTest::newRow("cancelled") << true;
+    }
+
+    void pictureIsReadBesideTheWindow()
+    {
+        QFETCH(bool, cancel);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"belge.png"_s);
+        QVERIFY(MrzResim::ciz(pasaport()).save(path));
+        BelgeOkuDialog d({{u"İNGİLTERE"_s, u"GBR"_s}}, QDate(2026, 12, 14));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+
+        struct PaintCounter : QObject
+        {
+            int paints = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                paints += e->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        for (QWidget *w : d.mesgul()->findChildren<QWidget *>())
+            w->installEventFilter(&counter);
+        bool busyShown = false;
+        QTimer::singleShot(0, &d, [&] {
+            busyShown = d.mesgul()->isVisible() && d.iptalButton()->isVisible() &&
+                        d.iptalButton()->text() == u"İptal"_s &&
+                        !d.resimdenOkuButton()->isEnabled();
+            if (cancel)
+                d.iptalButton()->click();
+        });
+        const bool read = d.resimdenOku(path);
+        QVERIFY(busyShown);
+        QVERIFY(!d.mesgul()->isVisible());
+        QVERIFY(d.resimdenOkuButton()->isEnabled());
+        if (cancel) {
+            QVERIFY(!read);
+            QCOMPARE(d.alan()->toPlainText(), QString());
+        } else {
+            QVERIFY(read);
+            QVERIFY(counter.paints > 0); // the busy bar was drawn while the picture was read
+            QCOMPARE(Mrz::normalize(d.alan()->toPlainText()), pasaport());
+            QCOMPARE(d.uyruk()->currentData().toString(), u"GBR"_s);
+        }
+    }
+
     // Wrong check digits and an expired document are red; "Aktar" then asks first.
     void failedChecksAndExpiryInRed()
     {
@@ -312,6 +419,86 @@ private slots:
         QCOMPARE(qobject_cast<QLineEdit *>(oda)->text(), u"21"_s);
         QCOMPARE(ds()->value("ODANO"), u"21"_s);
         QCOMPARE(ds()->value("SOYADI"), u"SMITH"_s);
+    }
+
+    // A USB reader types as a keyboard does: Shift pressed and released around every
+    // capital and every '<', under Caps Lock the letters come out small, and on a Turkish-Q
+    // layout its '<' key gives Ö. The zone leaves whatever row it was typed into.
+    void usbReaderKeysAreRecognised_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("capsLock");
+        QTest::addColumn<bool>("turkishQ");
+
+        QTest::newRow("room, upper case") << u"ODANO"_s << u"21"_s << false << false;
+        QTest::newRow("room, Caps Lock") << u"ODANO"_s << u"21"_s << true << false;
+        QTest::newRow("name, Turkish-Q") << u"ADI"_s << u"AL"_s << false << true;
+        QTest::newRow("name, Turkish-Q, Caps Lock") << u"ADI"_s << QString() << true << true;
+        QTest::newRow("surname, upper case") << u"SOYADI"_s << u"X"_s << false << false;
+        QTest::newRow("nationality, its list open") << u"UYRUK"_s << QString() << false << false;
+    }
+
+    void usbReaderKeysAreRecognised()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, before);
+        QFETCH(bool, capsLock);
+        QFETCH(bool, turkishQ);
+        QVERIFY(ac());
+        QWidget *w = girdi(field);
+        m_w->genelBilgiler()->focusRow(field);
+        ulong an = 1000;
+        for (QChar c : before) // the clerk's own typing
+            tus(w, c, an += 300);
+
+        auto send = [w, &an](QEvent::Type type, int key, Qt::KeyboardModifiers mods,
+                             const QString &text) {
+            QKeyEvent e(type, key, mods, text);
+            e.setTimestamp(an += 4);
+            // As the window system delivers them: to an open list first.
+            QWidget *popup = QApplication::activePopupWidget();
+            QApplication::sendEvent(popup ? popup : w, &e);
+        };
+        auto readerKey = [&](QChar c) {
+            int key = int(c.unicode());
+            QString text = c;
+            bool shift = c.isUpper();
+            if (c == u'\n') {
+                key = Qt::Key_Return;
+                text = u"\r"_s;
+            } else if (c == u'<') {
+                shift = true;
+                key = turkishQ ? int(Qt::Key_Odiaeresis) : int(Qt::Key_Less);
+                text = turkishQ ? (capsLock ? u"ö"_s : u"Ö"_s) : u"<"_s;
+            } else if (c.isLetter() && capsLock) {
+                // Shift under Caps Lock gives the small letter; Turkish-Q's I key a dotless ı.
+                text = turkishQ && c == u'I' ? u"ı"_s : QString(c.toLower());
+            }
+            const Qt::KeyboardModifiers mods = shift ? Qt::ShiftModifier : Qt::NoModifier;
+            if (shift)
+                send(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, QString());
+            send(QEvent::KeyPress, key, mods, text);
+            send(QEvent::KeyRelease, key, mods, text);
+            if (shift)
+                send(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, QString());
+        };
+
+        QString gelen, satirda;
+        dialogGelince([&gelen, &satirda, w](BelgeOkuDialog *d) {
+            gelen = d->alan()->toPlainText();
+            satirda = qobject_cast<QLineEdit *>(w)->text();
+            aktar(d);
+        });
+        an += 500;
+        for (QChar c : pasaport().join(u'\n') + u'\n')
+            readerKey(c);
+        QTRY_VERIFY(!gelen.isEmpty());
+        QCOMPARE(Mrz::normalize(gelen), pasaport());
+        QCOMPARE(satirda, before); // the row got back what it held
+        QCOMPARE(ds()->value("SOYADI"), u"SMITH"_s);
+        if (field == u"ODANO"_s)
+            QCOMPARE(ds()->value("ODANO").toString(), before);
     }
 
     // The same characters at a clerk's pace are only typing.

@@ -5,7 +5,9 @@
 #include "oturum.h"
 #include "tfrm_kimlik.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -243,6 +245,48 @@ private slots:
         QTest::keyClick(e->lineEdit(), Qt::Key_Return);
         QCOMPARE(ds()->value("UYRUK").toString(), stored);
         QCOMPARE(e->lineEdit()->text(), offered);
+    }
+
+    // A code typed in full is offered first and taken from the drop-down as well; a name's
+    // beginning still narrows.
+    void exactCodeIsOfferedFirst_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("TC") << "TC"
+                            << "TÜRKİYE"
+                            << "TC";
+        QTest::newRow("tc") << "tc"
+                            << "TÜRKİYE"
+                            << "TC";
+        QTest::newRow("TCD") << "TCD"
+                             << "ÇAD"
+                             << "TCD";
+        QTest::newRow("name") << "ALMAN"
+                              << "ALMANYA"
+                              << "DEU";
+    }
+    void exactCodeIsOfferedFirst()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, first);
+        QFETCH(QString, stored);
+        QVERIFY(ac(1));
+        auto *e = qobject_cast<LookupFieldEditor *>(m_w->genelBilgiler()->editor("UYRUK"));
+        e->lineEdit()->setFocus();
+        QTest::keyClicks(e->lineEdit(), typed);
+        QVERIFY(!e->offeredNames().isEmpty());
+        QCOMPARE(e->offeredNames().first(), first);
+        // Down and Enter in the drop-down: its first entry.
+        QAbstractItemView *list = e->lineEdit()->completer()
+                                      ? e->lineEdit()->completer()->popup()
+                                      : e->findChild<QCompleter *>()->popup();
+        QTRY_VERIFY(list->isVisible());
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(ds()->value("UYRUK").toString(), stored);
+        QCOMPARE(e->lineEdit()->text(), first);
     }
 
     void provincesAndDistrictsStoreNames()

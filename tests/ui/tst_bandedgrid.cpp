@@ -8,6 +8,8 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 
@@ -188,7 +190,103 @@ private slots:
         QCOMPARE(m_dm.Tbl_Kimlik->value("ODANO").toString(), QStringLiteral("2"));
     }
 
+    // Every cell a row shows on screen is that row's, in the fixed bands as in the middle, also
+    // once rows are added at the end and the list has followed them down.
+    void everyCellOnScreenIsItsRows()
+    {
+        fb::DataSet *ds = m_dm.Tbl_Kimlik;
+        const QStringList nationalities = {"NLD", "DEU", "GBR", "FRA", "TC"};
+        for (int i = 0; i < 40; ++i) {
+            ds->append();
+            ds->setValue("ODANO", QString::number(500 + i));
+            ds->setValue("ADI", QStringLiteral("EKLENEN %1").arg(i));
+            ds->setValue("SOYADI", QStringLiteral("KONUK"));
+            ds->setValue("UYRUK", nationalities[i % nationalities.size()]);
+            ds->setValue("DURUMU", QStringLiteral("0"));
+            if (i % 7 != 6) // the last one is still being typed, as in the check-in
+                ds->post();
+            QCoreApplication::processEvents();
+            const QString why = cellsOnScreenDifferFromRows();
+            QVERIFY2(why.isEmpty(),
+                     qPrintable(QStringLiteral("after %1 rows: %2").arg(i + 1).arg(why)));
+            if (i % 7 == 6)
+                ds->post();
+        }
+        QVERIFY(m_grid->view()->verticalScrollBar()->value() > 0);
+        m_dm.Transaction->rollbackRetaining();
+        ds->close();
+        ds->open();
+    }
+
+    // A column set narrower than its caption still shows the whole caption and a gap.
+    void headersAreAsWideAsTheirCaptions()
+    {
+        using B = BandedGrid::Band;
+        const QList<BandedGrid::Column> columns = {
+            {"ODANO", "Oda No", B::Left, 20},
+            {"KIMLIKBELGESITURU", "Kimlik Belgesi Türü", B::Middle, 40},
+            {"DOGUMTARIHI", "Doğum Tarihi", B::Middle, 40},
+            {"GELISTARIHI", "Geliş Tarihi", B::Middle, 40},
+            {"ADI", "Adı", B::Middle, 140},
+            {"UYRUK", "Uyruğu", B::Right, 30}};
+        BandedGrid grid;
+        grid.setRows(new fb::DataSetModel(m_dm.Tbl_Kimlik, BandedGrid::fields(columns), &grid),
+                     new fb::DataSetCursor(m_dm.Tbl_Kimlik, &grid), columns);
+        grid.resize(900, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QHeaderView *header = grid.view()->horizontalHeader();
+        const int margin =
+            2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int i = 0; i < columns.size(); ++i) {
+            const int text = header->fontMetrics().horizontalAdvance(columns[i].caption);
+            QVERIFY2(
+                header->sectionSize(i) >= text + margin,
+                qPrintable(columns[i].caption + u' ' + QString::number(header->sectionSize(i))));
+        }
+        QCOMPARE(header->sectionSize(4), 140); // wide enough already: as set
+        if (const QByteArray dir = qgetenv("ARDEMO_SCREENSHOT_DIR"); !dir.isEmpty())
+            grid.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/headers.png"));
+    }
+
 private:
+    // Reads, at each row's height on screen, the cell of every column from the view that
+    // draws it, and compares it with that row of the data set.
+    QString cellsOnScreenDifferFromRows() const
+    {
+        const fb::DataSet *ds = m_dm.Tbl_Kimlik;
+        QTableView *main = m_grid->view();
+        const QList<BandedGrid::Column> columns = m_grid->columns();
+        QString out;
+        for (int y = 1; y < main->viewport()->height();
+             y += main->verticalHeader()->defaultSectionSize() / 2) {
+            const int row = main->rowAt(y);
+            if (row < 0)
+                break;
+            const QPoint global = main->viewport()->mapToGlobal(QPoint(0, y));
+            for (int c = 0; c < columns.size(); ++c) {
+                if (columns[c].icon)
+                    continue;
+                QTableView *v = m_grid->bandView(columns[c].band);
+                const QPoint p(v->columnViewportPosition(c) + 2,
+                               v->viewport()->mapFromGlobal(global).y());
+                const QModelIndex shown = v->indexAt(p);
+                const QString text = v->model()->data(shown).toString();
+                const QString expected = v->model()->data(v->model()->index(row, c)).toString();
+                if (!shown.isValid() || shown.row() != row || text != expected ||
+                    (columns[c].field == "ODANO" && text != ds->value(row, "ODANO").toString()))
+                    out += QStringLiteral("[y %1: %2 shows row %3 \"%4\", row %5 holds \"%6\"] ")
+                               .arg(y)
+                               .arg(columns[c].field)
+                               .arg(shown.row())
+                               .arg(text)
+                               .arg(row)
+                               .arg(expected);
+            }
+        }
+        return out;
+    }
+
     TestDatabase m_db;
     TFrm_DataModule m_dm;
     std::unique_ptr<BandedGrid> m_grid;
