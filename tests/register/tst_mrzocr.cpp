@@ -76,6 +76,9 @@ private slots:
             << td2() << MrzResim::Bozma{-2, 1, 10, 5};
         QTest::newRow("passport, blur, noise, 1.5 degrees")
             << td3() << MrzResim::Bozma{1.5, 1, 15, 3};
+        QTest::newRow("passport turned 5 degrees") << td3() << MrzResim::Bozma{5, 1, 10, 4};
+        QTest::newRow("Turkish identity card turned back 8 degrees")
+            << turkKimligi() << MrzResim::Bozma{-8, 0, 10, 9};
     }
 
     void readsBack()
@@ -101,32 +104,43 @@ private slots:
         QVERIFY(!MrzOcr::dosyadanOku(u"/nonexistent/page.png"_s, kBugun).hata.isEmpty());
     }
 
-    // OCR's text: lines of other print around, fillers dropped or doubled in a run.
+    // OCR's text: lines of other print around, fillers dropped or doubled in a run, a card's
+    // lines read a little long.
     void alaniSec_data()
     {
         QTest::addColumn<QString>("ocr");
         QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("format");
 
+        const int yok = -1, td1f = int(Mrz::Format::TD1), td3f = int(Mrz::Format::TD3);
         const QStringList z = td3();
         QTest::newRow("print above, blanks inside")
             << u"PASSPORT\nERIKSSON ANNA\n"_s + z[0].left(20) + u" "_s + z[0].mid(20) + u"\n\n"_s +
                    z[1] + u"\n"_s
-            << z;
+            << z << td3f;
         QString kisa = z[0];
         kisa.remove(30, 3);
         QString uzun = z[1];
         uzun.insert(38, u"<<"_s);
-        QTest::newRow("fillers lost and doubled") << kisa + u"\n"_s + uzun << z;
+        QTest::newRow("fillers lost and doubled") << kisa + u"\n"_s + uzun << z << td3f;
         const QStringList t = turkKimligi();
-        QTest::newRow("TD1") << u"T.C. KIMLIK KARTI\n"_s + t.join(u'\n') << t;
-        QTest::newRow("nothing like a zone") << u"HELLO\nWORLD"_s << QStringList();
+        QTest::newRow("TD1") << u"T.C. KIMLIK KARTI\n"_s + t.join(u'\n') << t << td1f;
+        QStringList t2 = t;
+        for (QString &l : t2)
+            l.insert(l.indexOf(u"<<<"_s), u"<<"_s);
+        QTest::newRow("TD1 read 32 long, not TD2") << t2.join(u'\n') << t << td1f;
+        QTest::newRow("two card lines of 32, not TD2")
+            << t2.mid(1).join(u'\n') << QStringList() << yok;
+        QTest::newRow("nothing like a zone") << u"HELLO\nWORLD"_s << QStringList() << yok;
     }
 
     void alaniSec()
     {
         QFETCH(QString, ocr);
-        Mrz::Format f;
-        QTEST(MrzOcr::alaniSec(ocr, &f), "expected");
+        Mrz::Format f = Mrz::Format::TD3;
+        const QStringList lines = MrzOcr::alaniSec(ocr, &f);
+        QTEST(lines, "expected");
+        QTEST(lines.isEmpty() ? -1 : int(f), "format");
     }
 };
 
