@@ -642,6 +642,9 @@ Duzeltme ocrDuzelt(const QList<QList<Hucre>> &hucreler, Format format, const QDa
         bool digerleri = false;
         for (const QString &y : std::as_const(yanlis))
             digerleri = digerleri || (y != a.check && y != kComposite);
+        // Mending the composite alone while a field is wrong would only hide the field.
+        if (bilesik && digerleri)
+            continue;
         struct Degisim
         {
             int satir, sutun;
@@ -694,6 +697,9 @@ Duzeltme ocrDuzelt(const QList<QList<Hucre>> &hucreler, Format format, const QDa
     // A close call stands where a field's own digit and the composite both pass.
     QSet<std::pair<int, int>> teminatli;
     if (!yanlis.contains(kComposite)) {
+        // The composite's own digit goes into no field of the guest's: that it agrees is all
+        // it has to do.
+        teminatli.insert({1, len - 1});
         for (const Alan &a : tum) {
             if (a.check != kComposite && !yanlis.contains(a.check)) {
                 for (const auto &h : a.hucreler)

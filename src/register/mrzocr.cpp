@@ -3,6 +3,7 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QtMath>
@@ -182,6 +183,55 @@ struct Simge
     Mrz::Hucre adaylar;
 };
 
+// A filler and a K look alike to the recogniser, and no check digit tells them apart; the
+// picture does: K stands on a stem as tall as the line, a filler has none. The stem's share
+// of the line's height, from 0 (none) to 1; -1 when there is nothing to measure.
+double govde(const QImage &gray, const QRect &kutu, int ust, int alt)
+{
+    const QRect r = kutu.intersected(gray.rect());
+    ust = std::max(0, ust);
+    alt = std::min(gray.height() - 1, alt);
+    if (r.isEmpty() || alt <= ust)
+        return -1;
+    int enAcik = 0, enKoyu = 255;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const uchar *l = gray.constScanLine(y);
+        for (int x = r.left(); x <= r.right(); ++x) {
+            enKoyu = std::min<int>(enKoyu, l[x]);
+            enAcik = std::max<int>(enAcik, l[x]);
+        }
+    }
+    const int esik = (enKoyu + enAcik) / 2;
+    int enUzun = 0;
+    for (int x = r.left(); x <= r.left() + r.width() * 2 / 5; ++x) {
+        int uzun = 0;
+        for (int y = ust; y <= alt; ++y) {
+            uzun = gray.constScanLine(y)[x] < esik ? uzun + 1 : 0;
+            enUzun = std::max(enUzun, uzun);
+        }
+    }
+    return double(enUzun) / (alt - ust + 1);
+}
+
+// The recogniser's K against its filler, settled by the stem where the stem leaves no doubt.
+void dolguVeyaK(Mrz::Hucre &adaylar, double govdePayi)
+{
+    const auto k = std::find_if(adaylar.begin(), adaylar.end(),
+                                [](const Mrz::Aday &a) { return a.simge == u'K'; });
+    const auto dolgu = std::find_if(adaylar.begin(), adaylar.end(),
+                                    [](const Mrz::Aday &a) { return a.simge == u'<'; });
+    if (k == adaylar.end() || dolgu == adaylar.end() || govdePayi < 0)
+        return;
+    const float en = std::max(k->guven, dolgu->guven);
+    if (govdePayi >= 0.8) {
+        k->guven = en;
+        adaylar.erase(dolgu);
+    } else if (govdePayi <= 0.55) {
+        dolgu->guven = en;
+        adaylar.erase(k);
+    }
+}
+
 double medyan(std::vector<double> v)
 {
     if (v.empty())
@@ -355,10 +405,14 @@ Sonuc oku(const QImage &image, const QDate &today)
     if (api->Recognize(nullptr) == 0) {
         const std::unique_ptr<tesseract::ResultIterator> it(api->GetIterator());
         const auto L = tesseract::RIL_SYMBOL;
+        int satirX = 0, satirUst = 0, satirAlt = 0;
         if (it && !it->Empty(L)) {
             do {
-                if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE) || satirlar.isEmpty())
+                if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE) || satirlar.isEmpty()) {
                     satirlar.append(QList<Simge>());
+                    it->BoundingBox(tesseract::RIL_TEXTLINE, &satirX, &satirUst, &satirX,
+                                    &satirAlt);
+                }
                 const std::unique_ptr<char[]> t(it->GetUTF8Text(L));
                 const QString simge = t ? temizle(QString::fromUtf8(t.get())) : QString();
                 int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -374,6 +428,8 @@ Sonuc oku(const QImage &image, const QDate &today)
                 } while (ci.Next());
                 if (sm.adaylar.isEmpty())
                     sm.adaylar.append({simge[0], it->Confidence(L)});
+                dolguVeyaK(sm.adaylar, govde(gray, QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)),
+                                             satirUst, satirAlt - 1));
                 std::stable_sort(
                     sm.adaylar.begin(), sm.adaylar.end(),
                     [](const Mrz::Aday &a, const Mrz::Aday &b) { return a.guven > b.guven; });
@@ -419,7 +475,12 @@ Sonuc dosyadanOku(const QString &path, const QDate &today)
     const QImage image = reader.read();
     if (image.isNull()) {
         Sonuc s;
-        s.hata = QStringLiteral("Resim açılamadı: %1").arg(reader.errorString());
+        s.hata = !QFileInfo::exists(path) ? QStringLiteral("Resim dosyası bulunamadı: %1").arg(path)
+                 : reader.error() == QImageReader::UnsupportedFormatError
+                     ? QStringLiteral("Resim açılamadı: %1 bir resim dosyası değil ya da bu "
+                                      "biçim tanınmıyor.")
+                           .arg(path)
+                     : QStringLiteral("Resim açılamadı: %1 okunamadı ya da bozuk.").arg(path);
         return s;
     }
     return oku(image, today);

@@ -94,6 +94,67 @@ private slots:
         QVERIFY(z && z->valid());
     }
 
+    // Marks on the zone the cells are cut past: a speck, two characters joined, a smudge.
+    // Some must read exactly and sure; from the others every cell read wrong must come back
+    // doubtful: never a wrong zone that looks right.
+    void marks_data()
+    {
+        QTest::addColumn<QStringList>("zone");
+        QTest::addColumn<MrzResim::Bozma>("bozma");
+        QTest::addColumn<bool>("exact");
+
+        MrzResim::Bozma b;
+        b.nokta = {1, 4};
+        QTest::newRow("speck in the document number") << td3() << b << true;
+        b = {};
+        b.nokta = {0, 9};
+        QTest::newRow("speck in the name") << td3() << b << true;
+        b = {};
+        b.nokta = {1, 29};
+        b.derece = -4;
+        QTest::newRow("speck after the card's line, turned") << turkKimligi() << b << true;
+        b = {};
+        b.kopru = {1, 16};
+        QTest::newRow("birth date digits joined") << td3() << b << false;
+        b = {};
+        b.kopru = {2, 2};
+        b.derece = 2;
+        QTest::newRow("name letters joined, turned") << turkKimligi() << b << false;
+        b = {};
+        b.leke = {0, 8};
+        QTest::newRow("smudge on a name letter") << td3() << b << false;
+        b = {};
+        b.leke = {0, 7};
+        QTest::newRow("smudge on a card's number") << turkKimligi() << b << false;
+        b = {};
+        b.leke = {1, 4};
+        QTest::newRow("smudge on a TD2 birth date") << td2() << b << false;
+    }
+
+    void marks()
+    {
+        QFETCH(QStringList, zone);
+        QFETCH(MrzResim::Bozma, bozma);
+        const MrzOcr::Sonuc s = MrzOcr::oku(MrzResim::ciz(zone, bozma), kBugun);
+        QVERIFY2(s.hata.isEmpty(), qPrintable(s.hata));
+        QCOMPARE(s.lines.size(), zone.size());
+        for (int i = 0; i < zone.size(); ++i) {
+            QCOMPARE(s.lines[i].size(), zone[i].size());
+            for (int c = 0; c < zone[i].size(); ++c) {
+                if (s.lines[i][c] != zone[i][c])
+                    QVERIFY2(s.supheli.contains({i, c}),
+                             qPrintable(u"%1 read as %2 at %3:%4 without doubt"_s.arg(zone[i][c])
+                                            .arg(s.lines[i][c])
+                                            .arg(i)
+                                            .arg(c)));
+            }
+        }
+        if (QFETCH(bool, exact); exact) {
+            QCOMPARE(s.lines, zone);
+            QCOMPARE(s.supheli, (QList<std::pair<int, int>>()));
+        }
+    }
+
     void noZone()
     {
         QImage blank(800, 600, QImage::Format_Grayscale8);
