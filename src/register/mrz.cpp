@@ -679,9 +679,9 @@ Duzeltme ocrDuzelt(const QList<QList<Hucre>> &hucreler, Format format, const QDa
                 Secim &s = secim[d.satir][d.sutun];
                 s.simge = d.aday.simge;
                 s.guven = d.aday.guven;
-                // The first, cheapest try that both digits accept is one chance in a hundred
-                // of being wrong; every further try adds to it.
-                s.kusku = n == 0 && !bilesik ? Kusku::Yakin : Kusku::Kesin;
+                // A symbol put in because the digits then agree may be one of two misreads
+                // that happen to agree: the clerk looks at it.
+                s.kusku = Kusku::Kesin;
             }
             const QStringList y = yanlislar();
             bulundu = !y.contains(a.check) && (bilesik || digerleri || !y.contains(kComposite));
@@ -701,7 +701,15 @@ Duzeltme ocrDuzelt(const QList<QList<Hucre>> &hucreler, Format format, const QDa
         // it has to do.
         teminatli.insert({1, len - 1});
         for (const Alan &a : tum) {
-            if (a.check != kComposite && !yanlis.contains(a.check)) {
+            if (a.check == kComposite || yanlis.contains(a.check))
+                continue;
+            // Two close calls in one field may be two misreads the digits cannot see, as a 9
+            // read as O twice, three places apart.
+            const auto yakin = std::count_if(
+                a.hucreler.cbegin(), a.hucreler.cend(), [&secim](const std::pair<int, int> &h) {
+                    return secim[h.first][h.second].kusku == Kusku::Yakin;
+                });
+            if (yakin <= 1) {
                 for (const auto &h : a.hucreler)
                     teminatli.insert(h);
             }

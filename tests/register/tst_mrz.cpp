@@ -441,9 +441,10 @@ private slots:
         QTest::newRow("digits in the name: no check digit vouches for them")
             << QList<Teklif>{{0, 7, {{u'1', 90}, {u'I', 10}}}, {0, 10, {{u'5', 90}}}} << td3
             << QList<Yer>{{0, 7}, {0, 10}};
-        QTest::newRow("document number: the likeliest alternative, both digits agree")
-            << QList<Teklif>{{1, 5, {{u'O', 80}, {u'0', 60}, {u'D', 10}}}} << td3 << QList<Yer>();
-        QTest::newRow("document number: a further alternative is put in but doubtful")
+        QTest::newRow("document number: the likeliest alternative put in, doubtful")
+            << QList<Teklif>{{1, 5, {{u'O', 80}, {u'0', 60}, {u'D', 10}}}} << td3
+            << QList<Yer>{{1, 5}};
+        QTest::newRow("document number: a further alternative put in, doubtful")
             << QList<Teklif>{{1, 5, {{u'O', 80}, {u'D', 60}, {u'0', 30}}}} << td3
             << QList<Yer>{{1, 5}};
         QStringList b8 = td3;
@@ -511,8 +512,10 @@ private slots:
         l[1] = bozuk(l[1], 9);
         QTest::newRow("document number left doubtful") << l << l << 10;
         l = td3;
+        l[1].replace(13, 6, u"74O812"_s);
+        QTest::newRow("a letter in the birth date") << l << td3 << 0;
         l[1].replace(13, 6, u"74O8I2"_s);
-        QTest::newRow("letters in the birth date") << l << td3 << 0;
+        QTest::newRow("two letters in the birth date: each may hide the other") << l << td3 << 2;
     }
 
     void ocrDuzeltText()
