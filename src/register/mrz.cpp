@@ -596,6 +596,16 @@ Duzeltme ocrDuzelt(const QList<QList<Hucre>> &hucreler, Format format, const QDa
                     h.cbegin(), h.cend(), [](const Aday &a) { return a.simge == u'<'; });
                 if ((en.simge == u'K' || en.simge == u'0') && dolgu && dolguSecenek)
                     s.kusku = Kusku::Kesin;
+                // So does a look-alike whose value differs by ten, G for 6 or S for 8, where
+                // letters and digits both stand.
+                static const QHash<QChar, QChar> kGorunmez = {
+                    {u'G', u'6'}, {u'6', u'G'}, {u'S', u'8'}, {u'8', u'S'},
+                    {u'Q', u'6'}, {u'L', u'1'}, {u'1', u'L'}};
+                const QChar ikiz = kGorunmez.value(en.simge);
+                if (sinif[c] == Sinif::Karisik && !ikiz.isNull() &&
+                    std::any_of(h.cbegin(), h.cend(),
+                                [ikiz](const Aday &a) { return a.simge == ikiz; }))
+                    s.kusku = Kusku::Kesin;
                 // A name carries no check digit: nothing vouches for a letter but the letter.
                 if (i == isimSatiri && c >= isimBasi &&
                     (s.kusku == Kusku::Yakin || en.simge != ilk))

@@ -458,6 +458,9 @@ private slots:
         k[1][38] = u'K';
         QTest::newRow("filler read as K")
             << QList<Teklif>{{1, 38, {{u'K', 85}, {u'<', 2}}}} << k << QList<Yer>{{1, 38}};
+        QTest::newRow("G or 6: the check digits cannot tell")
+            << QList<Teklif>{{1, 36, {{u'B', 90}, {u'8', 3}}}, {1, 35, {{u'6', 90}, {u'G', 1}}}}
+            << td3 << QList<Yer>{{1, 35}};
         QTest::newRow("unclear name letter")
             << QList<Teklif>{{0, 20, {{u'M', 60}, {u'N', 45}}}} << td3 << QList<Yer>{{0, 20}};
         QStringList t = td3;
