@@ -433,9 +433,11 @@ QList<Sinif> siniflar(Format format, int satir)
 namespace {
 
 // How far the best symbol must lead the next before a cell is sure of it, and the least
-// confidence a sure symbol has.
+// confidence a sure symbol other than a filler has. A filler nothing else was offered for is
+// faint where a line ends or the light falls off, not in doubt.
 constexpr float kAcik = 40;
 constexpr float kEnAz = 50;
+constexpr float kHic = 10; // a next best below this was no rival
 
 bool harf(QChar c)
 {
@@ -589,7 +591,8 @@ Duzeltme ocrDuzelt(const QList<QList<Hucre>> &hucreler, Format format, const QDa
                     s.kusku = benzer.value(ilk) == en.simge && en.simge != u'<'
                                   ? (sinif[c] == Sinif::Harf ? Kusku::Yok : Kusku::Yakin)
                                   : Kusku::Kesin;
-                else if (en.guven < kEnAz || en.guven - ikinci < kAcik)
+                else if ((ikinci >= kHic && en.guven - ikinci < kAcik) ||
+                         (en.guven < kEnAz && en.simge != u'<'))
                     s.kusku = Kusku::Yakin;
                 // A thin filler read as K or 0 leaves every check digit as it was.
                 const bool dolguSecenek = std::any_of(
@@ -597,14 +600,14 @@ Duzeltme ocrDuzelt(const QList<QList<Hucre>> &hucreler, Format format, const QDa
                 if ((en.simge == u'K' || en.simge == u'0') && dolgu && dolguSecenek)
                     s.kusku = Kusku::Kesin;
                 // So does a look-alike whose value differs by ten, G for 6 or S for 8, where
-                // letters and digits both stand.
+                // letters and digits both stand, when the recogniser gave it a chance at all.
                 static const QHash<QChar, QChar> kGorunmez = {
                     {u'G', u'6'}, {u'6', u'G'}, {u'S', u'8'}, {u'8', u'S'},
                     {u'Q', u'6'}, {u'L', u'1'}, {u'1', u'L'}};
                 const QChar ikiz = kGorunmez.value(en.simge);
                 if (sinif[c] == Sinif::Karisik && !ikiz.isNull() &&
                     std::any_of(h.cbegin(), h.cend(),
-                                [ikiz](const Aday &a) { return a.simge == ikiz; }))
+                                [ikiz](const Aday &a) { return a.simge == ikiz && a.guven >= 5; }))
                     s.kusku = Kusku::Kesin;
                 // A name carries no check digit: nothing vouches for a letter but the letter.
                 if (i == isimSatiri && c >= isimBasi &&

@@ -459,7 +459,7 @@ private slots:
         QTest::newRow("filler read as K")
             << QList<Teklif>{{1, 38, {{u'K', 85}, {u'<', 2}}}} << k << QList<Yer>{{1, 38}};
         QTest::newRow("G or 6: the check digits cannot tell")
-            << QList<Teklif>{{1, 36, {{u'B', 90}, {u'8', 3}}}, {1, 35, {{u'6', 90}, {u'G', 1}}}}
+            << QList<Teklif>{{1, 36, {{u'B', 90}, {u'8', 3}}}, {1, 35, {{u'6', 90}, {u'G', 12}}}}
             << td3 << QList<Yer>{{1, 35}};
         QTest::newRow("unclear name letter")
             << QList<Teklif>{{0, 20, {{u'M', 60}, {u'N', 45}}}} << td3 << QList<Yer>{{0, 20}};
@@ -472,6 +472,11 @@ private slots:
         QTest::newRow("nothing seen inside the name")
             << QList<Teklif>{{0, 8, {}}}
             << QStringList{td3[0].left(8) + u'<' + td3[0].mid(9), td3[1]} << QList<Yer>{{0, 8}};
+        QTest::newRow("faint fillers, nothing else offered")
+            << QList<Teklif>{{1, 39, {{u'<', 30}}}, {1, 40, {{u'<', 20}, {u'C', 5}}}} << td3
+            << QList<Yer>();
+        QTest::newRow("faint name letter")
+            << QList<Teklif>{{0, 7, {{u'I', 30}}}} << td3 << QList<Yer>{{0, 7}};
         QTest::newRow("nothing seen past the name")
             << QList<Teklif>{{0, 40, {}}, {0, 43, {}}} << td3 << QList<Yer>();
     }
