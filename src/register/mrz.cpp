@@ -599,6 +599,13 @@ Duzeltme ocrDuzelt(const QList<QList<Hucre>> &hucreler, Format format, const QDa
                     h.cbegin(), h.cend(), [](const Aday &a) { return a.simge == u'<'; });
                 if ((en.simge == u'K' || en.simge == u'0') && dolgu && dolguSecenek)
                     s.kusku = Kusku::Kesin;
+                // A lone K among fillers is likelier a filler than a one-letter field.
+                const auto dolguMu = [&satir](int k) {
+                    return k >= satir.size() ||
+                           (!satir[k].isEmpty() && satir[k].first().simge == u'<');
+                };
+                if (en.simge == u'K' && dolgu && c > 0 && dolguMu(c - 1) && dolguMu(c + 1))
+                    s.kusku = Kusku::Kesin;
                 // So does a look-alike whose value differs by ten, G for 6 or S for 8, where
                 // letters and digits both stand, when the recogniser gave it a chance at all.
                 static const QHash<QChar, QChar> kGorunmez = {

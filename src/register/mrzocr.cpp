@@ -220,8 +220,16 @@ void dolguVeyaK(Mrz::Hucre &adaylar, double govdePayi)
                                 [](const Mrz::Aday &a) { return a.simge == u'K'; });
     const auto dolgu = std::find_if(adaylar.begin(), adaylar.end(),
                                     [](const Mrz::Aday &a) { return a.simge == u'<'; });
-    if (k == adaylar.end() || dolgu == adaylar.end() || govdePayi < 0)
+    if (k == adaylar.end() || govdePayi < 0)
         return;
+    if (dolgu == adaylar.end()) {
+        // A K with no stem is a filler even when the recogniser never thought of one.
+        if (govdePayi <= 0.55) {
+            adaylar.append({u'<', k->guven});
+            k->guven = 0;
+        }
+        return;
+    }
     const float en = std::max(k->guven, dolgu->guven);
     if (govdePayi >= 0.8) {
         k->guven = en;

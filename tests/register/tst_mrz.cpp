@@ -461,6 +461,10 @@ private slots:
         QTest::newRow("G or 6: the check digits cannot tell")
             << QList<Teklif>{{1, 36, {{u'B', 90}, {u'8', 3}}}, {1, 35, {{u'6', 90}, {u'G', 12}}}}
             << td3 << QList<Yer>{{1, 35}};
+        k = td3;
+        k[1][40] = u'K';
+        QTest::newRow("lone K among fillers, no filler offered")
+            << QList<Teklif>{{1, 40, {{u'K', 90}}}} << k << QList<Yer>{{1, 40}};
         QTest::newRow("unclear name letter")
             << QList<Teklif>{{0, 20, {{u'M', 60}, {u'N', 45}}}} << td3 << QList<Yer>{{0, 20}};
         QStringList t = td3;
