@@ -430,121 +430,340 @@ QList<Sinif> siniflar(Format format, int satir)
     return s;
 }
 
-Duzeltme ocrDuzelt(const QStringList &input, Format format, const QDate &today)
-{
-    static const QHash<QChar, QChar> kRakam = {{u'O', u'0'}, {u'D', u'0'}, {u'Q', u'0'},
-                                               {u'I', u'1'}, {u'S', u'5'}, {u'B', u'8'},
-                                               {u'Z', u'2'}, {u'G', u'6'}};
-    static const QHash<QChar, QChar> kHarf = {{u'0', u'O'}, {u'1', u'I'}, {u'5', u'S'},
-                                              {u'8', u'B'}, {u'2', u'Z'}, {u'6', u'G'}};
-    // OCR also takes a thin filler for a K, and a K for a filler.
-    static const QHash<QChar, QChar> kIkili = {
-        {u'0', u'O'}, {u'O', u'0'}, {u'1', u'I'}, {u'I', u'1'}, {u'5', u'S'}, {u'S', u'5'},
-        {u'8', u'B'}, {u'B', u'8'}, {u'2', u'Z'}, {u'Z', u'2'}, {u'K', u'<'}, {u'<', u'K'}};
-    const int len = satirUzunlugu(format);
-    Duzeltme d;
-    // A line OCR missed is a line of fillers: every field has its place to be checked in.
-    const int satirSayisi = format == Format::TD1 ? 3 : 2;
-    for (int i = 0; i < satirSayisi; ++i) {
-        QString l = input.value(i).left(len).leftJustified(len, QLatin1Char('<'));
-        const QList<Sinif> sinif = siniflar(format, i);
-        for (int c = 0; c < len; ++c) {
-            const auto &map = sinif[c] == Sinif::Rakam  ? kRakam
-                              : sinif[c] == Sinif::Harf ? kHarf
-                                                        : QHash<QChar, QChar>();
-            if (const auto it = map.constFind(l[c]); it != map.cend())
-                l[c] = *it;
-        }
-        d.lines << l;
-    }
-    // Names never hold three fillers in a row: past them, a speck OCR saw is a filler.
-    const int isimSatiri = format == Format::TD1 ? 2 : 0;
-    const int isimBasi = format == Format::TD1 ? 0 : 5;
-    if (isimSatiri < d.lines.size()) {
-        QString &l = d.lines[isimSatiri];
-        const qsizetype son = l.indexOf(QLatin1String("<<<"), isimBasi);
-        if (son >= 0)
-            l = l.left(son).leftJustified(len, QLatin1Char('<'));
-    }
+namespace {
 
-    // Where letters and digits may both stand, the check digit decides between look-alikes.
-    struct Alan
-    {
-        QString check;
-        int satir, bas, uzunluk;
+// How far the best symbol must lead the next before a cell is sure of it, and the least
+// confidence a sure symbol other than a filler has. A filler nothing else was offered for is
+// faint where a line ends or the light falls off, not in doubt.
+constexpr float kAcik = 40;
+constexpr float kEnAz = 50;
+constexpr float kHic = 10; // a next best below this was no rival
+
+bool harf(QChar c)
+{
+    return c >= u'A' && c <= u'Z';
+}
+
+bool rakam(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// A filler may stand nearly anywhere: at the end of every field, in place of an unknown day
+// or month, as the check digit of an empty field. Not as the document code's first letter
+// and not as the composite check digit.
+bool dolguOlabilir(Format format, int satir, int sutun)
+{
+    if (satir == 0 && sutun == 0)
+        return false;
+    return !(satir == 1 && sutun == satirUzunlugu(format) - 1);
+}
+
+bool izinli(Sinif sinif, QChar c, bool dolgu)
+{
+    if (c == u'<')
+        return dolgu;
+    switch (sinif) {
+    case Sinif::Harf:
+        return harf(c);
+    case Sinif::Rakam:
+        return rakam(c);
+    case Sinif::Karisik:
+        return harf(c) || rakam(c);
+    case Sinif::Cinsiyet:
+        return c == u'M' || c == u'F' || c == u'X';
+    }
+    return false;
+}
+
+// Why a cell is in doubt. A check digit and the composite that both agree vouch for a close
+// call between two symbols, never for the rest: they cannot tell a filler from a K or a 0
+// (both count the same) and names carry no check digit.
+enum class Kusku { Yok, Yakin, Kesin };
+
+struct Secim
+{
+    QChar simge;
+    float guven = 0;
+    Kusku kusku = Kusku::Yok;
+    QList<Aday> digerleri; // what else may stand there, likeliest first
+};
+
+struct Alan
+{
+    QString check;
+    QList<std::pair<int, int>> hucreler; // every cell its check digit covers, itself included
+};
+
+// A document number longer than nine characters goes on in the optional data, which its
+// check digit then covers too.
+QList<Alan> alanlar(Format format, const QStringList &lines)
+{
+    auto aralik = [](int satir, int bas, int n) {
+        QList<std::pair<int, int>> out;
+        for (int c = bas; c < bas + n; ++c)
+            out.append({satir, c});
+        return out;
     };
-    QList<Alan> alanlar;
+    QList<Alan> out;
     switch (format) {
     case Format::TD1:
-        alanlar = {{kDocumentNumber, 0, 5, 9}, {kComposite, 0, 15, 15}, {kComposite, 1, 18, 11}};
+        out = {{kDocumentNumber, aralik(0, 5, lines[0][14] == u'<' ? 25 : 10)},
+               {kBirthDate, aralik(1, 0, 7)},
+               {kExpiryDate, aralik(1, 8, 7)}};
+        out.append(
+            {kComposite, aralik(0, 5, 25) + aralik(1, 0, 7) + aralik(1, 8, 7) + aralik(1, 18, 12)});
         break;
     case Format::TD2:
-        alanlar = {{kDocumentNumber, 1, 0, 9}, {kComposite, 1, 28, 7}};
-        break;
-    case Format::TD3:
-        alanlar = {{kDocumentNumber, 1, 0, 9}, {kPersonalNumber, 1, 28, 14}};
+    case Format::TD3: {
+        const int len = satirUzunlugu(format);
+        const bool td3 = format == Format::TD3;
+        const bool uzun = !td3 && lines[1][9] == u'<';
+        out = {{kDocumentNumber, aralik(1, 0, 10) + aralik(1, 28, uzun ? len - 29 : 0)},
+               {kBirthDate, aralik(1, 13, 7)},
+               {kExpiryDate, aralik(1, 21, 7)}};
+        if (td3)
+            out.append({kPersonalNumber, aralik(1, 28, 15)});
+        out.append({kComposite, aralik(1, 0, 10) + aralik(1, 13, 7) + aralik(1, 21, len - 21)});
         break;
     }
-    auto failed = [&d, &today](const QString &check) {
-        const auto z = parse(d.lines.join(QLatin1Char('\n')), today);
-        return !z || z->failedChecks.contains(check);
-    };
-    for (const Alan &a : std::as_const(alanlar)) {
-        if (!failed(a.check))
-            continue;
-        // A swap that only fits the field's own digit is one chance in ten; the composite
-        // must agree too, unless another field spoils it as well.
-        bool digerleri = false;
-        for (const Alan &b : std::as_const(alanlar))
-            digerleri = digerleri || (b.check != a.check && failed(b.check));
-        auto uyar = [&] { return !failed(a.check) && (digerleri || !failed(kComposite)); };
-        QString &l = d.lines[a.satir];
-        QList<int> yerler;
-        for (int c = a.bas; c < a.bas + a.uzunluk; ++c) {
-            if (kIkili.contains(l[c]))
-                yerler << c;
+    }
+    return out;
+}
+
+} // namespace
+
+Duzeltme ocrDuzelt(const QList<QList<Hucre>> &hucreler, Format format, const QDate &today)
+{
+    // Only where the recogniser offered nothing that may stand: the likeliest look-alike.
+    static const QHash<QChar, QChar> kRakam = {{u'O', u'0'}, {u'D', u'0'}, {u'Q', u'0'},
+                                               {u'I', u'1'}, {u'S', u'5'}, {u'B', u'8'},
+                                               {u'Z', u'2'}, {u'G', u'6'}, {u'K', u'<'}};
+    static const QHash<QChar, QChar> kHarf = {{u'0', u'O'}, {u'1', u'I'}, {u'5', u'S'},
+                                              {u'8', u'B'}, {u'2', u'Z'}, {u'6', u'G'}};
+    const int len = satirUzunlugu(format);
+    const int satirSayisi = format == Format::TD1 ? 3 : 2;
+    const int isimSatiri = format == Format::TD1 ? 2 : 0;
+    const int isimBasi = format == Format::TD1 ? 0 : 5;
+    QList<QList<Secim>> secim(satirSayisi);
+    for (int i = 0; i < satirSayisi; ++i) {
+        const QList<Hucre> satir = hucreler.value(i);
+        const QList<Sinif> sinif = siniflar(format, i);
+        // Past the last symbol seen, a line lost only fillers.
+        int sonDolu = -1;
+        for (int c = 0; c < len; ++c) {
+            const Hucre h = satir.value(c);
+            if (!h.isEmpty() && h.first().simge != u'<')
+                sonDolu = c;
         }
-        const QString once = l;
-        bool bulundu = false;
-        // Fewest swaps first: one misread character is far likelier than three.
-        QList<int> maskeler;
-        for (int mask = 1; mask < (1 << yerler.size()); ++mask) {
-            if (qPopulationCount(uint(mask)) <= 3)
-                maskeler << mask;
+        for (int c = 0; c < len; ++c) {
+            const Hucre h = satir.value(c);
+            const bool dolgu = dolguOlabilir(format, i, c);
+            Secim s;
+            for (const Aday &a : h) {
+                if (izinli(sinif[c], a.simge, dolgu))
+                    s.digerleri.append(a);
+            }
+            if (h.isEmpty()) {
+                s.simge = u'<';
+                s.kusku = c > sonDolu ? Kusku::Yok : Kusku::Kesin;
+            } else if (s.digerleri.isEmpty()) {
+                // As if the recogniser had offered the look-alike last of all.
+                const auto &map = sinif[c] == Sinif::Rakam ? kRakam : kHarf;
+                s.simge = map.value(h.first().simge, u'<');
+                const bool benzer = izinli(sinif[c], s.simge, dolgu) && s.simge != u'<';
+                if (!izinli(sinif[c], s.simge, dolgu))
+                    s.simge = u'<';
+                const bool isim = i == isimSatiri && c >= isimBasi;
+                s.kusku = !benzer || isim           ? Kusku::Kesin
+                          : sinif[c] == Sinif::Harf ? Kusku::Yok
+                                                    : Kusku::Yakin;
+            } else {
+                const Aday en = s.digerleri.takeFirst();
+                s.simge = en.simge;
+                s.guven = en.guven;
+                const float ikinci = s.digerleri.isEmpty() ? 0 : s.digerleri.first().guven;
+                const QChar ilk = h.first().simge;
+                const auto &benzer = sinif[c] == Sinif::Rakam ? kRakam : kHarf;
+                // A digit where only a letter may stand is its look-alike: a state's code is
+                // then checked against the list of countries, a date by its check digit.
+                if (en.simge != ilk)
+                    s.kusku = benzer.value(ilk) == en.simge && en.simge != u'<'
+                                  ? (sinif[c] == Sinif::Harf ? Kusku::Yok : Kusku::Yakin)
+                                  : Kusku::Kesin;
+                else if ((ikinci >= kHic && en.guven - ikinci < kAcik) ||
+                         (en.guven < kEnAz && en.simge != u'<'))
+                    s.kusku = Kusku::Yakin;
+                // A thin filler read as K or 0 leaves every check digit as it was.
+                const bool dolguSecenek = std::any_of(
+                    h.cbegin(), h.cend(), [](const Aday &a) { return a.simge == u'<'; });
+                if ((en.simge == u'K' || en.simge == u'0') && dolgu && dolguSecenek)
+                    s.kusku = Kusku::Kesin;
+                // A lone K among fillers is likelier a filler than a one-letter field.
+                const auto dolguMu = [&satir](int k) {
+                    return k >= satir.size() ||
+                           (!satir[k].isEmpty() && satir[k].first().simge == u'<');
+                };
+                if (en.simge == u'K' && dolgu && c > 0 && dolguMu(c - 1) && dolguMu(c + 1))
+                    s.kusku = Kusku::Kesin;
+                // So does a look-alike whose value differs by ten, G for 6 or S for 8, where
+                // letters and digits both stand, when the recogniser gave it a chance at all.
+                static const QHash<QChar, QChar> kGorunmez = {
+                    {u'G', u'6'}, {u'6', u'G'}, {u'S', u'8'}, {u'8', u'S'},
+                    {u'Q', u'6'}, {u'L', u'1'}, {u'1', u'L'}};
+                const QChar ikiz = kGorunmez.value(en.simge);
+                if (sinif[c] == Sinif::Karisik && !ikiz.isNull() &&
+                    std::any_of(h.cbegin(), h.cend(),
+                                [ikiz](const Aday &a) { return a.simge == ikiz && a.guven >= 5; }))
+                    s.kusku = Kusku::Kesin;
+                // A name carries no check digit: nothing vouches for a letter but the letter.
+                if (i == isimSatiri && c >= isimBasi &&
+                    (s.kusku == Kusku::Yakin || en.simge != ilk))
+                    s.kusku = Kusku::Kesin;
+            }
+            secim[i].append(s);
         }
-        std::stable_sort(maskeler.begin(), maskeler.end(), [](int x, int y) {
-            return qPopulationCount(uint(x)) < qPopulationCount(uint(y));
-        });
-        for (int mask : std::as_const(maskeler)) {
-            if (bulundu)
+    }
+    // Names never hold three fillers in a row: past them, whatever was seen is a speck.
+    {
+        QList<Secim> &l = secim[isimSatiri];
+        for (int c = isimBasi; c + 2 < len; ++c) {
+            if (l[c].simge == u'<' && l[c + 1].simge == u'<' && l[c + 2].simge == u'<') {
+                for (int k = c + 3; k < len; ++k) {
+                    const bool harfGibi = l[k].simge != u'<' && l[k].kusku == Kusku::Yok;
+                    l[k] = Secim{u'<', 100, harfGibi ? Kusku::Kesin : Kusku::Yok, {}};
+                }
                 break;
-            l = once;
-            for (int k = 0; k < yerler.size(); ++k) {
-                if (mask & (1 << k))
-                    l[yerler[k]] = kIkili.value(l[yerler[k]]);
             }
-            bulundu = uyar();
-        }
-        if (!bulundu) {
-            l = once;
-            continue;
-        }
-        for (int c : std::as_const(yerler)) {
-            if (l[c] != once[c])
-                d.supheli.append({a.satir, c});
         }
     }
-    // A field whose check digit still fails is doubtful as a whole.
-    const auto z = parse(d.lines.join(QLatin1Char('\n')), today);
-    if (z) {
-        for (const Alan &a : std::as_const(alanlar)) {
-            if (z->failedChecks.contains(a.check)) {
-                for (int c = a.bas; c < a.bas + a.uzunluk; ++c)
-                    d.supheli.append({a.satir, c});
+
+    auto satirlar = [&secim] {
+        QStringList out;
+        for (const QList<Secim> &l : std::as_const(secim)) {
+            QString t;
+            for (const Secim &s : l)
+                t += s.simge;
+            out << t;
+        }
+        return out;
+    };
+    auto yanlislar = [&] {
+        const auto z = parse(satirlar().join(u'\n'), today);
+        return z ? z->failedChecks : QStringList{kComposite};
+    };
+
+    QStringList yanlis = yanlislar();
+    for (const Alan &a : alanlar(format, satirlar())) {
+        if (!yanlis.contains(a.check))
+            continue;
+        const bool bilesik = a.check == kComposite;
+        // The composite must agree too, unless another field spoils it as well.
+        bool digerleri = false;
+        for (const QString &y : std::as_const(yanlis))
+            digerleri = digerleri || (y != a.check && y != kComposite);
+        // Mending the composite alone while a field is wrong would only hide the field.
+        if (bilesik && digerleri)
+            continue;
+        struct Degisim
+        {
+            int satir, sutun;
+            Aday aday;
+            float bedel;
+        };
+        QList<Degisim> degisimler;
+        for (const auto &[i, c] : a.hucreler) {
+            const Secim &s = secim[i][c];
+            for (const Aday &d : s.digerleri)
+                degisimler.append({i, c, d, s.guven - d.guven});
+        }
+        std::stable_sort(degisimler.begin(), degisimler.end(),
+                         [](const Degisim &x, const Degisim &y) { return x.bedel < y.bedel; });
+        // One misread symbol is far likelier than two; only the cheapest are paired.
+        QList<QList<int>> denemeler;
+        for (int k = 0; k < std::min<qsizetype>(degisimler.size(), 12); ++k)
+            denemeler.append(QList<int>{k});
+        for (int x = 0; x < std::min<qsizetype>(degisimler.size(), 6); ++x) {
+            for (int y = x + 1; y < std::min<qsizetype>(degisimler.size(), 6); ++y) {
+                if (degisimler[x].satir != degisimler[y].satir ||
+                    degisimler[x].sutun != degisimler[y].sutun)
+                    denemeler.append(QList<int>{x, y});
             }
+        }
+        const QList<QList<Secim>> once = secim;
+        bool bulundu = false;
+        for (qsizetype n = 0; n < denemeler.size() && !bulundu; ++n) {
+            secim = once;
+            for (int k : std::as_const(denemeler[n])) {
+                const Degisim &d = degisimler[k];
+                Secim &s = secim[d.satir][d.sutun];
+                s.simge = d.aday.simge;
+                s.guven = d.aday.guven;
+                // A symbol put in because the digits then agree may be one of two misreads
+                // that happen to agree: the clerk looks at it.
+                s.kusku = Kusku::Kesin;
+            }
+            const QStringList y = yanlislar();
+            bulundu = !y.contains(a.check) && (bilesik || digerleri || !y.contains(kComposite));
+        }
+        if (!bulundu)
+            secim = once;
+        yanlis = yanlislar();
+    }
+
+    Duzeltme d;
+    d.lines = satirlar();
+    const QList<Alan> tum = alanlar(format, d.lines);
+    // A close call stands where a field's own digit and the composite both pass.
+    QSet<std::pair<int, int>> teminatli;
+    if (!yanlis.contains(kComposite)) {
+        // The composite's own digit goes into no field of the guest's: that it agrees is all
+        // it has to do.
+        teminatli.insert({1, len - 1});
+        for (const Alan &a : tum) {
+            if (a.check == kComposite || yanlis.contains(a.check))
+                continue;
+            // Two close calls in one field may be two misreads the digits cannot see, as a 9
+            // read as O twice, three places apart.
+            const auto yakin = std::count_if(
+                a.hucreler.cbegin(), a.hucreler.cend(), [&secim](const std::pair<int, int> &h) {
+                    return secim[h.first][h.second].kusku == Kusku::Yakin;
+                });
+            if (yakin <= 1) {
+                for (const auto &h : a.hucreler)
+                    teminatli.insert(h);
+            }
+        }
+    }
+    QSet<std::pair<int, int>> yanlisAlan;
+    for (const Alan &a : tum) {
+        if (yanlis.contains(a.check) && a.check != kComposite) {
+            for (const auto &h : a.hucreler)
+                yanlisAlan.insert(h);
+        }
+    }
+    for (int i = 0; i < satirSayisi; ++i) {
+        for (int c = 0; c < len; ++c) {
+            const Kusku k = secim[i][c].kusku;
+            if (yanlisAlan.contains({i, c}) || k == Kusku::Kesin ||
+                (k == Kusku::Yakin && !teminatli.contains({i, c})))
+                d.supheli.append({i, c});
         }
     }
     return d;
+}
+
+Duzeltme ocrDuzelt(const QStringList &input, Format format, const QDate &today)
+{
+    const int len = satirUzunlugu(format);
+    QList<QList<Hucre>> hucreler;
+    for (const QString &l : input) {
+        QList<Hucre> satir;
+        for (int c = 0; c < len; ++c)
+            satir.append(c < l.size() ? Hucre{{l[c], 100}} : Hucre{});
+        hucreler.append(satir);
+    }
+    return ocrDuzelt(hucreler, format, today);
 }
 
 QString belgeTuru(const Zone &zone)

@@ -62,19 +62,34 @@ QStringList normalize(const QString &text, QString *error = nullptr);
 // The class of each position of a zone of the given format.
 QList<Sinif> siniflar(Format format, int satir);
 
-// Lines OCR read, mended where the zone's layout leaves no doubt: in a position where only
-// a digit may stand a letter that looks like one becomes that digit (O 0, I 1, S 5, B 8,
-// Z 2), and the other way round where only a letter may stand; past three fillers in the
-// name everything is filler. Where letters and digits may both stand (document and personal
-// number, optional data), a failing check digit has those look-alikes and K/filler tried,
-// fewest swaps first, until the field's digit and the composite agree. `supheli` lists, as
-// (line, column), the characters so swapped and every character of a field whose check
-// digit still fails.
+// One symbol a recogniser offered for a cell of the zone, with its confidence (0 to 100).
+struct Aday
+{
+    QChar simge;
+    float guven = 0;
+};
+// A cell of the zone as read: the symbols offered for it, likeliest first; empty when
+// nothing was seen there.
+using Hucre = QList<Aday>;
+
+// The zone as read, mended by what the recogniser offered: each cell takes its likeliest
+// symbol that may stand there (digits in dates and check digits, letters in states and
+// names, '<' only where a filler may stand); a failing check digit has the next likeliest
+// symbols of its field tried, the cheapest first. `supheli` lists, as (line, column), every
+// cell the reader cannot vouch for: one whose best symbol did not clearly beat the next
+// (unless the field's check digit and the composite both vouch for it), a K or 0 that may be
+// a filler, a name character that is no clear letter or filler, a cell nothing was seen in,
+// a symbol put in by a check digit after more than one try, and every character of a field
+// whose check digit still fails.
 struct Duzeltme
 {
     QStringList lines;
     QList<std::pair<int, int>> supheli;
 };
+// `hucreler` holds a line of exactly the format's length for each line of the zone.
+Duzeltme ocrDuzelt(const QList<QList<Hucre>> &hucreler, Format format, const QDate &today);
+// Plain lines, each character offered alone and sure; lines short or long are cut or filled
+// with fillers at their end.
 Duzeltme ocrDuzelt(const QStringList &lines, Format format, const QDate &today);
 
 // The line length of a format.

@@ -22,6 +22,11 @@ struct Bozma
     int bulanik = 0;   // box blur radius in pixels
     int gurultu = 0;   // standard deviation of grey noise
     quint32 tohum = 1; // the noise is the same on every run
+    // Marks on the zone, at a (line, column) cell: a speck in the gap after it, ink joining it
+    // to the next cell, a grey smudge over it. (-1, -1) for none.
+    std::pair<int, int> nokta{-1, -1};
+    std::pair<int, int> kopru{-1, -1};
+    std::pair<int, int> leke{-1, -1};
 };
 
 // The OCR-B family, loaded once; empty when the font is not installed.
@@ -92,10 +97,32 @@ inline QImage ciz(const QStringList &zone, const Bozma &b = {}, double genislikM
         p.drawText(mm(10), mm(29), QStringLiteral("Date of birth / Date de naissance"));
         p.setFont(f);
         const double satir = mm(4.2);
-        double y = img.height() - mm(8) - satir * (zone.size() - 1);
+        const double ilk = img.height() - mm(8) - satir * (zone.size() - 1);
+        double y = ilk;
         for (const QString &l : zone) {
             p.drawText(QPointF(mm(5), y), l);
             y += satir;
+        }
+        // A cell's box: pitch wide, from the baseline up to the capitals' height.
+        const double adim = kDpi / 10.0, boy = QFontMetricsF(f).capHeight();
+        const auto hucre = [&](std::pair<int, int> at) {
+            return QRectF(mm(5) + at.second * adim, ilk + at.first * satir - boy, adim, boy);
+        };
+        if (b.nokta.first >= 0) {
+            const QRectF r = hucre(b.nokta);
+            p.setBrush(Qt::black);
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QPointF(r.right(), r.center().y()), boy * 0.09, boy * 0.09);
+        }
+        if (b.kopru.first >= 0) {
+            const QRectF r = hucre(b.kopru);
+            p.fillRect(QRectF(r.center().x(), r.center().y() - boy * 0.06, adim, boy * 0.12),
+                       Qt::black);
+        }
+        if (b.leke.first >= 0) {
+            const QRectF r = hucre(b.leke);
+            p.fillRect(QRectF(r.left() + adim * 0.1, r.top() + boy * 0.3, adim * 0.6, boy * 0.45),
+                       QColor(60, 60, 60));
         }
     }
     if (b.derece != 0) {

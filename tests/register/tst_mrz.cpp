@@ -42,7 +42,18 @@ QString bozuk(QString line, int at)
     return line;
 }
 
+using Yer = std::pair<int, int>;
+
+// What the recogniser offered for one cell, in place of the zone's own symbol.
+struct Teklif
+{
+    int satir, sutun;
+    Mrz::Hucre adaylar;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Teklif)
 
 class TestMrz : public QObject
 {
@@ -414,9 +425,90 @@ private slots:
         QTEST(Mrz::cinsiyet(z.sex), "cinsiyet");
     }
 
-    // OCR's look-alikes mended where the layout allows only digits or only letters; the
-    // document number, where both stand, by its check digit.
+    // The zone mended by what the recogniser offered for each cell, never by a look-alike
+    // table that swaps until a check digit passes; whatever nothing vouches for is doubtful.
     void ocrDuzelt_data()
+    {
+        QTest::addColumn<QList<Teklif>>("teklifler");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QList<Yer>>("doubtful");
+
+        const QStringList td3 = kTd3.split(u'\n');
+        QTest::newRow("sure read") << QList<Teklif>() << td3 << QList<Yer>();
+        QTest::newRow("look-alikes in dates, vouched for by their check digits")
+            << QList<Teklif>{{1, 15, {{u'O', 90}, {u'0', 5}}}, {1, 21, {{u'I', 90}, {u'1', 5}}}}
+            << td3 << QList<Yer>();
+        QTest::newRow("digits in the name: no check digit vouches for them")
+            << QList<Teklif>{{0, 7, {{u'1', 90}, {u'I', 10}}}, {0, 10, {{u'5', 90}}}} << td3
+            << QList<Yer>{{0, 7}, {0, 10}};
+        QTest::newRow("document number: the likeliest alternative put in, doubtful")
+            << QList<Teklif>{{1, 5, {{u'O', 80}, {u'0', 60}, {u'D', 10}}}} << td3
+            << QList<Yer>{{1, 5}};
+        QTest::newRow("document number: a further alternative put in, doubtful")
+            << QList<Teklif>{{1, 5, {{u'O', 80}, {u'D', 60}, {u'0', 30}}}} << td3
+            << QList<Yer>{{1, 5}};
+        QStringList b8 = td3;
+        b8[1][3] = u'B';
+        QList<Yer> alan;
+        for (int c = 0; c < 10; ++c)
+            alan.append({1, c});
+        QTest::newRow("document number: no alternative, no look-alike swapping")
+            << QList<Teklif>{{1, 3, {{u'B', 90}}}} << b8 << alan;
+        QStringList k = td3;
+        k[1][38] = u'K';
+        QTest::newRow("filler read as K")
+            << QList<Teklif>{{1, 38, {{u'K', 85}, {u'<', 2}}}} << k << QList<Yer>{{1, 38}};
+        QTest::newRow("G or 6: the check digits cannot tell")
+            << QList<Teklif>{{1, 36, {{u'B', 90}, {u'8', 3}}}, {1, 35, {{u'6', 90}, {u'G', 12}}}}
+            << td3 << QList<Yer>{{1, 35}};
+        k = td3;
+        k[1][40] = u'K';
+        QTest::newRow("lone K among fillers, no filler offered")
+            << QList<Teklif>{{1, 40, {{u'K', 90}}}} << k << QList<Yer>{{1, 40}};
+        QTest::newRow("unclear name letter")
+            << QList<Teklif>{{0, 20, {{u'M', 60}, {u'N', 45}}}} << td3 << QList<Yer>{{0, 20}};
+        QStringList t = td3;
+        t[0][9] = u'T';
+        QTest::newRow("two symbols in the name's cell")
+            << QList<Teklif>{{0, 9, {{u'T', 88}, {u'S', 87}}}} << t << QList<Yer>{{0, 9}};
+        QTest::newRow("unclear digit, vouched for by its check digits")
+            << QList<Teklif>{{1, 16, {{u'8', 60}, {u'3', 50}}}} << td3 << QList<Yer>();
+        QTest::newRow("nothing seen inside the name")
+            << QList<Teklif>{{0, 8, {}}}
+            << QStringList{td3[0].left(8) + u'<' + td3[0].mid(9), td3[1]} << QList<Yer>{{0, 8}};
+        QTest::newRow("faint fillers, nothing else offered")
+            << QList<Teklif>{{1, 39, {{u'<', 30}}}, {1, 40, {{u'<', 20}, {u'C', 5}}}} << td3
+            << QList<Yer>();
+        QTest::newRow("faint name letter")
+            << QList<Teklif>{{0, 7, {{u'I', 30}}}} << td3 << QList<Yer>{{0, 7}};
+        QTest::newRow("nothing seen past the name")
+            << QList<Teklif>{{0, 40, {}}, {0, 43, {}}} << td3 << QList<Yer>();
+    }
+
+    void ocrDuzelt()
+    {
+        QFETCH(QList<Teklif>, teklifler);
+        QFETCH(QStringList, expected);
+        QFETCH(QList<Yer>, doubtful);
+        // Each cell its own symbol alone and sure, but where the row says otherwise.
+        QList<QList<Mrz::Hucre>> hucreler;
+        for (const QString &l : kTd3.split(u'\n')) {
+            QList<Mrz::Hucre> satir;
+            for (QChar c : l)
+                satir.append({{c, 95}});
+            hucreler.append(satir);
+        }
+        for (const Teklif &t : teklifler)
+            hucreler[t.satir][t.sutun] = t.adaylar;
+        const Mrz::Duzeltme d = Mrz::ocrDuzelt(hucreler, Format::TD3, kBugun);
+        QCOMPARE(d.lines, expected);
+        QList<Yer> supheli = d.supheli;
+        std::sort(supheli.begin(), supheli.end());
+        QCOMPARE(supheli, doubtful);
+    }
+
+    // Plain lines: each character sure as it stands, fillers lost at a line's end restored.
+    void ocrDuzeltText_data()
     {
         QTest::addColumn<QStringList>("read");
         QTest::addColumn<QStringList>("expected");
@@ -424,23 +516,21 @@ private slots:
 
         const QStringList td3 = kTd3.split(u'\n');
         QStringList l = td3;
-        l[0].replace(u"ERIKSSON"_s, u"ER1K55ON"_s);
-        l[1].replace(13, 6, u"74O8I2"_s).replace(21, 7, u"I2O4I59"_s);
-        QTest::newRow("dates and name") << l << td3 << 0;
-        l = td3;
-        l[1].replace(0, 9, u"L8989O2C3"_s);
-        QTest::newRow("document number by its check digit") << l << td3 << 1;
-        Belge b;
-        b.number = u"ACH4K7XW3"_s; // nothing in it looks like anything else
-        l = MrzOrnek::olustur(b);
-        l[1] = bozuk(l[1], 9);
-        QTest::newRow("document number left doubtful") << l << l << 9;
-        l = td3;
         l[0].chop(10);
         QTest::newRow("fillers OCR dropped") << l << td3 << 0;
+        Belge b;
+        b.number = u"ACH4K7XW3"_s;
+        l = MrzOrnek::olustur(b);
+        l[1] = bozuk(l[1], 9);
+        QTest::newRow("document number left doubtful") << l << l << 10;
+        l = td3;
+        l[1].replace(13, 6, u"74O812"_s);
+        QTest::newRow("a letter in the birth date") << l << td3 << 0;
+        l[1].replace(13, 6, u"74O8I2"_s);
+        QTest::newRow("two letters in the birth date: each may hide the other") << l << td3 << 2;
     }
 
-    void ocrDuzelt()
+    void ocrDuzeltText()
     {
         QFETCH(QStringList, read);
         QFETCH(QStringList, expected);

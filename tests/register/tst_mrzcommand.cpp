@@ -1,9 +1,11 @@
 #include "mrzornek.h"
+#include "mrzresim.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -21,10 +23,11 @@ class TestMrzCommand : public QObject
         QString err;
     };
 
-    static Run mrz(const QByteArray &input)
+    static Run mrz(const QByteArray &input, const QStringList &args = {})
     {
         QProcess p;
-        p.start(qEnvironmentVariable("ARDEMO_BIN_DIR") + u"/ardemo-admin"_s, {u"mrz"_s});
+        p.start(qEnvironmentVariable("ARDEMO_BIN_DIR") + u"/ardemo-admin"_s,
+                QStringList{u"mrz"_s} + args);
         p.write(input);
         p.closeWriteChannel();
         p.waitForFinished(-1);
@@ -33,6 +36,12 @@ class TestMrzCommand : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        if (MrzResim::ocrB().isEmpty())
+            QFAIL("the OCR-B font (fonts-ocr-b) is not installed");
+    }
+
     void passport()
     {
         const Run r = mrz("P<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<<<<<<<<<<\r\n"
@@ -97,6 +106,86 @@ private slots:
         QCOMPARE(o["failed_checks"].toArray(), QJsonArray({u"birth_date"_s, u"composite"_s}));
     }
 
+    // Pictures: one line of JSON each, in the order given; the worst of them decides the
+    // exit code.
+    void images_data()
+    {
+        QTest::addColumn<QStringList>("kinds");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("valid") << QStringList{u"valid"_s} << 0;
+        QTest::newRow("valid and doubtful") << QStringList{u"valid"_s, u"doubtful"_s} << 1;
+        QTest::newRow("no zone") << QStringList{u"blank"_s, u"valid"_s} << 2;
+        QTest::newRow("unreadable and missing")
+            << QStringList{u"unreadable"_s, u"missing"_s, u"doubtful"_s} << 2;
+    }
+
+    void images()
+    {
+        QFETCH(QStringList, kinds);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        MrzOrnek::Belge b;
+        b.optional = u"ZE184226B"_s;
+        const QStringList zone = MrzOrnek::olustur(b);
+        QStringList files;
+        for (const QString &kind : std::as_const(kinds)) {
+            const QString path = dir.filePath(kind + u".png"_s);
+            files << path;
+            if (kind == u"valid"_s) {
+                QVERIFY(MrzResim::ciz(zone, {1, 1, 10, 3}).save(path));
+            } else if (kind == u"doubtful"_s) {
+                MrzResim::Bozma bozma;
+                bozma.leke = {0, 8}; // a smudge on a letter of the surname
+                QVERIFY(MrzResim::ciz(zone, bozma).save(path));
+            } else if (kind == u"blank"_s) {
+                QImage blank(600, 400, QImage::Format_Grayscale8);
+                blank.fill(255);
+                QVERIFY(blank.save(path));
+            } else if (kind == u"unreadable"_s) {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write("not a picture");
+            }
+        }
+        const Run r = mrz({}, QStringList{u"--image"_s} + files);
+        QTEST(r.exitCode, "exitCode");
+        const QList<QByteArray> lines = r.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), kinds.size());
+        for (qsizetype i = 0; i < kinds.size(); ++i) {
+            QJsonParseError e;
+            const QJsonObject o = QJsonDocument::fromJson(lines[i], &e).object();
+            QCOMPARE(e.error, QJsonParseError::NoError);
+            QCOMPARE(o["file"], files[i]);
+            const QString kind = kinds[i];
+            if (kind == u"valid"_s || kind == u"doubtful"_s) {
+                QCOMPARE(o.size(), 16);
+                QCOMPARE(o["format"], u"TD3"_s);
+                QCOMPARE(o["document_number"], u"L898902C3"_s);
+                QCOMPARE(o["valid"], true);
+                QCOMPARE(o["lines"].toArray().size(), 2);
+                const QJsonArray suspect = o["suspect"].toArray();
+                if (kind == u"valid"_s) {
+                    QCOMPARE(o["lines"].toArray(), QJsonArray::fromStringList(zone));
+                    QCOMPARE(o["surname"], u"ERIKSSON"_s);
+                    QCOMPARE(suspect, QJsonArray());
+                } else {
+                    QVERIFY(suspect.contains(QJsonArray{0, 8}));
+                }
+            } else {
+                QCOMPARE(o.keys(), (QStringList{u"error"_s, u"file"_s, u"lines"_s}));
+                QCOMPARE(o["lines"].toArray(), QJsonArray());
+                QVERIFY(!o["error"].toString().isEmpty());
+            }
+        }
+    }
+
+    void imageWithoutFile()
+    {
+        const Run r = mrz({}, {u"--image"_s});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.err.contains(u"Kullanım"_s));
+    }
+
     void noZone_data()
     {
         QTest::addColumn<QByteArray>("input");
@@ -115,5 +204,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMrzCommand)
+QTEST_MAIN(TestMrzCommand)
 #include "tst_mrzcommand.moc"

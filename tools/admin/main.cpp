@@ -39,9 +39,12 @@ void usage(QTextStream &out)
            "      olmadan reddeder (çıkış 3); --replace ile eskileri kenara alır.\n"
            "  tckn METİN\n"
            "      T.C. Kimlik No denetimi: \"geçerli\" (çıkış 0) ya da \"geçersiz\" (çıkış 1).\n"
-           "  mrz\n"
+           "  mrz [--image DOSYA...]\n"
            "      Standart girdideki kimlik belgesi makine okunur alanını JSON olarak yazar:\n"
            "      çıkış 0 doğru, 1 bir denetim hanesi yanlış, 2 girdi makine okunur alan değil.\n"
+           "      --image, alanı resimlerden okur; her resim için bir satır JSON yazar\n"
+           "      (\"suspect\": şüpheli hücreler). Çıkış 0 hepsi doğru ve kesin, 1 biri yanlış\n"
+           "      ya da şüpheli, 2 biri açılamadı ya da alan bulunamadı.\n"
            "  md5ozet\n"
            "      Standart girdideki UTF-8 metnin bildirim özetini yazar (baştaki BOM metne\n"
            "      katılmaz; geçersiz UTF-8 reddedilir, çıkış 2).\n"
@@ -97,7 +100,7 @@ static int runCommand(int argc, char **argv)
     if (command == QLatin1String("mrz")) {
         QTextStream in(stdin);
         in.setEncoding(QStringConverter::Utf8);
-        return mrzCommand(in, out, err);
+        return mrzCommand(args, in, out, err);
     }
     if (command == QLatin1String("md5ozet")) {
         QFile in;
