@@ -4,6 +4,7 @@
 #include "dbpaths.h"
 #include "fberror.h"
 #include "formats.h"
+#include "heldfolder.h"
 #include "safefile.h"
 #include "services.h"
 #include "statement.h"
@@ -20,7 +21,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,19 +69,15 @@ public:
 
     bool create()
     {
-        // A link planted at the name goes, never what it points to.
+        // A link planted at the name goes, never what it points to; a folder another run holds
+        // under the same name is left to it.
         if (QFileInfo(m_path).isSymLink())
             QFile::remove(m_path);
-        else
-            QDir(m_path).removeRecursively();
         if (!makePrivateFolder(m_path))
             return false;
-        m_fd = ::open(QFile::encodeName(m_path).constData(),
-                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (m_fd < 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            remove();
+        m_fd = HeldFolder::hold(m_path);
+        if (m_fd < 0)
             return false;
-        }
         SafeFile::trackUnfinishedFolder(m_path);
         return true;
     }
@@ -95,24 +91,6 @@ public:
             return;
         QDir(m_path).removeRecursively();
         release();
-    }
-
-    // Folders in `parent` whose names match and that no run holds.
-    static void removeLeftovers(const QString &parent, const QRegularExpression &name)
-    {
-        const QFileInfoList entries = QDir(parent).entryInfoList(
-            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-        for (const QFileInfo &fi : entries) {
-            if (!name.match(fi.fileName()).hasMatch())
-                continue;
-            const int fd = ::open(QFile::encodeName(fi.filePath()).constData(),
-                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd < 0)
-                continue;
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-                QDir(fi.filePath()).removeRecursively();
-            ::close(fd);
-        }
     }
 
 private:
@@ -440,7 +418,7 @@ Result makeSet(const QString &databaseFolder, const QString &backupRoot, const C
     // Built under a hidden name; it takes the set's name only when everything in it is checked.
     static const QRegularExpression leftover(
         QStringLiteral("^\\.\\d{4}-\\d{2}-\\d{2}_\\d{6}\\.tmp$"));
-    WorkFolder::removeLeftovers(root, leftover);
+    HeldFolder::removeAbandoned(root, leftover);
     WorkFolder workFolder(QDir(root).filePath(u'.' + name + QStringLiteral(".tmp")));
     const QString &work = workFolder.path();
     if (!workFolder.create()) {
@@ -642,7 +620,7 @@ RestoreResult restoreSet(const QString &setFolder, const QString &databaseFolder
     // Restored beside the folder's files (same file system, so putting them in is a rename).
     static const QRegularExpression leftover(
         QStringLiteral("^\\.geri-yukleme-\\d{4}-\\d{2}-\\d{2}_\\d{6}$"));
-    WorkFolder::removeLeftovers(folder, leftover);
+    HeldFolder::removeAbandoned(folder, leftover);
     WorkFolder stagingFolder(QDir(folder).filePath(QStringLiteral(".geri-yukleme-") + stamp));
     const QString &staging = stagingFolder.path();
     if (!stagingFolder.create()) {

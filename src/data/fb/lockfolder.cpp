@@ -1,5 +1,7 @@
 #include "lockfolder.h"
 
+#include "heldfolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +10,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -32,23 +33,6 @@ bool privateFolder(const QString &path)
     if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
         return false;
     return (st.st_mode & 077) == 0 || ::chmod(name.constData(), S_IRWXU) == 0;
-}
-
-// Each process holds a lock on its folder while it lives; a folder whose lock can be taken
-// belongs to a process that has ended.
-void removeAbandoned(const QString &parent)
-{
-    const QFileInfoList entries =
-        QDir(parent).entryInfoList({kPrefix + u'*'}, QDir::Dirs | QDir::NoSymLinks);
-    for (const QFileInfo &fi : entries) {
-        const int fd = ::open(QFile::encodeName(fi.filePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            QDir(fi.filePath()).removeRecursively();
-        ::close(fd);
-    }
 }
 
 bool isOurs(const QString &folder)
@@ -75,14 +59,13 @@ QString useOwn()
     const QString parent = base();
     if (!privateFolder(parent))
         return set;
-    removeAbandoned(parent);
+    static const QRegularExpression ours(u'^' + kPrefix + QStringLiteral("\\d+$"));
+    HeldFolder::removeAbandoned(parent, ours);
     const QString folder = parent + u'/' + kPrefix + QString::number(::getpid());
     if (!privateFolder(folder))
         return set;
-    // Held (and so kept from removal) until the process ends, however it ends.
-    const int fd = ::open(QFile::encodeName(folder).constData(),
-                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    // Held, and so kept from removal, until the process ends: the descriptor is never closed.
+    if (HeldFolder::hold(folder) < 0)
         return set;
     ::setenv("FIREBIRD_LOCK", QFile::encodeName(folder).constData(), 1);
     return folder;
